@@ -1,0 +1,173 @@
+#include "ZarvoMessage.h"
+#include "DebugTrace.h"
+
+#include <thread>
+
+ZarvoMessage::ZarvoMessage (SysexBody request) : requestBytes (std::move (request)) {}
+
+SysexBody ZarvoMessage::bodyOf (const juce::MidiMessage& message)
+{
+    if (! message.isSysEx())
+        return {};
+    auto* data = message.getSysExData();
+    return SysexBody (data, data + message.getSysExDataSize());
+}
+
+juce::MidiMessage ZarvoMessage::sysexOf (const SysexBody& body)
+{
+    return juce::MidiMessage::createSysExMessage (body.data(), (int) body.size());
+}
+
+juce::MidiMessage ZarvoMessage::build()
+{
+    SysexBody body;
+    {
+        std::lock_guard<std::mutex> lock (stateMutex);
+        done = false;
+        pending = true;
+        // Dropping the old promise wakes an earlier waiter with broken_promise; waitForResponse
+        // turns that into the time-out it would have seen.
+        promise = std::promise<int>();
+        promiseSet = false;
+        body = requestBytes;
+    }
+    return sysexOf (body);
+}
+
+bool ZarvoMessage::matchesAndCapture (const juce::MidiMessage& message)
+{
+    if (! message.isSysEx())
+        return false;
+    if (done.load() || ! pending.load())
+        return false;
+
+    auto* data = message.getSysExData();
+    const auto size = (size_t) message.getSysExDataSize();
+
+    std::lock_guard<std::mutex> lock (stateMutex);
+    if (size != expectedReply.size())
+        return false;
+
+    auto isVariable = [this] (size_t i)
+    { return std::find (variablePositions.begin(), variablePositions.end(), (int) i) != variablePositions.end(); };
+
+    for (size_t i = 0; i < size; ++i)
+        if (! isVariable (i) && data[i] != expectedReply[i])
+            return false;
+
+    for (auto pos : variablePositions)
+        if (pos >= 0 && (size_t) pos < size)
+            expectedReply[(size_t) pos] = data[pos];
+    return true;
+}
+
+bool ZarvoMessage::handleMessage (const juce::MidiMessage& message)
+{
+    if (! matchesAndCapture (message))
+        return false;
+    if (completeOnMatch)
+        complete();
+    return true;
+}
+
+void ZarvoMessage::complete()
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    done = true;
+    pending = false;
+    if (! promiseSet)
+    {
+        promiseSet = true;
+        promise.set_value (1);
+    }
+}
+
+bool ZarvoMessage::waitForResponse()
+{
+    std::future<int> future;
+    {
+        std::lock_guard<std::mutex> lock (stateMutex);
+        if (expectedReply.empty())
+            return false;
+        try
+        {
+            future = promise.get_future();
+        }
+        catch (const std::future_error& e)
+        {
+            debugTrace ("Future Error: %s", e.what());
+            return false;
+        }
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (replyTimeoutMs.load());
+    if (future.wait_until (deadline) != std::future_status::ready)
+        return false;
+
+    try
+    {
+        future.get();
+        return true;
+    }
+    catch (const std::future_error&)
+    {
+        // The message was built again while we waited: that is no answer to our request.
+        std::this_thread::sleep_until (deadline);
+        return false;
+    }
+}
+
+void ZarvoMessage::disarm()
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    done = false;
+    pending = false;
+}
+
+uint8_t ZarvoMessage::status() const { return replyByte ((size_t) ZarvoSysex::statusIndex); }
+
+bool ZarvoMessage::succeeded() const { return isDone() && status() == 0; }
+
+SysexBody ZarvoMessage::replyBytes() const
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    return expectedReply;
+}
+
+uint8_t ZarvoMessage::replyByte (size_t index) const
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    return index < expectedReply.size() ? expectedReply[index] : 0;
+}
+
+SysexBody ZarvoMessage::request() const
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    return requestBytes;
+}
+
+void ZarvoMessage::setRequest (SysexBody body)
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    requestBytes = std::move (body);
+}
+
+void ZarvoMessage::setRequestByte (size_t index, uint8_t value)
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    if (index < requestBytes.size())
+        requestBytes[index] = value;
+}
+
+void ZarvoMessage::setExpectedReply (SysexBody body, std::vector<int> variable)
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    expectedReply = std::move (body);
+    variablePositions = std::move (variable);
+}
+
+void ZarvoMessage::armPermanently()
+{
+    pending = true;
+    completeOnMatch = false;
+}

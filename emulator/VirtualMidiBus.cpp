@@ -1,0 +1,232 @@
+#include "VirtualMidiBus.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+struct VirtualMidiBus::Endpoint
+{
+    int id = 0;
+    juce::String name;
+    Receiver receiver;                          // output endpoints
+    std::vector<VirtualMidiInput*> openInputs;  // input endpoints, guarded by the bus mutex
+    std::atomic<bool> alive { true };
+    std::mutex receiverMutex;                   // one editor send at a time reaches the peer
+};
+
+//==============================================================================
+namespace
+{
+class VirtualMidiOutput : public MidiOutputPort
+{
+public:
+    explicit VirtualMidiOutput (std::shared_ptr<VirtualMidiBus::Endpoint> e) : endpoint (std::move (e)) {}
+
+    void sendMessageNow (const juce::MidiMessage& message) override
+    {
+        if (! endpoint->alive)
+            return;
+        std::lock_guard<std::mutex> lock (endpoint->receiverMutex);
+        if (endpoint->receiver)
+            endpoint->receiver (message);
+    }
+
+private:
+    std::shared_ptr<VirtualMidiBus::Endpoint> endpoint;
+};
+} // namespace
+
+//==============================================================================
+class VirtualMidiInput : public MidiInputPort
+{
+public:
+    VirtualMidiInput (VirtualMidiBus& b, juce::MidiInputCallback* cb) : bus (b), callback (cb)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~VirtualMidiInput() override
+    {
+        bus.detachInput (this);
+        stop();
+        {
+            std::lock_guard<std::mutex> lock (queueMutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void start() override
+    {
+        std::lock_guard<std::mutex> lock (queueMutex);
+        started = true;
+    }
+
+    void stop() override
+    {
+        {
+            std::lock_guard<std::mutex> lock (queueMutex);
+            started = false;
+            queue.clear();
+        }
+        // Wait for a callback in progress, unless it is the callback itself that stops us.
+        if (std::this_thread::get_id() != thread.get_id())
+            std::lock_guard<std::mutex> waitForCallback (callbackMutex);
+    }
+
+    void push (const juce::MidiMessage& message)
+    {
+        {
+            std::lock_guard<std::mutex> lock (queueMutex);
+            if (! started)
+                return;   // a port that is not started drops what arrives, as hardware does
+            queue.push_back (message);
+        }
+        wake.notify_all();
+    }
+
+private:
+    void run()
+    {
+        for (;;)
+        {
+            std::unique_lock<std::mutex> lock (queueMutex);
+            wake.wait (lock, [this] { return quit || ! queue.empty(); });
+            if (quit)
+                return;
+            auto message = queue.front();
+            queue.pop_front();
+            std::lock_guard<std::mutex> inCallback (callbackMutex);
+            const bool deliver = started;
+            lock.unlock();
+            if (deliver && callback != nullptr)
+                callback->handleIncomingMidiMessage (nullptr, message);
+        }
+    }
+
+    VirtualMidiBus& bus;
+    juce::MidiInputCallback* callback;
+    std::mutex queueMutex, callbackMutex;
+    std::condition_variable wake;
+    std::deque<juce::MidiMessage> queue;
+    bool started = false, quit = false;
+    std::thread thread;
+};
+
+//==============================================================================
+VirtualMidiBus::VirtualMidiBus() = default;
+
+VirtualMidiBus::~VirtualMidiBus()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    for (auto& e : inputs)
+        e->alive = false;
+    for (auto& e : outputs)
+        e->alive = false;
+}
+
+int VirtualMidiBus::addOutputEndpoint (const juce::String& name, Receiver receiver)
+{
+    auto e = std::make_shared<Endpoint>();
+    e->name = name;
+    e->receiver = std::move (receiver);
+    std::lock_guard<std::mutex> lock (mutex);
+    e->id = nextId++;
+    outputs.push_back (e);
+    return e->id;
+}
+
+int VirtualMidiBus::addInputEndpoint (const juce::String& name)
+{
+    auto e = std::make_shared<Endpoint>();
+    e->name = name;
+    std::lock_guard<std::mutex> lock (mutex);
+    e->id = nextId++;
+    inputs.push_back (e);
+    return e->id;
+}
+
+void VirtualMidiBus::removeEndpoint (int id)
+{
+    std::shared_ptr<Endpoint> removed;
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        for (auto* list : { &outputs, &inputs })
+        {
+            auto it = std::find_if (list->begin(), list->end(), [id] (auto& e) { return e->id == id; });
+            if (it != list->end())
+            {
+                removed = *it;
+                removed->alive = false;
+                removed->openInputs.clear();
+                list->erase (it);
+            }
+        }
+    }
+    if (removed != nullptr)
+    {
+        // Wait for a send in progress, so the peer's receiver is not called afterwards.
+        std::lock_guard<std::mutex> lock (removed->receiverMutex);
+        removed->receiver = nullptr;
+    }
+}
+
+void VirtualMidiBus::sendFromPeer (int inputEndpointId, const juce::MidiMessage& message)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    for (auto& e : inputs)
+        if (e->id == inputEndpointId)
+            for (auto* input : e->openInputs)
+                input->push (message);
+}
+
+juce::StringArray VirtualMidiBus::getOutputNames()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    juce::StringArray names;
+    for (auto& e : outputs)
+        names.add (e->name);
+    return names;
+}
+
+juce::StringArray VirtualMidiBus::getInputNames()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    juce::StringArray names;
+    for (auto& e : inputs)
+        names.add (e->name);
+    return names;
+}
+
+std::unique_ptr<MidiOutputPort> VirtualMidiBus::openOutput (int index)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    if (index < 0 || (size_t) index >= outputs.size())
+        return nullptr;
+    return std::make_unique<VirtualMidiOutput> (outputs[(size_t) index]);
+}
+
+std::unique_ptr<MidiInputPort> VirtualMidiBus::openInput (int index, juce::MidiInputCallback* callback)
+{
+    std::shared_ptr<Endpoint> endpoint;
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        if (index < 0 || (size_t) index >= inputs.size())
+            return nullptr;
+        endpoint = inputs[(size_t) index];
+    }
+    auto input = std::make_unique<VirtualMidiInput> (*this, callback);
+    std::lock_guard<std::mutex> lock (mutex);
+    if (endpoint->alive)
+        endpoint->openInputs.push_back (input.get());
+    return input;
+}
+
+void VirtualMidiBus::detachInput (VirtualMidiInput* input)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    for (auto& e : inputs)
+        e->openInputs.erase (std::remove (e->openInputs.begin(), e->openInputs.end(), input), e->openInputs.end());
+}

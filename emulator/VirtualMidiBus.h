@@ -1,0 +1,48 @@
+#pragma once
+
+#include "MidiPorts.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class VirtualMidiInput;
+
+// In-process MIDI ports for tests and the emulated application.
+//
+// A peer (the emulated device) registers ports under names: an output endpoint is where the
+// editor's sends arrive (the peer's receiver is called on the sender's thread), an input
+// endpoint is where the peer's messages come from. Every editor input opened on it delivers
+// them on a thread of its own, never inside the peer's send, and only while started. Ports
+// are listed in registration order; removing an endpoint makes the ports opened on it dead.
+class VirtualMidiBus : public MidiPorts
+{
+public:
+    using Receiver = std::function<void (const juce::MidiMessage&)>;
+
+    VirtualMidiBus();
+    ~VirtualMidiBus() override;
+
+    int addOutputEndpoint (const juce::String& name, Receiver receiver);
+    int addInputEndpoint (const juce::String& name);
+    void removeEndpoint (int id);
+
+    // From the peer to every editor input opened on the input endpoint.
+    void sendFromPeer (int inputEndpointId, const juce::MidiMessage& message);
+
+    juce::StringArray getOutputNames() override;
+    juce::StringArray getInputNames() override;
+    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
+    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override;
+
+    struct Endpoint;
+
+private:
+    friend class VirtualMidiInput;
+    void detachInput (VirtualMidiInput* input);
+
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Endpoint>> outputs, inputs;
+    int nextId = 1;
+};

@@ -1,0 +1,98 @@
+#include "ZarvoEmulator.h"
+#include "ZarvoMessage.h"
+
+ZarvoEmulator::ZarvoEmulator (VirtualMidiBus& b, bool plugInNow) : bus (b)
+{
+    if (plugInNow)
+        plugIn();
+}
+
+ZarvoEmulator::~ZarvoEmulator() { unplug(); }
+
+void ZarvoEmulator::plugIn()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    if (outputId != 0)
+        return;
+    outputId = bus.addOutputEndpoint (devicePortName, [this] (const juce::MidiMessage& m) { receive (m); });
+    inputId = bus.addInputEndpoint (devicePortName);
+}
+
+void ZarvoEmulator::unplug()
+{
+    int out, in;
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        out = std::exchange (outputId, 0);
+        in = std::exchange (inputId, 0);
+    }
+    if (out != 0)
+        bus.removeEndpoint (out);
+    if (in != 0)
+        bus.removeEndpoint (in);
+}
+
+bool ZarvoEmulator::isPluggedIn() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return outputId != 0;
+}
+
+void ZarvoEmulator::setSilent (bool shouldBeSilent)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    silent = shouldBeSilent;
+}
+
+void ZarvoEmulator::setConnectStatus (uint8_t status)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    core.connectStatus = status;
+}
+
+bool ZarvoEmulator::isConnected() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return core.isConnected();
+}
+
+void ZarvoEmulator::receive (const juce::MidiMessage& message)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    log.push_back (message);
+    if (silent || ! message.isSysEx())
+        return;
+    for (auto& reply : core.respond (ZarvoMessage::bodyOf (message)))
+        bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (reply));
+}
+
+void ZarvoEmulator::reportDisconnect() { sendToEditor (ZarvoSysex::sysexDisconnect); }
+
+void ZarvoEmulator::sendToEditor (const SysexBody& body)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    if (inputId != 0)
+        bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (body));
+}
+
+std::vector<juce::MidiMessage> ZarvoEmulator::received() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return log;
+}
+
+int ZarvoEmulator::countReceived (const SysexBody& body) const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    int n = 0;
+    for (auto& m : log)
+        if (ZarvoMessage::bodyOf (m) == body)
+            ++n;
+    return n;
+}
+
+void ZarvoEmulator::clearReceived()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    log.clear();
+}
