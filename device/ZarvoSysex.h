@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // The system-exclusive vocabulary of the device. Bodies are stored without F0 and F7.
 // Numbers wider than 7 bits travel as 7-bit groups, lowest first.
+// The templates are inline variables so that they are ready before any static that uses them.
 
 using SysexBody = std::vector<uint8_t>;
 
@@ -51,7 +53,16 @@ enum Command : uint8_t
 };
 
 // manufacturerId 00 70 63 <command> followed by the given bytes.
-SysexBody command (uint8_t commandByte, std::initializer_list<uint8_t> rest = {});
+inline SysexBody command (uint8_t commandByte, std::initializer_list<uint8_t> rest = {})
+{
+    SysexBody body;
+    body.reserve (5 + rest.size());
+    for (auto b : { manufacturerId, (uint8_t) 0x00, (uint8_t) 0x70, (uint8_t) 0x63, commandByte })
+        body.push_back (b);
+    for (auto b : rest)
+        body.push_back (b);
+    return body;
+}
 
 // Byte index of the status in a generic reply, manufacturerId 00 70 00 <status>.
 constexpr int statusIndex = 4;
@@ -60,26 +71,26 @@ constexpr uint8_t statusBusy = 126;
 constexpr uint8_t statusIllegalDataSize = 7;
 
 // The generic reply manufacturerId 00 70 00 <status>.
-SysexBody respondence (uint8_t status = 0);
+inline SysexBody respondence (uint8_t status = 0) { return { manufacturerId, 0x00, 0x70, 0x00, status }; }
 
-extern const SysexBody identityRequest;       // 7E 00 06 01
-extern const SysexBody identityReply;         // 7E 00 06 02 manufacturerId 70 00 00 00 v v v v
-extern const SysexBody sysexConnect;
-extern const SysexBody sysexDisconnect;
-extern const SysexBody sysexRingSettingsRequest;
-extern const SysexBody sysexRingSettingsData;
-extern const SysexBody sysexUploadDone;
-extern const SysexBody sysexDataEnd;
-extern const SysexBody sysexDataChunk;
-extern const SysexBody sysexRespondence;
-extern const SysexBody sysexPosition;
-extern const SysexBody sysexSelectInstrument;
-extern const SysexBody sysexCurrentPattern;
-extern const SysexBody sysexPatternListRequest;
-extern const SysexBody sysexAudioFileListRequest;
-extern const SysexBody sysexUpdateActiveAudioList;
-extern const SysexBody sysexActiveAudioFileListRequest;
-extern const SysexBody sysexRequestEffects;
-extern const SysexBody sysexEffectsReply;
-extern const SysexBody sysexRecvTransport;
+inline const SysexBody identityRequest { 0x7E, 0x00, 0x06, 0x01 };       // 7E 00 06 01
+inline const SysexBody identityReply { 0x7E, 0x00, 0x06, 0x02, manufacturerId, 0x70, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 };         // 7E 00 06 02 manufacturerId 70 00 00 00 v v v v
+inline const SysexBody sysexConnect = command (connect);
+inline const SysexBody sysexDisconnect = command (disconnect);
+inline const SysexBody sysexRingSettingsRequest = command (ringSettingsRequest, { 0x00 });
+inline const SysexBody sysexRingSettingsData = command (ringSettingsData, { 0x00, 0x00, 0x00 });
+inline const SysexBody sysexUploadDone = command (uploadDone);
+inline const SysexBody sysexDataEnd = command (dataEnd);
+inline const SysexBody sysexDataChunk = command (dataChunk);
+inline const SysexBody sysexRespondence = respondence (0);
+inline const SysexBody sysexPosition = command (position, { 0x00, 0x00 });
+inline const SysexBody sysexSelectInstrument = command (selectInstrument, { 0x00 });
+inline const SysexBody sysexCurrentPattern = command (currentPattern, { 0x00, 0x00 });
+inline const SysexBody sysexPatternListRequest = command (patternListRequest);
+inline const SysexBody sysexAudioFileListRequest = command (audioFileListRequest);
+inline const SysexBody sysexUpdateActiveAudioList = command (updateActiveAudioList);
+inline const SysexBody sysexActiveAudioFileListRequest = command (activeAudioFileListRequest);
+inline const SysexBody sysexRequestEffects = command (requestEffects, { 0x00 });
+inline const SysexBody sysexEffectsReply = command (effectsReply, { 0x00 });
+inline const SysexBody sysexRecvTransport = command (transport, { 0x00 });
 } // namespace ZarvoSysex

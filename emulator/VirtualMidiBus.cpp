@@ -16,15 +16,14 @@ struct VirtualMidiBus::Endpoint
 };
 
 //==============================================================================
-namespace
-{
 class VirtualMidiOutput : public MidiOutputPort
 {
 public:
-    explicit VirtualMidiOutput (std::shared_ptr<VirtualMidiBus::Endpoint> e) : endpoint (std::move (e)) {}
+    VirtualMidiOutput (VirtualMidiBus& b, std::shared_ptr<VirtualMidiBus::Endpoint> e) : bus (b), endpoint (std::move (e)) {}
 
     void sendMessageNow (const juce::MidiMessage& message) override
     {
+        bus.recordOnWire (message);
         if (! endpoint->alive)
             return;
         std::lock_guard<std::mutex> lock (endpoint->receiverMutex);
@@ -33,9 +32,9 @@ public:
     }
 
 private:
+    VirtualMidiBus& bus;
     std::shared_ptr<VirtualMidiBus::Endpoint> endpoint;
 };
-} // namespace
 
 //==============================================================================
 class VirtualMidiInput : public MidiInputPort
@@ -205,7 +204,7 @@ std::unique_ptr<MidiOutputPort> VirtualMidiBus::openOutput (int index)
     std::lock_guard<std::mutex> lock (mutex);
     if (index < 0 || (size_t) index >= outputs.size())
         return nullptr;
-    return std::make_unique<VirtualMidiOutput> (outputs[(size_t) index]);
+    return std::make_unique<VirtualMidiOutput> (*this, outputs[(size_t) index]);
 }
 
 std::unique_ptr<MidiInputPort> VirtualMidiBus::openInput (int index, juce::MidiInputCallback* callback)
@@ -229,4 +228,27 @@ void VirtualMidiBus::detachInput (VirtualMidiInput* input)
     std::lock_guard<std::mutex> lock (mutex);
     for (auto& e : inputs)
         e->openInputs.erase (std::remove (e->openInputs.begin(), e->openInputs.end(), input), e->openInputs.end());
+}
+
+void VirtualMidiBus::recordOnWire (const juce::MidiMessage& message)
+{
+    std::lock_guard<std::mutex> lock (wireMutex);
+    wire.push_back (message);
+}
+
+std::vector<juce::MidiMessage> VirtualMidiBus::wireLog() const
+{
+    std::lock_guard<std::mutex> lock (wireMutex);
+    return wire;
+}
+
+int VirtualMidiBus::countOnWire (const std::vector<uint8_t>& sysexBody) const
+{
+    std::lock_guard<std::mutex> lock (wireMutex);
+    int n = 0;
+    for (auto& m : wire)
+        if (m.isSysEx() && (size_t) m.getSysExDataSize() == sysexBody.size()
+            && std::equal (sysexBody.begin(), sysexBody.end(), m.getSysExData()))
+            ++n;
+    return n;
 }

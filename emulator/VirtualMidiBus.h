@@ -31,6 +31,11 @@ public:
     // From the peer to every editor input opened on the input endpoint.
     void sendFromPeer (int inputEndpointId, const juce::MidiMessage& message);
 
+    // Every message the editor sent on any output port opened on this bus, in order, whether or
+    // not a peer was still there to take it.
+    std::vector<juce::MidiMessage> wireLog() const;
+    int countOnWire (const std::vector<uint8_t>& sysexBody) const;
+
     juce::StringArray getOutputNames() override;
     juce::StringArray getInputNames() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
@@ -40,9 +45,14 @@ public:
 
 private:
     friend class VirtualMidiInput;
+    friend class VirtualMidiOutput;
     void detachInput (VirtualMidiInput* input);
 
-    std::mutex mutex;
+    void recordOnWire (const juce::MidiMessage& message);
+
+    mutable std::mutex mutex;
     std::vector<std::shared_ptr<Endpoint>> outputs, inputs;
+    mutable std::mutex wireMutex;
+    std::vector<juce::MidiMessage> wire;
     int nextId = 1;
 };

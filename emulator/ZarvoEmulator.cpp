@@ -63,7 +63,24 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
     if (silent || ! message.isSysEx())
         return;
     for (auto& reply : core.respond (ZarvoMessage::bodyOf (message)))
-        bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (reply));
+    {
+        if (holding)
+            heldReplies.push_back (reply);
+        else
+            bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (reply));
+    }
+}
+
+void ZarvoEmulator::holdReplies (bool hold)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    holding = hold;
+    if (! hold)
+    {
+        for (auto& reply : heldReplies)
+            bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (reply));
+        heldReplies.clear();
+    }
 }
 
 void ZarvoEmulator::reportDisconnect() { sendToEditor (ZarvoSysex::sysexDisconnect); }

@@ -24,6 +24,10 @@ public:
     void setSilent (bool shouldBeSilent);
     void setConnectStatus (uint8_t status);
 
+    // While held, replies are kept back; releasing sends them in order. Lets a test look at
+    // the editor in the middle of an exchange.
+    void holdReplies (bool hold);
+
     // The device says goodbye on its own.
     void reportDisconnect();
     // Sends any body to the editor, as the device would.
@@ -45,5 +49,7 @@ private:
     ZarvoEmulatorCore core;
     std::vector<juce::MidiMessage> log;
     bool silent = false;
+    bool holding = false;
+    std::vector<SysexBody> heldReplies;
     int outputId = 0, inputId = 0;
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "VirtualMidiBus.h"
+#include "Zarvo.h"
+#include "ZarvoEmulator.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+// Timings short enough for tests, in the same proportions as the program's.
+inline ZarvoTimings fastTimings()
+{
+    ZarvoTimings t;
+    t.scanIntervalMs = 40;
+    t.replyTimeoutMs = 150;
+    t.busyPollMs = 2;
+    t.busyPollCount = 30;
+    t.disconnectDelayMs = 80;
+    t.sliderThrottleMs = 20;
+    return t;
+}
+
+// Runs the message loop (timers, change messages) until the condition holds or time runs out.
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    return true;
+}
+
+inline void pumpFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Records the connection state seen at each change message.
+struct ChangeRecorder : juce::ChangeListener
+{
+    explicit ChangeRecorder (Zarvo& z) : zarvo (z) { zarvo.addChangeListener (this); }
+    ~ChangeRecorder() override { zarvo.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { states.push_back (zarvo.connectionState.load()); }
+
+    Zarvo& zarvo;
+    std::vector<ConnectionState> states;
+};
+
+// A fresh emulated device and bus per test; the device object is made by the test.
+class EmulatedDeviceTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        zarvo.reset();
+        device.reset();
+    }
+
+    void makeDevice (ZarvoTimings timings = fastTimings()) { zarvo = std::make_unique<Zarvo> (bus, timings); }
+
+    bool connectionReaches (ConnectionState state, int timeoutMs = 3000)
+    {
+        return pumpUntil ([&] { return zarvo->connectionState == state; }, timeoutMs);
+    }
+
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> out;
+        zarvo->getErrors (out);
+        return out;
+    }
+
+    std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
+    std::unique_ptr<ZarvoEmulator> device = std::make_unique<ZarvoEmulator> (*bus);
+    std::unique_ptr<Zarvo> zarvo;
+};
