@@ -1,0 +1,93 @@
+// Paints every picture the program carries and writes them as PNG files into the directory
+// given on the command line. Runs at build time; the build embeds the files it writes.
+
+#include "GreyAlphaPngWriter.h"
+#include "PainterFont.h"
+#include "PictureSpec.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+using namespace zarvo::art;
+
+juce::Image paintPicture (const PictureSpec& spec)
+{
+    juce::Image image (juce::Image::ARGB, spec.width, spec.height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    spec.paint (g, spec);
+    return image;
+}
+
+bool encode (const PictureSpec& spec, const juce::Image& image, juce::MemoryOutputStream& out)
+{
+    if (spec.format == PixelFormat::grey)
+        return GreyAlphaPngWriter::write (image, out);
+
+    juce::PNGImageFormat png;
+    return png.writeImageToStream (image, out);
+}
+
+int run (const juce::File& directory)
+{
+    if (! PainterFont::load())
+    {
+        std::fprintf (stderr, "zarvo_painter: the embedded font does not load\n");
+        return 1;
+    }
+
+    if (! directory.createDirectory())
+    {
+        std::fprintf (stderr, "zarvo_painter: cannot create %s\n", directory.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    std::vector<juce::Image> images;
+    images.reserve (pictureCount);
+
+    const double paintStart = juce::Time::getMillisecondCounterHiRes();
+    for (std::size_t i = 0; i < pictureCount; ++i)
+        images.push_back (paintPicture (pictureTable[i]));
+    const double paintMs = juce::Time::getMillisecondCounterHiRes() - paintStart;
+
+    const double writeStart = juce::Time::getMillisecondCounterHiRes();
+    for (std::size_t i = 0; i < pictureCount; ++i)
+    {
+        const auto& spec = pictureTable[i];
+        juce::MemoryOutputStream data;
+        const auto file = directory.getChildFile (juce::String (spec.name) + ".png");
+        if (! encode (spec, images[i], data) || ! file.replaceWithData (data.getData(), data.getDataSize()))
+        {
+            std::fprintf (stderr, "zarvo_painter: cannot write %s\n", file.getFullPathName().toRawUTF8());
+            return 1;
+        }
+    }
+    const double writeMs = juce::Time::getMillisecondCounterHiRes() - writeStart;
+
+    std::printf ("painted %d pictures in %.1f ms\n", (int) pictureCount, paintMs);
+    std::printf ("encoded and wrote them in %.1f ms\n", writeMs);
+    return 0;
+}
+
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: zarvo_painter <output directory>\n");
+        return 2;
+    }
+
+    juce::MessageManager::getInstance();
+    const int result = run (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    PainterFont::release();
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+    return result;
+}
