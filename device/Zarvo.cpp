@@ -32,12 +32,42 @@ Zarvo& Zarvo::getInstance()
 }
 
 Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
-    : disconnectRecvMessage (*this), timings (t), ports (std::move (midiPorts))
+    : positionMessage (*this),
+      disconnectRecvMessage (*this),
+      currentPatternMessage (*this),
+      dataPatternReq (this),
+      rhythmPatternReq (this),
+      selectInstrumentRecvMessage (*this),
+      updateActiveAudioListMessage ([this] { startWorker ([this] { activeAudioListRefreshWorker(); }); }),
+      recvTransportMessage (*this),
+      patternStore (makePatternStore()),
+      timings (t),
+      ports (std::move (midiPorts))
 {
-    receiverMessages = { &identityMessage, &connectMessage, &disconnectRecvMessage };
+    requestMessages = { &dataPatternReq, &rhythmPatternReq, &sendDataPatternReq, &sendRhythmPatternReq,
+                        &sendRingSettingsMessage, &audioFileListMessage, &activeAudioFileListMessage,
+                        &setOscillatorMessage };
 
-    for (auto* m : { (ZarvoMessage*) &identityMessage, (ZarvoMessage*) &connectMessage })
+    receiverMessages = { &positionMessage, &identityMessage, &connectMessage, &recvTransportMessage,
+                         &setOscillatorMessage, &currentPatternMessage, &dataPatternReq, &requestEffectsMessage,
+                         &rhythmPatternReq, &sendDataPatternReq, &sendRhythmPatternReq, &ringSettingsMessage,
+                         &sendRingSettingsMessage, &patternNameListMessage, &audioFileListMessage,
+                         &activeAudioFileListMessage, &disconnectRecvMessage, &selectInstrumentRecvMessage,
+                         &updateActiveAudioListMessage };
+
+    chunkedDownloads = { &dataPatternReq, &rhythmPatternReq, &patternNameListMessage, &audioFileListMessage,
+                         &activeAudioFileListMessage };
+
+    for (auto* m : receiverMessages)
         m->setReplyTimeout (timings.replyTimeoutMs);
+    for (auto* m : chunkedDownloads)
+        m->setOutput (this);
+    requestEffectsMessage.setOutput (this);
+    ringSettingsMessage.setOutput (this);
+    sendDataPatternReq.setOutput (this);
+    sendRhythmPatternReq.setOutput (this);
+
+    patternNames.assign (patternCount, {});
 
     timerCallback();
 }
@@ -142,7 +172,22 @@ void Zarvo::connectWorker (std::function<void (bool)> onDone)
         if (! connectMessage.succeeded())
             failWith ("Error in Connect response: " + connectMessage.respondenceText());
 
-        const bool ok = firstDownloads();
+        const bool ok = requestPattern (currentPattern, true);
+        if (stopping)
+            return;
+        requestPatternNames (false);
+        if (stopping)
+            return;
+        requestRingSettings();
+        if (stopping)
+            return;
+        requestAudioFileList();
+        if (stopping)
+            return;
+        requestActiveAudioFileList();
+        if (stopping)
+            return;
+        requestEffects();
         if (! stopping)
             onDone (ok);
     }
@@ -151,12 +196,6 @@ void Zarvo::connectWorker (std::function<void (bool)> onDone)
         disconnect();
         onDone (false);
     }
-}
-
-// The first downloads of a connection. Returns false only when the object is going away.
-bool Zarvo::firstDownloads()
-{
-    return ! stopping;
 }
 
 void Zarvo::onConnectResult (bool ok)
@@ -187,12 +226,6 @@ void Zarvo::closePorts (bool sendDisconnectCommand)
 }
 
 void Zarvo::disconnect() { closePorts (true); }
-
-void Zarvo::deviceDisconnected()
-{
-    clearErrors();
-    startWorker ([this] { disconnectWorker(); });
-}
 
 void Zarvo::disconnectWorker()
 {
@@ -225,19 +258,3 @@ bool Zarvo::isInputOpen() const
     return midiInput != nullptr;
 }
 
-//==============================================================================
-void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
-{
-    // MIDI clock is ignored outright.
-    if (! message.isSysEx() && message.getRawDataSize() > 0 && message.getRawData()[0] == 0xF8)
-        return;
-
-    for (auto* receiver : receiverMessages)
-        if (receiver->handleMessage (message))
-            return;
-
-    respondenceListener.handleMessage (message);
-
-    if (! (message.isSysEx() && message.getSysExDataSize() > 16))
-        debugTrace ("Received undefined MIDI message: %s", message.getDescription().toRawUTF8());
-}

@@ -15,7 +15,9 @@ SysexBody ZarvoMessage::bodyOf (const juce::MidiMessage& message)
 
 juce::MidiMessage ZarvoMessage::sysexOf (const SysexBody& body)
 {
-    return juce::MidiMessage::createSysExMessage (body.data(), (int) body.size());
+    // An empty vector may hand out a null pointer, which the copy inside must not see.
+    static const uint8_t nothing = 0;
+    return juce::MidiMessage::createSysExMessage (body.empty() ? &nothing : body.data(), (int) body.size());
 }
 
 juce::MidiMessage ZarvoMessage::build()

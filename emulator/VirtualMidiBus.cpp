@@ -68,6 +68,7 @@ public:
         {
             std::lock_guard<std::mutex> lock (queueMutex);
             started = false;
+            ++generation;
             queue.clear();
         }
         // Wait for a callback in progress, unless it is the callback itself that stops us.
@@ -87,19 +88,30 @@ public:
     }
 
 private:
+    // Lock order: callbackMutex before queueMutex, never the other way round. The callback sends
+    // (and the peer's answers are pushed here) while callbackMutex is held.
     void run()
     {
         for (;;)
         {
-            std::unique_lock<std::mutex> lock (queueMutex);
-            wake.wait (lock, [this] { return quit || ! queue.empty(); });
-            if (quit)
-                return;
-            auto message = queue.front();
-            queue.pop_front();
+            juce::MidiMessage message;
+            uint64_t poppedIn = 0;
+            {
+                std::unique_lock<std::mutex> lock (queueMutex);
+                wake.wait (lock, [this] { return quit || ! queue.empty(); });
+                if (quit)
+                    return;
+                message = queue.front();
+                queue.pop_front();
+                poppedIn = generation;
+            }
             std::lock_guard<std::mutex> inCallback (callbackMutex);
-            const bool deliver = started;
-            lock.unlock();
+            bool deliver = false;
+            {
+                // A stop() since the pop drops the message, as it drops the queue.
+                std::lock_guard<std::mutex> lock (queueMutex);
+                deliver = started && ! quit && generation == poppedIn;
+            }
             if (deliver && callback != nullptr)
                 callback->handleIncomingMidiMessage (nullptr, message);
         }
@@ -111,6 +123,7 @@ private:
     std::condition_variable wake;
     std::deque<juce::MidiMessage> queue;
     bool started = false, quit = false;
+    uint64_t generation = 0;   // counts stops
     std::thread thread;
 };
 

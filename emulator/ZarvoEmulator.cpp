@@ -67,7 +67,7 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
         if (holding)
             heldReplies.push_back (reply);
         else
-            bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (reply));
+            sendLocked (reply);
     }
 }
 
@@ -78,18 +78,75 @@ void ZarvoEmulator::holdReplies (bool hold)
     if (! hold)
     {
         for (auto& reply : heldReplies)
-            bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (reply));
+            sendLocked (reply);
         heldReplies.clear();
     }
 }
 
-void ZarvoEmulator::reportDisconnect() { sendToEditor (ZarvoSysex::sysexDisconnect); }
+void ZarvoEmulator::reportPosition (uint16_t position)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    sendLocked (core.reportPosition (position));
+}
+
+void ZarvoEmulator::reportCurrentPattern (uint16_t pattern)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    sendLocked (core.reportCurrentPattern (pattern));
+}
+
+void ZarvoEmulator::reportInstrumentSelected (uint8_t instrument)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    sendLocked (core.reportInstrumentSelected (instrument));
+}
+
+void ZarvoEmulator::reportTransport (uint8_t value)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    sendLocked (core.reportTransport (value));
+}
+
+void ZarvoEmulator::reportDisconnect()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    sendLocked (core.reportDisconnect());
+}
+
+void ZarvoEmulator::reportActiveAudioListChanged()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    sendLocked (core.reportActiveAudioListChanged());
+}
 
 void ZarvoEmulator::sendToEditor (const SysexBody& body)
 {
     std::lock_guard<std::mutex> lock (mutex);
+    sendLocked (body);
+}
+
+void ZarvoEmulator::sendLocked (const SysexBody& body)
+{
     if (inputId != 0)
         bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (body));
+}
+
+void ZarvoEmulator::injectFault (const ZarvoEmulatorFault& fault)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    core.injectFault (fault);
+}
+
+void ZarvoEmulator::clearFaults()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    core.clearFaults();
+}
+
+ZarvoEmulatorCore::Observations ZarvoEmulator::observations() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return core.observations();
 }
 
 std::vector<juce::MidiMessage> ZarvoEmulator::received() const

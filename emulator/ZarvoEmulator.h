@@ -9,7 +9,8 @@
 // answers the protocol through its core, and records everything it receives.
 //
 // Thread-safe: the editor's sends reach it on the sender's thread; tests call it from theirs.
-// Replies travel to the editor on the input port's own thread.
+// One mutex serialises both. Replies travel to the editor on the input port's own thread, never
+// inside the editor's send.
 class ZarvoEmulator
 {
 public:
@@ -28,8 +29,14 @@ public:
     // the editor in the middle of an exchange.
     void holdReplies (bool hold);
 
-    // The device says goodbye on its own.
-    void reportDisconnect();
+    // Reports the device sends on its own (each also changes what the device holds, as the
+    // core's report functions say).
+    void reportPosition (uint16_t position);
+    void reportCurrentPattern (uint16_t pattern);      // also the device's current pattern
+    void reportInstrumentSelected (uint8_t instrument); // also the current pattern's byte 5207
+    void reportTransport (uint8_t value);
+    void reportDisconnect();                           // the device says goodbye on its own
+    void reportActiveAudioListChanged();
     // Sends any body to the editor, as the device would.
     void sendToEditor (const SysexBody& body);
 
@@ -41,7 +48,32 @@ public:
 
     bool isConnected() const;
 
+    // Runs fn with the device's memory under the device's lock and returns what fn returns.
+    // fn must not call back into this object.
+    template <class Fn>
+    auto withMemory (Fn&& fn)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return fn (core.memory());
+    }
+    template <class Fn>
+    auto withMemory (Fn&& fn) const
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return fn (core.memory());
+    }
+
+    // Scripted misbehaviour for the next requests with the fault's command byte.
+    void injectFault (const ZarvoEmulatorFault& fault);
+    void clearFaults();
+
+    // What the device was told that leaves no trace in its memory (announces, notes, transport,
+    // autosave mode, the editor's last status, transfers completed).
+    ZarvoEmulatorCore::Observations observations() const;
+
 private:
+    void sendLocked (const SysexBody& body);
+
     void receive (const juce::MidiMessage& message);
 
     VirtualMidiBus& bus;

@@ -1,16 +1,28 @@
 #pragma once
 
+#include "ZarvoEmulatorFault.h"
+#include "ZarvoEmulatorMemory.h"
 #include "ZarvoSysex.h"
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <vector>
 
 // The emulated device's protocol: respond(request) -> replies, over its own memory image.
 // No ports, no threads; the caller serialises calls.
+//
+// Downloads (pattern parts, names, audio lists) go out in chunks of 1024 unpacked bytes, each
+// after the editor's acknowledgement (a generic reply of status 0), then the end marker.
+// Uploads are stored chunk by chunk into the part named by the upload request. A pattern
+// request makes that pattern the device's current one, as picking a pattern in the editor's
+// list does on the device.
 class ZarvoEmulatorCore
 {
 public:
     using Replies = std::vector<SysexBody>;
+
+    explicit ZarvoEmulatorCore (ZarvoEmulatorMemory initialMemory = ZarvoEmulatorMemory::withTestContent());
 
     Replies respond (const SysexBody& body);
 
@@ -20,6 +32,100 @@ public:
 
     bool isConnected() const noexcept { return connected; }
 
+    ZarvoEmulatorMemory& memory() noexcept { return mem; }
+    const ZarvoEmulatorMemory& memory() const noexcept { return mem; }
+
+    void injectFault (const ZarvoEmulatorFault& fault);
+    void clearFaults() { faults.clear(); }
+    size_t faultsLeft() const noexcept { return faults.size(); }
+
+    // What the device was told that leaves no trace in its memory.
+    struct Observations
+    {
+        struct Announce
+        {
+            uint8_t instrument = 0;      // 33 for a pattern-level part
+            uint8_t part = 0;
+            uint16_t value = 0;
+            bool operator== (const Announce& o) const { return instrument == o.instrument && part == o.part && value == o.value; }
+        };
+        struct Note
+        {
+            uint8_t instrument = 0, note = 0, velocity = 0;
+            bool operator== (const Note& o) const { return instrument == o.instrument && note == o.note && velocity == o.velocity; }
+        };
+
+        std::optional<Announce> lastAnnounce;
+        std::optional<Note> lastNote;
+        std::optional<uint8_t> transport;         // 0 play, 1 stop
+        std::optional<uint8_t> autosaveMode;      // 7F, 7E or 7D
+        std::optional<uint8_t> lastEditorStatus;  // status of the editor's last generic reply
+        int downloadsCompleted = 0;               // end markers sent
+        int uploadsCompleted = 0;                 // upload-done messages sent
+    };
+    const Observations& observations() const noexcept { return seen; }
+
+    bool isDownloading() const noexcept { return download.active; }
+    bool isUploading() const noexcept { return upload.active; }
+
+    // Reports the device sends on its own; each returns the body to send and updates the
+    // memory as the device would (an out-of-range value is still sent but not stored).
+    SysexBody reportPosition (uint16_t position);
+    SysexBody reportCurrentPattern (uint16_t pattern);
+    SysexBody reportInstrumentSelected (uint8_t instrument);
+    SysexBody reportTransport (uint8_t value);
+    SysexBody reportDisconnect();
+    SysexBody reportActiveAudioListChanged();
+
+    static constexpr uint32_t chunkSize = 1024;
+    static constexpr int16_t stepNoteLength = 30;    // a sixteenth, 120 ticks per quarter note
+
+    // manufacturerId 00 70 63 20 o0 o1 o2 l0 l1 <length bytes packed>.
+    static SysexBody makeChunk (const uint8_t* data, uint32_t offset, uint32_t length);
+
 private:
+    struct Download
+    {
+        bool active = false;
+        std::vector<uint8_t> block;
+        uint32_t next = 0;
+        int chunksSent = 0;
+        std::optional<ZarvoEmulatorFault> fault;
+    };
+
+    struct Upload
+    {
+        bool active = false;
+        int part = 0;       // 0 rhythm, 1 data
+        int pattern = 0;
+    };
+
+    std::optional<ZarvoEmulatorFault> takeFault (uint8_t command);
+
+    Replies startDownload (const uint8_t* data, size_t size, std::optional<ZarvoEmulatorFault> fault);
+    SysexBody nextDownloadMessage();
+    Replies onEditorReply (uint8_t status);
+
+    Replies onCommand (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
+    Replies onPatternRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
+    Replies onUploadRequest (const SysexBody& body);
+    Replies onUploadChunk (const SysexBody& body);
+    Replies onUploadEnd();
+    Replies onStepNote (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
+    Replies onSelectInstrument (const SysexBody& body);
+    Replies onSettingsRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
+    Replies onSettingsUpload (const SysexBody& body);
+    Replies onEffectsRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
+
+    PatternRecord* currentRecord() noexcept;
+
+    ZarvoEmulatorMemory mem;
     bool connected = false;
+    Download download;
+    Upload upload;
+    // The editor answers the settings reply with a generic reply of its own; that one must not
+    // be taken for the acknowledgement of a download chunk that may already be on its way.
+    bool settingsAnswerDue = false;
+    std::deque<ZarvoEmulatorFault> faults;
+    Observations seen;
 };

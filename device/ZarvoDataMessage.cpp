@@ -1,0 +1,150 @@
+#include "ZarvoDataMessage.h"
+#include "DebugTrace.h"
+#include "SevenBitPacking.h"
+
+#include <cstring>
+
+ZarvoDataMessage::ZarvoDataMessage (SysexBody request)
+    : ZarvoMessage (request), transferReply (request, false), chunkHeader (ZarvoSysex::sysexDataChunk)
+{
+    completeOnMatch = false;
+    setExpectedReply (ZarvoSysex::sysexDataEnd, {});
+}
+
+uint32_t ZarvoDataMessage::chunkOffset (const SysexBody& body) const
+{
+    return body.size() < 8 ? 0u : (uint32_t) body[5] + 128u * body[6] + 16384u * body[7];
+}
+
+uint32_t ZarvoDataMessage::chunkLength (const SysexBody& body) const
+{
+    return body.size() < 10 ? 0u : (uint32_t) (uint16_t) (body[8] + 128u * body[9]);
+}
+
+void ZarvoDataMessage::clearPayload()
+{
+    std::lock_guard<std::mutex> lock (payloadMutex);
+    std::memset (payload(), 0, payloadSize());
+}
+
+juce::MidiMessage ZarvoDataMessage::build()
+{
+    received = 0;
+    failed = false;
+    clearPayload();
+    return ZarvoMessage::build();
+}
+
+juce::MidiMessage ZarvoDataMessage::startRequest (uint16_t patternIndex)
+{
+    debugTrace ("Creating request for pattern %d: %s (size: %d)", (int) patternIndex, name.c_str(), (int) payloadSize());
+    setRequestByte (6, (uint8_t) (patternIndex & 0x7F));
+    setRequestByte (7, (uint8_t) ((patternIndex >> 7) & 0x7F));
+    return build();
+}
+
+void ZarvoDataMessage::readPayload (uint8_t* dest, uint32_t size)
+{
+    std::lock_guard<std::mutex> lock (payloadMutex);
+    std::memcpy (dest, payload(), std::min (size, payloadSize()));
+}
+
+void ZarvoDataMessage::traceSize (uint32_t bytes)
+{
+    if (bytes == payloadSize())
+        debugTrace ("All data received (%d bytes) for %s", (int) bytes, name.c_str());
+    else
+        debugTrace ("WARNING: Incorrect data size received (%d bytes recv - expecting %d) for %s!",
+                    (int) bytes, (int) payloadSize(), name.c_str());
+}
+
+void ZarvoDataMessage::endTransfer (bool ok)
+{
+    if (! ok)
+        failed = true;
+    complete();
+}
+
+bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
+{
+    if (! isPending())
+        return false;
+
+    // The end marker closes the transfer; it is not acknowledged.
+    if (matchesAndCapture (message))
+    {
+        const auto bytes = received.load();
+        traceSize (bytes);
+        endTransfer (bytes == payloadSize());
+        return true;
+    }
+
+    // A generic reply is looked at before the header length, since a header may be longer
+    // than the reply (the effects reply's is).
+    if (transferReply.handleMessage (message))
+    {
+        const auto status = transferReply.status();
+        if (status == ZarvoSysex::statusBusy && output != nullptr && output->isOutputOpen())
+        {
+            // Start over: a fresh promise, the payload kept, the request sent again.
+            received = 0;
+            output->sendToDevice (ZarvoMessage::build());
+            return true;
+        }
+        if (status != 0)
+        {
+            debugTrace ("Respondence received: %s. Completing request", transferReply.respondenceText().c_str());
+            endTransfer (false);
+            return true;
+        }
+        // Status 0 is no chunk: it fails the header test below and goes on to the next receiver.
+    }
+
+    const auto body = bodyOf (message);
+    if (! message.isSysEx() || body.size() < chunkHeader.size())
+        return false;
+
+    for (size_t i = 0; i < chunkHeader.size(); ++i)
+    {
+        if (body[i] != chunkHeader[i])
+        {
+            debugTrace ("Error parsing the data header for %s. Expecting 0x%02X, received 0x%02X @ index %d",
+                        name.c_str(), chunkHeader[i], body[i], (int) i);
+            return false;
+        }
+    }
+
+    if (body.size() < dataStart)
+        return false;   // too short to hold its own offset and length
+
+    const auto offset = chunkOffset (body);
+    const auto length = chunkLength (body);
+    const auto packedLength = (uint32_t) (body.size() - dataStart);
+    const auto unpackedLength = unpackedSize (packedLength);
+
+    if ((uint64_t) offset + unpackedLength > payloadSize())
+    {
+        debugTrace ("WARNING: chunk at %d of %d bytes passes the end of %s (%d bytes)!",
+                    (int) offset, (int) unpackedLength, name.c_str(), (int) payloadSize());
+        endTransfer (false);
+        return true;
+    }
+
+    {
+        std::lock_guard<std::mutex> lock (payloadMutex);
+        unpackSevenBit (payload() + offset, body.data() + dataStart, packedLength);
+    }
+    received = offset + length;
+
+    if (! acknowledgeChunks)
+    {
+        const auto bytes = received.load();
+        traceSize (bytes);
+        endTransfer (bytes == payloadSize());
+        return true;
+    }
+
+    if (output != nullptr)
+        output->sendToDevice (sysexOf (ZarvoSysex::respondence (0)));
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ZarvoOutput.h"
+#include "ZarvoRespondenceMessage.h"
+
+#include <atomic>
+#include <mutex>
+
+// A chunked download: one request, then chunks manufacturerId 00 70 63 20 o0 o1 o2 l0 l1 <packed>
+// that are unpacked into the payload at their offset and acknowledged with status 0, until the
+// end marker manufacturerId 00 70 63 21.
+//
+// handleMessage runs on the MIDI input thread and answers from there (acknowledgements, the
+// resend after a busy reply). The payload is guarded: readers copy it out with readPayload.
+//
+// A transfer only counts as succeeded when it ended at the end marker (or its single chunk)
+// with exactly payloadSize bytes and nothing refused on the way. A failure status, another
+// size, or a chunk that would pass the payload's end ends it as failed; nothing is ever
+// written outside the payload.
+class ZarvoDataMessage : public ZarvoMessage
+{
+public:
+    explicit ZarvoDataMessage (SysexBody request);
+
+    juce::MidiMessage build() override;
+    bool handleMessage (const juce::MidiMessage& message) override;
+
+    virtual uint8_t* payload() = 0;
+    virtual uint32_t payloadSize() const = 0;
+    virtual uint32_t chunkOffset (const SysexBody& body) const;
+    virtual uint32_t chunkLength (const SysexBody& body) const;
+
+    // Clears the payload, writes the pattern index into request bytes 6 and 7 and arms the
+    // message. Sends nothing.
+    juce::MidiMessage startRequest (uint16_t patternIndex);
+
+    // Done, and the whole payload arrived with nothing refused.
+    bool transferSucceeded() const noexcept { return isDone() && ! failed.load(); }
+    uint32_t bytesReceived() const noexcept { return received.load(); }
+
+    // Copies the payload out under its lock.
+    void readPayload (uint8_t* dest, uint32_t size);
+    template <typename Fn>
+    auto withPayload (Fn&& fn)
+    {
+        std::lock_guard<std::mutex> lock (payloadMutex);
+        return fn (payload(), payloadSize());
+    }
+
+    void setOutput (ZarvoOutput* deviceOutput) noexcept { output = deviceOutput; }
+
+protected:
+    void endTransfer (bool ok);
+    void traceSize (uint32_t bytes);
+
+    std::atomic<uint32_t> received { 0 };
+    ZarvoRespondenceMessage transferReply;
+    SysexBody chunkHeader;
+    size_t dataStart = 10;
+    bool acknowledgeChunks = true;
+    ZarvoOutput* output = nullptr;
+    std::mutex payloadMutex;
+
+private:
+    void clearPayload();
+    std::atomic<bool> failed { false };
+};

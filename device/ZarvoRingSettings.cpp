@@ -1,0 +1,53 @@
+#include "ZarvoRingSettings.h"
+#include "DebugTrace.h"
+#include "SevenBitPacking.h"
+
+ZarvoRingSettings::ZarvoRingSettings() : ZarvoMessage (ZarvoSysex::sysexRingSettingsRequest)
+{
+    completeOnMatch = false;
+    // Only so that waiting works: the handler below does its own matching.
+    setExpectedReply (ZarvoSysex::sysexRespondence, { ZarvoSysex::statusIndex });
+}
+
+bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
+{
+    if (! isPending() || isDone() || ! message.isSysEx() || message.getSysExDataSize() < 5)
+        return false;
+
+    if (settingsReply.handleMessage (message) && settingsReply.status() == ZarvoSysex::statusBusy
+        && output != nullptr && output->isOutputOpen())
+    {
+        output->sendToDevice (build());
+        return true;
+    }
+
+    const auto body = bodyOf (message);
+    const SysexBody header = ZarvoSysex::command (ZarvoSysex::ringSettingsData, { 0x00 });
+    for (size_t i = 0; i < header.size(); ++i)
+    {
+        const int received = i < body.size() ? body[i] : -1;
+        if (received != header[i])
+        {
+            debugTrace ("Error parsing the data header for %s. Expecting 0x%02X, received 0x%02X @ index %d",
+                        name.c_str(), header[i], received & 0xFF, (int) i);
+            return false;
+        }
+    }
+
+    // Exactly 191 bytes, announced and carried; anything else is refused and the block kept.
+    const bool sizeOk = body.size() == 8 + packedBlockSize && body[6] + 128 * body[7] == (int) blockSize;
+    uint8_t replyStatus = ZarvoSysex::statusIllegalDataSize;
+    if (sizeOk)
+    {
+        {
+            std::lock_guard<std::mutex> lock (blockMutex);
+            unpackSevenBit (ringSettingsBlock.data(), body.data() + 8, (uint32_t) packedBlockSize);
+        }
+        replyStatus = 0;
+        complete();
+    }
+
+    if (output != nullptr)
+        output->sendToDevice (sysexOf (ZarvoSysex::respondence (replyStatus)));
+    return true;
+}

@@ -1,0 +1,75 @@
+#include "ZarvoSendDataMessage.h"
+#include "DebugTrace.h"
+#include "SevenBitPacking.h"
+
+#include <algorithm>
+#include <cstring>
+
+static_assert (10 + packedSize (ZarvoSendDataMessage::maxChunk) <= 2058, "a full chunk fits the chunk buffer");
+
+ZarvoSendDataMessage::ZarvoSendDataMessage (SysexBody request) : ZarvoRespondenceMessage (std::move (request), true)
+{
+    completeOnMatch = false;
+    std::copy (ZarvoSysex::sysexDataChunk.begin(), ZarvoSysex::sysexDataChunk.end(), chunkBuffer.begin());
+}
+
+void ZarvoSendDataMessage::setPayload (const uint8_t* data, uint32_t size)
+{
+    std::lock_guard<std::mutex> lock (payloadMutex);
+    std::memcpy (payload(), data, std::min (size, payloadSize()));
+}
+
+juce::MidiMessage ZarvoSendDataMessage::startUpload (uint16_t patternIndex)
+{
+    sent = 0;
+    setRequestByte (6, (uint8_t) (patternIndex & 0x7F));
+    setRequestByte (7, (uint8_t) ((patternIndex >> 7) & 0x7F));
+    return build();
+}
+
+void ZarvoSendDataMessage::sendNextChunk()
+{
+    std::lock_guard<std::mutex> lock (payloadMutex);
+    const auto from = sent.load();
+    const auto n = std::min (payloadSize() - from, maxChunk);
+    chunkBuffer[5] = (uint8_t) (from & 0x7F);
+    chunkBuffer[6] = (uint8_t) ((from >> 7) & 0x7F);
+    chunkBuffer[7] = (uint8_t) ((from >> 14) & 0x7F);
+    chunkBuffer[8] = (uint8_t) (n & 0x7F);
+    chunkBuffer[9] = (uint8_t) ((n >> 7) & 0x7F);
+    const auto packed = packSevenBit (chunkBuffer.data() + 10, payload() + from, n);
+    if (output != nullptr)
+        output->sendToDevice (juce::MidiMessage::createSysExMessage (chunkBuffer.data(), (int) (10 + packed)));
+    sent = from + n;
+}
+
+bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
+{
+    if (! isPending())
+        return false;
+
+    if (matchesAndCapture (message))
+    {
+        if (status() != 0)
+        {
+            debugTrace ("ERROR sending data! %s", respondenceText().c_str());
+            complete();
+        }
+        else if (sent.load() >= payloadSize())
+        {
+            if (output != nullptr)
+                output->sendToDevice (sysexOf (ZarvoSysex::sysexDataEnd));
+        }
+        else
+        {
+            sendNextChunk();
+        }
+        return true;
+    }
+
+    if (uploadDone.handleMessage (message))
+        complete();
+
+    // Anything else is taken too while the upload runs.
+    return true;
+}

@@ -1,0 +1,132 @@
+// The device object's accessors of the pattern store.
+#include "Zarvo.h"
+#include "ZarvoConstants.h"
+
+int Zarvo::resolvePatternIndex (int index)
+{
+    const int i = index == -1 ? (int) currentPattern : index;
+    if (i < 0 || i >= patternCount)
+        return -1;
+    if (index != -1)
+    {
+        try
+        {
+            requestPattern ((uint16_t) i, false);
+        }
+        catch (const std::exception&)
+        {
+            return -1;
+        }
+    }
+    return i;
+}
+
+PatternRecord* Zarvo::patternRecordOf (int index)
+{
+    const int i = resolvePatternIndex (index);
+    return i < 0 ? nullptr : &patternStore[(size_t) i];
+}
+
+_RHYTHM_PATTERN_VER2* Zarvo::rhythmPartOf (int index)
+{
+    auto* record = patternRecordOf (index);
+    return record == nullptr ? nullptr : &record->rhythm;
+}
+
+uint8_t Zarvo::selectedInstrument() const
+{
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return 0;
+    // The byte comes from the device: one that names no instrument reads as the first.
+    const auto selected = patternStore[index].data.selectedInstrument;
+    return selected < PatternLimits::instrumentCount ? selected : 0;
+}
+
+_INSTRUMENT_ENTRY* Zarvo::selectedInstrumentEntry()
+{
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return nullptr;
+    return &patternStore[index].data.instruments[selectedInstrument()];
+}
+
+_INSERT_EFFECT_ENTRY* Zarvo::selectedInsertEffect()
+{
+    auto* entry = selectedInstrumentEntry();
+    if (entry == nullptr || entry->insertEffectSlot >= PatternLimits::insertEffectSlots)
+        return nullptr;
+    return &patternStore[currentPattern.load()].data.insertEffects[entry->insertEffectSlot];
+}
+
+int Zarvo::instrumentColourIndex (uint8_t instrument)
+{
+    constexpr int noColour = ZarvoConstants::ledPaletteSize - 1;
+    if (instrument >= PatternLimits::instrumentArraySize)
+        return 0;
+    const int index = resolvePatternIndex (-1);
+    if (index < 0)
+        return 0;
+    const auto& data = patternStore[(size_t) index].data;
+    if (data.instruments[instrument].soundNumber.get() == PatternLimits::soundOff)
+        return noColour;
+    return paletteIndexForLedByte (data.ledColour[instrument]);
+}
+
+int Zarvo::findFreeInsertEffectSlot()
+{
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return PatternLimits::insertEffectSlots;
+    bool used[PatternLimits::insertEffectSlots] = {};
+    for (auto& instrument : patternStore[index].data.instruments)
+        if (instrument.insertEffectSlot < PatternLimits::insertEffectSlots)
+            used[instrument.insertEffectSlot] = true;
+    for (int slot = 0; slot < PatternLimits::insertEffectSlots; ++slot)
+        if (! used[slot])
+            return slot;
+    return PatternLimits::insertEffectSlots;
+}
+
+int Zarvo::countInsertEffectUsers (std::set<int>* users)
+{
+    if (users != nullptr)
+        users->clear();
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < PatternLimits::instrumentCount; ++i)
+    {
+        if (patternStore[index].data.instruments[i].insertEffectSlot < PatternLimits::insertEffectSlots)
+        {
+            ++count;
+            if (users != nullptr)
+                users->insert (i);
+        }
+    }
+    return count;
+}
+
+void Zarvo::collectInstrumentNames (std::vector<std::string>& names)
+{
+    names.clear();
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return;
+
+    std::vector<AudioFileEntry> active;
+    getActiveAudioFiles (active);
+    for (auto& instrument : patternStore[index].data.instruments)
+    {
+        const auto sound = instrument.soundNumber.get();
+        if (sound < PatternLimits::firstUserAudioSound)
+        {
+            names.push_back (waveformNames()[sound].toStdString());
+            continue;
+        }
+        // Sound 539 + k is entry k of the device's active list (its position in the list).
+        const auto k = (size_t) (sound - PatternLimits::firstUserAudioSound);
+        names.push_back (k < active.size() ? active[k].name : std::string ("Audio file ") + std::to_string (k + 1));
+    }
+}

@@ -1,0 +1,38 @@
+#include "ZarvoTypeface.h"
+
+#include "zarvo_font.h"
+
+namespace
+{
+// Owns the typeface until JUCE's shutdown deletes it; made again on demand after that (tests
+// start and stop JUCE several times in one process).
+class OswaldTypefaceHolder : public juce::DeletedAtShutdown
+{
+public:
+    OswaldTypefaceHolder()
+        : typeface (juce::Typeface::createSystemTypefaceFor (BinaryData::OswaldRegular_ttf,
+                                                            (size_t) BinaryData::OswaldRegular_ttfSize))
+    {
+    }
+
+    ~OswaldTypefaceHolder() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr typeface;
+
+    JUCE_DECLARE_SINGLETON (OswaldTypefaceHolder, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (OswaldTypefaceHolder)
+} // namespace
+
+juce::Typeface::Ptr oswaldTypeface() { return OswaldTypefaceHolder::getInstance()->typeface; }
+
+juce::Font makeFont (float height)
+{
+    juce::Font font (oswaldTypeface());
+    // The font's own flags: passing anything else would drop the typeface and look it up by name.
+    font.setSizeAndStyle (height + 1.0f, font.getStyleFlags(), font.getHorizontalScale(), font.getExtraKerningFactor());
+    return font;
+}
+
+std::atomic<int64_t> lastSendTime { juce::Time::currentTimeMillis() };

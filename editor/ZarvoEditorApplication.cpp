@@ -1,0 +1,61 @@
+#include "ZarvoEditorApplication.h"
+#include "MainContentComponent.h"
+#include "Zarvo.h"
+
+ZarvoEditorApplication::ZarvoEditorApplication() = default;
+
+ZarvoEditorApplication::~ZarvoEditorApplication()
+{
+    mainWindow.reset();
+    if (lookAndFeel != nullptr && &juce::Desktop::getInstance().getDefaultLookAndFeel() == lookAndFeel.get())
+        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+}
+
+const juce::String ZarvoEditorApplication::getApplicationName() { return "Zarvo Editor"; }
+const juce::String ZarvoEditorApplication::getApplicationVersion() { return "1.0.1"; }
+
+// JUCE keeps the others out with an inter-process lock, on Linux as elsewhere.
+bool ZarvoEditorApplication::moreThanOneInstanceAllowed() { return false; }
+
+void ZarvoEditorApplication::initialise (const juce::String&)
+{
+    if (lookAndFeel == nullptr)
+        lookAndFeel = std::make_unique<ZarvoLookAndFeel>();
+    mainWindow.reset (new MainWindow (getApplicationName(), *lookAndFeel));
+}
+
+void ZarvoEditorApplication::shutdown()
+{
+    // A second start that found the first one running comes here without a window: it must not
+    // reach for the device the first one is talking to.
+    if (mainWindow == nullptr)
+        return;
+
+    Zarvo::getInstance().disconnect();
+    mainWindow.reset();
+}
+
+void ZarvoEditorApplication::anotherInstanceStarted (const juce::String&) {}
+
+void ZarvoEditorApplication::systemRequestedQuit() { quit(); }
+
+//==============================================================================
+ZarvoEditorApplication::MainWindow::MainWindow (const juce::String& name, ZarvoLookAndFeel& lookAndFeel)
+    : DocumentWindow (name, juce::Colours::lightgrey, DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+{
+    // Where the platform has message boxes of its own they are used; Linux has none, and there
+    // every alert is drawn by the look-and-feel.
+    lookAndFeel.setUsingNativeAlertWindows (true);
+    juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
+
+    setUsingNativeTitleBar (true);
+    setResizable (false, false);
+    setContentOwned (new MainContentComponent(), true);
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+}
+
+void ZarvoEditorApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ZarvoLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+// The application: one instance at a time, one window. At the end of the run it disconnects
+// the device before the window goes. Message thread only.
+class ZarvoEditorApplication : public juce::JUCEApplication
+{
+public:
+    ZarvoEditorApplication();
+    ~ZarvoEditorApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    // The window: a native title bar with minimise and close, not resizable, whose whole
+    // content is the MainContentComponent. Its close button quits the application.
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        MainWindow (const juce::String& name, ZarvoLookAndFeel& lookAndFeel);
+        void closeButtonPressed() override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+    };
+
+    MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+private:
+    // Declared first so that it goes last, after the window, and before JUCE shuts down.
+    std::unique_ptr<ZarvoLookAndFeel> lookAndFeel;
+    std::unique_ptr<MainWindow> mainWindow;
+};

@@ -1,0 +1,62 @@
+#include "ZarvoStepperSlider.h"
+#include "ZarvoColourIds.h"
+
+using namespace juce;
+
+ZarvoStepperSlider::ZarvoStepperSlider()
+{
+    slider.setSliderStyle (Slider::LinearBarVertical);
+    // The bar's fill is invisible: only the value text shows.
+    slider.setColour (ZarvoColourIds::sliderThumb, Colours::transparentBlack);
+    slider.setVisible (true);
+    addChildComponent (slider);
+
+    incButton.addListener (this);
+    decButton.addListener (this);
+    addChildComponent (incButton);
+    addChildComponent (decButton);
+
+    // Hovering over any part of the stepper shows the arrows.
+    slider.addMouseListener (this, true);
+    incButton.addMouseListener (this, true);
+    decButton.addMouseListener (this, true);
+}
+
+ZarvoStepperSlider::~ZarvoStepperSlider()
+{
+    slider.removeMouseListener (this);
+    incButton.removeMouseListener (this);
+    decButton.removeMouseListener (this);
+}
+
+void ZarvoStepperSlider::showArrows (bool shouldShow)
+{
+    incButton.setVisible (shouldShow);
+    decButton.setVisible (shouldShow);
+}
+
+void ZarvoStepperSlider::mouseEnter (const MouseEvent&) { showArrows (true); }
+
+void ZarvoStepperSlider::mouseExit (const MouseEvent&)
+{
+    // Moving between the bar and the arrows keeps them shown.
+    if (! isMouseOver (true))
+        showArrows (false);
+}
+
+void ZarvoStepperSlider::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    slider.setBounds (14, 0, w - 14, h);
+    // The value box is made by the look-and-feel for the slider's height: make it again.
+    slider.lookAndFeelChanged();
+    incButton.setBounds (0, h / 2 - 8, 15, 9);
+    decButton.setBounds (0, h / 2 + 1, 15, 9);
+}
+
+void ZarvoStepperSlider::buttonClicked (Button* button)
+{
+    const double interval = slider.getInterval();
+    const double step = button == &incButton ? interval : -interval;
+    slider.setValue (slider.getValue() + step, sendNotificationAsync);
+}

@@ -1,0 +1,336 @@
+#include "DeviceTestSupport.h"
+#include "ZarvoParsers.h"
+
+#include <cstring>
+#include <thread>
+
+namespace
+{
+using Fault = ZarvoEmulatorFault;
+using Kind = ZarvoEmulatorFault::Kind;
+
+std::vector<uint8_t> recordBytes (const PatternRecord& r) { return std::vector<uint8_t> (bytesOf (r), bytesOf (r) + sizeof (r)); }
+
+// The device object connected to the emulated device, its first downloads done.
+class Downloads : public EmulatedDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    }
+
+    std::vector<uint8_t> deviceRecord (int index)
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
+    }
+
+    std::vector<uint8_t> storeRecord (int index)
+    {
+        auto lock = zarvo->lockStore();
+        return recordBytes (zarvo->patternStore[(size_t) index]);
+    }
+
+    // Changes everything the device holds, so that a download that got through would show.
+    void changeDeviceMemory()
+    {
+        device->withMemory ([] (ZarvoEmulatorMemory& m) {
+            for (auto& p : m.patterns)
+                bytesOf (p)[100] ^= 0xFF;
+            m.patternNames[0] ^= 0x01;
+            m.ringSettings[0] ^= 0xFF;
+            m.effectTable[0] ^= 0xFF;
+            m.audioFileList[0] ^= 0x01;
+            m.activeAudioFileList[0] ^= 0x01;
+        });
+    }
+
+    int requestsFor (uint8_t command)
+    {
+        int n = 0;
+        for (auto& m : device->received())
+        {
+            const auto body = ZarvoMessage::bodyOf (m);
+            n += body.size() > 4 && body[3] == 0x63 && body[4] == command ? 1 : 0;
+        }
+        return n;
+    }
+};
+} // namespace
+
+TEST_F (Downloads, AConnectionCopiesEverythingTheDeviceHoldsByteForByte)
+{
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
+    for (int other : { 1, 383 })
+        EXPECT_FALSE (isPatternRecordLoaded (zarvo->patternStore[(size_t) other])) << "only the current pattern is loaded";
+
+    device->withMemory ([&] (ZarvoEmulatorMemory& m) {
+        std::vector<std::string> names;
+        parsePatternNames (m.patternNames.data(), m.patternNames.size(), names);
+        std::vector<std::string> got;
+        EXPECT_TRUE (zarvo->getPatternNames (got));
+        EXPECT_EQ (got, names);
+
+        EXPECT_TRUE (std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->ringSettingsData()));
+        EXPECT_EQ (zarvo->effectTypeTable(), m.effectTable);
+
+        std::vector<AudioFileEntry> expected, actual;
+        parseAudioFileList (m.audioFileList.data(), m.audioFileList.size(), expected);
+        zarvo->getAudioFiles (actual);
+        EXPECT_EQ (actual, expected);
+        EXPECT_FALSE (actual.empty());
+
+        expected.clear();
+        parseActiveAudioFileList (m.activeAudioFileList.data(), m.activeAudioFileList.size(), expected);
+        zarvo->getActiveAudioFiles (actual);
+        EXPECT_EQ (actual, expected);
+        return 0;
+    });
+    EXPECT_EQ (zarvo->getLastError(), "No errors");
+}
+
+TEST_F (Downloads, TheAudioListsArePrintedOneLinePerEntry)
+{
+    std::vector<AudioFileEntry> files, active;
+    zarvo->getAudioFiles (files);
+    zarvo->getActiveAudioFiles (active);
+    std::string expected;
+    for (auto& e : files)
+        expected += "AudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
+    for (auto& e : active)
+        expected += "ActiveAudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
+
+    ::testing::internal::CaptureStdout();
+    zarvo->requestAudioFileList();
+    zarvo->requestActiveAudioFileList();
+    EXPECT_EQ (::testing::internal::GetCapturedStdout(), expected);
+}
+
+TEST_F (Downloads, ARhythmPartGoesIntoTheRecordItWasRequestedFor)
+{
+    const auto current = storeRecord (0);
+    EXPECT_TRUE (zarvo->requestPattern (7, true));
+    EXPECT_EQ (storeRecord (7), deviceRecord (7));
+    EXPECT_EQ (storeRecord (0), current);
+}
+
+TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
+{
+    struct Case
+    {
+        const char* what;
+        Fault fault;
+        const char* error;
+    } cases[] = {
+        { "rhythm status", { 0x00, Kind::answerStatus, 6, 3 }, "Error receiving correct Rhythm Pattern response!" },
+        { "rhythm silence", { 0x00, Kind::staySilent, 0, 3 }, "Error receiving Rhythm Pattern response!" },
+        { "rhythm ended early", { 0x00, Kind::endTransferEarly, 2, 3 }, "Error receiving correct Rhythm Pattern response!" },
+        { "rhythm chunk past the end", { 0x00, Kind::chunkOutOfBounds, 8, 3 }, "Error receiving correct Rhythm Pattern response!" },
+        { "rhythm truncated chunk", { 0x00, Kind::truncatedChunk, 1, 3 }, "Error receiving Rhythm Pattern response!" },
+        { "rhythm wrong header", { 0x00, Kind::wrongChunkHeader, 0, 3 }, "Error receiving Rhythm Pattern response!" },
+        { "data status", { 0x00, Kind::answerStatus, 8, 3, 1 }, "Error receiving correct Data Pattern response!" },
+        { "data chunk past the end", { 0x00, Kind::chunkOutOfBounds, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
+        { "data ended early", { 0x00, Kind::endTransferEarly, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
+    };
+    for (auto& c : cases)
+    {
+        const auto before = storeRecord (0);
+        changeDeviceMemory();
+        zarvo->clearErrors();
+        device->clearFaults();
+        device->injectFault (c.fault);
+
+        EXPECT_THROW (zarvo->requestPattern (0, true), std::runtime_error) << c.what;
+        EXPECT_EQ (zarvo->getLastError(), c.error) << c.what;
+        EXPECT_EQ (storeRecord (0), before) << c.what;
+        pumpFor (200);   // let a late transfer end before the next case
+    }
+}
+
+TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
+{
+    std::vector<std::string> names;
+    zarvo->getPatternNames (names);
+    std::vector<AudioFileEntry> files, active;
+    zarvo->getAudioFiles (files);
+    zarvo->getActiveAudioFiles (active);
+    const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
+    const auto effects = zarvo->effectTypeTable();
+
+    struct Case
+    {
+        const char* what;
+        Fault fault;
+        std::function<void()> run;
+        const char* error;
+    } cases[] = {
+        { "names status", { 0x04, Kind::answerStatus, 6 }, [&] { zarvo->requestPatternNames (false); },
+          "Error receiving correct Pattern Name List response!" },
+        { "names ended early", { 0x04, Kind::endTransferEarly, 3 }, [&] { zarvo->requestPatternNames (false); },
+          "Error receiving correct Pattern Name List response!" },
+        { "settings length", { 0x15, Kind::settingsLengthField, 190 }, [&] { zarvo->requestRingSettings(); },
+          "Error receiving Ring Settings!" },
+        { "settings packed count", { 0x15, Kind::settingsPackedCount, 230 }, [&] { zarvo->requestRingSettings(); },
+          "Error receiving Ring Settings!" },
+        { "effects length", { 0x1E, Kind::effectsLength, 60 }, [&] { zarvo->requestEffects(); },
+          "Error receiving correct Effects response!" },
+        { "effects status", { 0x1E, Kind::answerStatus, 6 }, [&] { zarvo->requestEffects(); },
+          "Error receiving correct Effects response!" },
+        { "audio list status", { 0x02, Kind::answerStatus, 6 }, [&] { zarvo->requestAudioFileList(); },
+          "Error receiving Audio file list response!" },
+        { "audio list chunk past the end", { 0x02, Kind::chunkOutOfBounds, 10 }, [&] { zarvo->requestAudioFileList(); },
+          "Error receiving Audio file list response!" },
+        { "active list ended early", { 0x0B, Kind::endTransferEarly, 4 }, [&] { zarvo->requestActiveAudioFileList(); },
+          "Error receiving Audio file list response!" },
+    };
+    for (auto& c : cases)
+    {
+        changeDeviceMemory();
+        zarvo->clearErrors();
+        device->clearFaults();
+        device->injectFault (c.fault);
+
+        ::testing::internal::CaptureStdout();
+        try
+        {
+            c.run();
+        }
+        catch (const std::runtime_error&)
+        {
+        }
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ (zarvo->getLastError(), c.error) << c.what;
+
+        std::vector<std::string> namesNow;
+        zarvo->getPatternNames (namesNow);
+        EXPECT_EQ (namesNow, names) << c.what;
+        std::vector<AudioFileEntry> filesNow, activeNow;
+        zarvo->getAudioFiles (filesNow);
+        zarvo->getActiveAudioFiles (activeNow);
+        EXPECT_EQ (filesNow, files) << c.what;
+        EXPECT_EQ (activeNow, active) << c.what;
+        EXPECT_TRUE (std::equal (settings.begin(), settings.end(), zarvo->ringSettingsData())) << c.what;
+        EXPECT_EQ (zarvo->effectTypeTable(), effects) << c.what;
+        pumpFor (200);
+        device->clearFaults();
+    }
+}
+
+TEST_F (Downloads, ABusyReplyResendsTheRequestAndTheWaiterSeesATimeOut)
+{
+    const int before = requestsFor (0x04);
+    device->injectFault ({ 0x04, Kind::answerStatus, 126 });
+    // The busy reply must reach a routine that is already waiting.
+    device->holdReplies (true);
+    std::thread release ([&] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        device->holdReplies (false);
+    });
+    EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
+    release.join();
+    EXPECT_EQ (zarvo->getLastError(), "Error receiving Pattern Name List response!");
+    EXPECT_EQ (requestsFor (0x04), before + 2) << "sent again after the busy reply";
+    EXPECT_TRUE (pumpUntil ([&] { return zarvo->patternNameListMessage.transferSucceeded(); }))
+        << "the resent request completes on its own";
+}
+
+TEST_F (Downloads, ThreeAttemptsAtAPatternPart)
+{
+    device->injectFault ({ 0x00, Kind::staySilent, 0, 2 });
+    EXPECT_TRUE (zarvo->requestPattern (3, true)) << "two lost replies, the third arrives";
+    EXPECT_EQ (storeRecord (3), deviceRecord (3));
+
+    pumpFor (50);
+    device->clearReceived();
+    device->injectFault ({ 0x00, Kind::staySilent, 0, 3 });
+    EXPECT_THROW (zarvo->requestPattern (4, true), std::runtime_error);
+    EXPECT_EQ (zarvo->getLastError(), "Error receiving Rhythm Pattern response!");
+    EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 0, 4, 0 })), 3);
+    EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 1, 4, 0 })), 0) << "no data request after it";
+}
+
+TEST_F (Downloads, ALoadedRecordIsNotDownloadedAgainUnlessForced)
+{
+    const int before = requestsFor (0x00);
+    EXPECT_TRUE (zarvo->requestPattern (0, false));
+    EXPECT_EQ (requestsFor (0x00), before);
+
+    // Only the last 4 bytes set: not loaded.
+    std::memset (bytesOf (zarvo->patternStore[9]) + sizeof (PatternRecord) - 4, 0xFF, 4);
+    EXPECT_TRUE (zarvo->requestPattern (9, false));
+    EXPECT_EQ (requestsFor (0x00), before + 2);
+    EXPECT_EQ (storeRecord (9), deviceRecord (9));
+}
+
+TEST_F (Downloads, PatternNamesAreDownloadedOnlyOnce)
+{
+    const int before = requestsFor (0x04);
+    std::vector<std::string> names;
+    EXPECT_TRUE (zarvo->getPatternNames (names));
+    EXPECT_TRUE (zarvo->getPatternNames (names));
+    EXPECT_EQ (names.size(), 384u);
+    EXPECT_EQ (requestsFor (0x04), before);
+}
+
+TEST_F (Downloads, SettingCurrentPatternLoadsItAndSendsAChangeMessage)
+{
+    ChangeRecorder changes (*zarvo);
+    zarvo->setCurrentPattern (12);
+    EXPECT_EQ (zarvo->currentPattern, 12);
+    ASSERT_TRUE (pumpUntil ([&] { return ! changes.states.empty(); }));
+    EXPECT_EQ (storeRecord (12), deviceRecord (12));
+}
+
+TEST_F (Downloads, ACurrentPatternReportOutOfRangeIsIgnored)
+{
+    device->reportCurrentPattern (384);
+    device->reportCurrentPattern (20);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 20; }));
+    ASSERT_TRUE (pumpUntil ([&] { return storeRecord (20) == deviceRecord (20); }))
+        << "a reported pattern that was never loaded is downloaded";
+}
+
+//==============================================================================
+namespace
+{
+// Counts the polls of waitWhileBusy and frees the device at a chosen one.
+struct PollingZarvo : Zarvo
+{
+    using Zarvo::Zarvo;
+    void pollSleep (int) override
+    {
+        if (++polls == freeAtPoll)
+            setOscillatorMessage.disarm();
+    }
+    int polls = 0, freeAtPoll = 0;
+};
+} // namespace
+
+TEST (WaitWhileBusy, GivesUpWhenTheDeviceIsFreedOnlyAtTheLastPoll)
+{
+    auto bus = std::make_shared<VirtualMidiBus>();
+    const std::pair<int, bool> cases[] = { { 1, true }, { 29, true }, { 30, false }, { 31, false } };
+    for (auto [freeAt, expected] : cases)
+    {
+        PollingZarvo z (bus, fastTimings());
+        EXPECT_TRUE (z.waitWhileBusy()) << "not busy: no poll at all";
+        EXPECT_EQ (z.polls, 0);
+
+        z.setOscillatorMessage.build();
+        z.freeAtPoll = freeAt;
+        EXPECT_EQ (z.waitWhileBusy(), expected) << freeAt;
+        EXPECT_EQ (z.polls, std::min (freeAt, 30)) << freeAt;
+    }
+}
+
+TEST (NoDevice, GetPatternNamesGivesEmptyNamesWithoutAnOutput)
+{
+    Zarvo z (std::make_shared<VirtualMidiBus>(), fastTimings());
+    std::vector<std::string> names { "stale" };
+    EXPECT_TRUE (z.getPatternNames (names));
+    EXPECT_EQ (names, std::vector<std::string> (384));
+    EXPECT_FALSE (z.requestPattern (0, true));
+    EXPECT_EQ (z.updateCurrentPatternData(), nullptr);
+    EXPECT_EQ (z.ringSettingsData(), nullptr);
+}

@@ -1,0 +1,372 @@
+#include "SevenBitPacking.h"
+#include "Zarvo.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
+#include <thread>
+
+namespace
+{
+juce::MidiMessage sysex (const SysexBody& body) { return ZarvoMessage::sysexOf (body); }
+
+// Records what a message object sends back on its own.
+struct RecordingOutput : ZarvoOutput
+{
+    bool sendToDevice (const juce::MidiMessage& m) override
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        sent.push_back (ZarvoMessage::bodyOf (m));
+        return open;
+    }
+    bool isOutputOpen() const override { return open; }
+    size_t count (const SysexBody& body)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return (size_t) std::count (sent.begin(), sent.end(), body);
+    }
+
+    bool open = true;
+    std::mutex mutex;
+    std::vector<SysexBody> sent;
+};
+
+SysexBody chunk (uint32_t offset, const uint8_t* data, uint32_t length, uint32_t lengthField)
+{
+    SysexBody body = ZarvoSysex::command (ZarvoSysex::dataChunk, { (uint8_t) (offset & 0x7F), (uint8_t) ((offset >> 7) & 0x7F),
+                                                                   (uint8_t) ((offset >> 14) & 0x7F), (uint8_t) (lengthField & 0x7F),
+                                                                   (uint8_t) ((lengthField >> 7) & 0x7F) });
+    std::vector<uint8_t> packed (packedSize (length));
+    packSevenBit (packed.data(), data, length);
+    body.insert (body.end(), packed.begin(), packed.end());
+    return body;
+}
+
+std::vector<uint8_t> pattern (size_t size, int seed)
+{
+    std::vector<uint8_t> bytes (size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = (uint8_t) ((i * 31 + (size_t) seed * 7 + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+using DataDownload = ZarvoPatternReq<_DATA_PATTERN_BODY, 1>;
+
+struct DownloadFixture : ::testing::Test
+{
+    DownloadFixture()
+    {
+        download.setOutput (&output);
+        download.setReplyTimeout (100);
+        download.startRequest (5);
+    }
+
+    // Feeds the whole block in chunks of 1024 bytes.
+    void feed (const std::vector<uint8_t>& block, uint32_t upTo)
+    {
+        for (uint32_t offset = 0; offset < upTo; offset += 1024)
+        {
+            const auto n = std::min<uint32_t> (1024, (uint32_t) block.size() - offset);
+            ASSERT_TRUE (download.handleMessage (sysex (chunk (offset, block.data() + offset, n, n))));
+        }
+    }
+
+    std::vector<uint8_t> payload()
+    {
+        std::vector<uint8_t> out (download.payloadSize());
+        download.readPayload (out.data(), (uint32_t) out.size());
+        return out;
+    }
+
+    RecordingOutput output;
+    DataDownload download { nullptr };
+    const std::vector<uint8_t> block = pattern (5440, 1);
+    const SysexBody ack = ZarvoSysex::respondence (0);
+};
+} // namespace
+
+TEST_F (DownloadFixture, ReassemblesAcknowledgedChunksAndCompletesAtTheEndMarker)
+{
+    EXPECT_EQ (download.request(), ZarvoSysex::command (0x00, { 1, 5, 0 }));
+    feed (block, 5440);
+    EXPECT_EQ (output.count (ack), 6u);
+    EXPECT_FALSE (download.isDone());
+    EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::sysexDataEnd)));
+    EXPECT_TRUE (download.waitForResponse());
+    EXPECT_TRUE (download.transferSucceeded());
+    EXPECT_EQ (download.bytesReceived(), 5440u);
+    EXPECT_EQ (payload(), block);
+    EXPECT_EQ (output.count (ack), 6u) << "the end marker is not acknowledged";
+}
+
+TEST_F (DownloadFixture, ATransferEndedEarlyCompletesAsFailed)
+{
+    feed (block, 2048);
+    EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::sysexDataEnd)));
+    EXPECT_TRUE (download.waitForResponse());
+    EXPECT_EQ (download.bytesReceived(), 2048u);
+    EXPECT_TRUE (download.isDone());
+    EXPECT_FALSE (download.transferSucceeded());
+}
+
+TEST_F (DownloadFixture, AFailureStatusEndsTheDownloadAtOnceWithAnEmptyPayload)
+{
+    EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (6))));
+    EXPECT_TRUE (download.waitForResponse());
+    EXPECT_EQ (download.bytesReceived(), 0u);
+    EXPECT_FALSE (download.transferSucceeded());
+    EXPECT_EQ (payload(), std::vector<uint8_t> (5440, 0));
+}
+
+TEST_F (DownloadFixture, ABusyReplySendsTheRequestAgainAndTheWaiterTimesOut)
+{
+    std::atomic<bool> waited { true };
+    std::thread waiter ([&] { waited = download.waitForResponse(); });
+    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
+    EXPECT_EQ (output.count (download.request()), 1u) << "the request went out again";
+    EXPECT_TRUE (download.isPending());
+    feed (block, 5440);
+    download.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
+    waiter.join();
+    EXPECT_FALSE (waited.load());
+    EXPECT_TRUE (download.transferSucceeded()) << "the resent request itself completes";
+}
+
+TEST_F (DownloadFixture, ABusyReplyWithoutAnOutputEndsTheDownload)
+{
+    output.open = false;
+    EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
+    EXPECT_TRUE (download.isDone());
+    EXPECT_FALSE (download.transferSucceeded());
+}
+
+TEST_F (DownloadFixture, RefusesWhatIsNoChunkOfIt)
+{
+    auto wrongHeader = chunk (0, block.data(), 1024, 1024);
+    wrongHeader[4] = 0x22;
+    const SysexBody truncated = ZarvoSysex::command (ZarvoSysex::dataChunk, { 0, 0, 0 });   // 8 bytes, no length
+
+    for (auto& body : { ZarvoSysex::respondence (0), wrongHeader, truncated })
+        EXPECT_FALSE (download.handleMessage (sysex (body)));
+    EXPECT_FALSE (download.handleMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1)));
+    EXPECT_TRUE (download.isPending());
+    EXPECT_EQ (payload(), std::vector<uint8_t> (5440, 0));
+    EXPECT_EQ (output.count (ack), 0u);
+}
+
+TEST_F (DownloadFixture, AChunkPassingThePayloadsEndEndsTheTransferWithoutWritingIt)
+{
+    // The last chunk claims an offset that leaves room for only part of its data.
+    for (uint32_t offset : { 5000u, 5440u, 2000000u })
+    {
+        download.startRequest (5);
+        EXPECT_TRUE (download.handleMessage (sysex (chunk (offset, block.data(), 1024, 1024))));
+        EXPECT_TRUE (download.isDone()) << offset;
+        EXPECT_FALSE (download.transferSucceeded()) << offset;
+        EXPECT_EQ (payload(), std::vector<uint8_t> (5440, 0)) << offset;
+    }
+}
+
+TEST_F (DownloadFixture, NotPendingItTakesNothing)
+{
+    download.disarm();
+    EXPECT_FALSE (download.handleMessage (sysex (chunk (0, block.data(), 1024, 1024))));
+    EXPECT_FALSE (download.handleMessage (sysex (ZarvoSysex::sysexDataEnd)));
+}
+
+TEST (EffectsDownload, CompletesOnItsOneUnacknowledgedReplyAndChecksTheLength)
+{
+    const auto table = pattern (66, 3);
+    for (uint32_t lengthField : { 66u, 60u })
+    {
+        RecordingOutput output;
+        ZarvoRequestEffects effects;
+        effects.setOutput (&output);
+        effects.build();
+
+        SysexBody reply = ZarvoSysex::command (ZarvoSysex::effectsReply, { 0, (uint8_t) (lengthField & 0x7F), (uint8_t) (lengthField >> 7) });
+        std::vector<uint8_t> packed (packedSize (66));
+        packSevenBit (packed.data(), table.data(), 66);
+        reply.insert (reply.end(), packed.begin(), packed.end());
+
+        EXPECT_TRUE (effects.handleMessage (sysex (reply)));
+        EXPECT_TRUE (effects.isDone());
+        EXPECT_EQ (effects.transferSucceeded(), lengthField == 66);
+        EXPECT_TRUE (output.sent.empty()) << "no acknowledgement";
+        std::vector<uint8_t> got (66);
+        effects.readPayload (got.data(), 66);
+        EXPECT_EQ (got, table);
+    }
+}
+
+TEST (EffectsDownload, ABusyReplySendsTheRequestAgain)
+{
+    RecordingOutput output;
+    ZarvoRequestEffects effects;
+    effects.setOutput (&output);
+    effects.build();
+    EXPECT_TRUE (effects.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
+    EXPECT_EQ (output.count (ZarvoSysex::sysexRequestEffects), 1u);
+    EXPECT_TRUE (effects.isPending());
+}
+
+//==============================================================================
+namespace
+{
+struct UploadFixture : ::testing::Test
+{
+    UploadFixture()
+    {
+        upload.setOutput (&output);
+        upload.setPayload (block.data(), (uint32_t) block.size());
+        upload.startUpload (300);
+    }
+
+    RecordingOutput output;
+    ZarvoSendPatternReq<_DATA_PATTERN_BODY, 1> upload;
+    const std::vector<uint8_t> block = pattern (5440, 2);
+};
+} // namespace
+
+TEST_F (UploadFixture, SendsAChunkPerAcknowledgementThenTheEndMarkerAndCompletesAtUploadDone)
+{
+    EXPECT_EQ (upload.request(), ZarvoSysex::command (0x01, { 1, 300 & 0x7F, 300 >> 7 }));
+
+    std::vector<uint8_t> reassembled (5440);
+    std::vector<uint32_t> lengths;
+    for (int reply = 0; reply < 6; ++reply)
+    {
+        ASSERT_TRUE (upload.handleMessage (sysex (ZarvoSysex::respondence (0))));
+        const auto& c = output.sent.back();
+        const uint32_t offset = c[5] + 128u * c[6] + 16384u * c[7];
+        lengths.push_back (c[8] + 128u * c[9]);
+        EXPECT_EQ (unpackSevenBit (reassembled.data() + offset, c.data() + 10, (uint32_t) c.size() - 10), lengths.back());
+    }
+    EXPECT_EQ (lengths, (std::vector<uint32_t> { 1024, 1024, 1024, 1024, 1024, 320 }));
+    EXPECT_EQ (reassembled, block);
+
+    ASSERT_TRUE (upload.handleMessage (sysex (ZarvoSysex::respondence (0))));
+    EXPECT_EQ (output.sent.back(), ZarvoSysex::sysexDataEnd);
+    EXPECT_FALSE (upload.isDone());
+
+    EXPECT_TRUE (upload.handleMessage (sysex (ZarvoSysex::sysexUploadDone)));
+    EXPECT_TRUE (upload.succeeded());
+}
+
+TEST_F (UploadFixture, RhythmPartGoesInNineFullChunksAndOneOfTwenty)
+{
+    ZarvoSendPatternReq<_RHYTHM_PATTERN_VER2, 0> rhythm;
+    rhythm.setOutput (&output);
+    rhythm.startUpload (0);
+    for (int reply = 0; reply < 10; ++reply)
+        rhythm.handleMessage (sysex (ZarvoSysex::respondence (0)));
+    const auto& last = output.sent.back();
+    EXPECT_EQ (last[8] + 128 * last[9], 20);
+    EXPECT_EQ (output.sent.size(), 10u);
+}
+
+TEST_F (UploadFixture, AFailureStatusEndsTheUploadUnsuccessfully)
+{
+    upload.handleMessage (sysex (ZarvoSysex::respondence (0)));
+    EXPECT_TRUE (upload.handleMessage (sysex (ZarvoSysex::respondence (8))));
+    EXPECT_TRUE (upload.isDone());
+    EXPECT_FALSE (upload.succeeded());
+    EXPECT_EQ (upload.respondenceText(), "Error: CRC32 isn't correct");
+}
+
+TEST_F (UploadFixture, WhilePendingItSwallowsEveryOtherMessage)
+{
+    EXPECT_TRUE (upload.handleMessage (sysex (ZarvoSysex::sysexDisconnect)));
+    EXPECT_TRUE (upload.handleMessage (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1)));
+    EXPECT_TRUE (output.sent.empty());
+    EXPECT_TRUE (upload.isPending());
+}
+
+//==============================================================================
+namespace
+{
+SysexBody settingsReply (const std::vector<uint8_t>& block, uint8_t lo, uint8_t hi)
+{
+    SysexBody body = ZarvoSysex::command (ZarvoSysex::ringSettingsData, { 0, lo, hi });
+    std::vector<uint8_t> packed (packedSize ((uint32_t) block.size()));
+    packSevenBit (packed.data(), block.data(), (uint32_t) block.size());
+    body.insert (body.end(), packed.begin(), packed.end());
+    return body;
+}
+} // namespace
+
+TEST (RingSettings, TakesExactly191BytesAndAnswersWithTheStatus)
+{
+    const auto good = pattern (191, 4);
+    struct Case
+    {
+        const char* what;
+        SysexBody reply;
+        bool taken;
+    } cases[] = {
+        { "the block", settingsReply (good, 0x3F, 0x01), true },
+        { "a wrong length field", settingsReply (good, 0x3E, 0x01), false },
+        { "too few bytes", settingsReply (pattern (190, 4), 0x3F, 0x01), false },
+        { "too many bytes", settingsReply (pattern (200, 4), 0x3F, 0x01), false },
+        { "no data at all", ZarvoSysex::command (ZarvoSysex::ringSettingsData, { 0, 0x3F }), false },
+    };
+    for (auto& c : cases)
+    {
+        RecordingOutput output;
+        ZarvoRingSettings settings;
+        settings.setOutput (&output);
+        settings.ringSettingsBlock.fill (0xAA);
+        settings.build();
+
+        EXPECT_TRUE (settings.handleMessage (sysex (c.reply))) << c.what;
+        EXPECT_EQ (settings.isDone(), c.taken) << c.what;
+        EXPECT_EQ (output.sent.back(), ZarvoSysex::respondence (c.taken ? 0 : 7)) << c.what;
+        if (c.taken)
+            EXPECT_TRUE (std::equal (good.begin(), good.end(), settings.ringSettingsBlock.begin())) << c.what;
+        else
+            EXPECT_EQ (settings.ringSettingsBlock[0], 0xAA) << c.what;
+    }
+}
+
+TEST (RingSettings, AWrongHeaderGoesToTheNextReceiverAndBusyResends)
+{
+    RecordingOutput output;
+    ZarvoRingSettings settings;
+    settings.setOutput (&output);
+    settings.build();
+
+    auto wrong = settingsReply (pattern (191, 4), 0x3F, 0x01);
+    wrong[5] = 1;
+    EXPECT_FALSE (settings.handleMessage (sysex (wrong)));
+    EXPECT_FALSE (settings.handleMessage (sysex (ZarvoSysex::respondence (6))));
+    EXPECT_TRUE (output.sent.empty());
+
+    EXPECT_TRUE (settings.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
+    EXPECT_EQ (output.sent.back(), ZarvoSysex::sysexRingSettingsRequest);
+}
+
+TEST (RingSettings, TheUploadCarriesTheBlockPacked)
+{
+    const auto block = pattern (191, 5);
+    ZarvoSendRingSettings upload;
+    const auto body = ZarvoMessage::bodyOf (upload.buildUpload (block.data()));
+    ASSERT_EQ (body.size(), 227u);
+    EXPECT_EQ (SysexBody (body.begin(), body.begin() + 8), ZarvoSysex::command (0x16, { 0, 0x3F, 0x01 }));
+    std::vector<uint8_t> unpacked (191);
+    EXPECT_EQ (unpackSevenBit (unpacked.data(), body.data() + 8, 219), 191u);
+    EXPECT_EQ (unpacked, block);
+    EXPECT_TRUE (upload.isPending());
+}
+
+TEST (CommandBytes, MaskEveryDataByteToSevenBits)
+{
+    EXPECT_EQ (ZarvoMessage::bodyOf (ZarvoSendStepNote (60, 2, 200, 1000).build()),
+               ZarvoSysex::command (0x10, { 2, 60, 200 & 0x7F, 1000 & 0x7F, 1000 >> 7 }));
+    EXPECT_EQ (ZarvoMessage::bodyOf (ZarvoSendNote (0x90, 1, 0).build()), ZarvoSysex::command (0x11, { 1, 0x10, 0 }));
+    EXPECT_EQ (ZarvoMessage::bodyOf (ZarvoEditCommand (ZarvoSysex::command (0x0A, { 0x48, 0x01, 0xE9 })).build()),
+               ZarvoSysex::command (0x0A, { 0x48, 0x01, 0x69 }));
+
+    ZarvoSetOscillator announce;
+    EXPECT_EQ (ZarvoMessage::bodyOf (announce.build (1, 4, 600)), ZarvoSysex::command (0x1B, { 4, 1, 0x58, 0x04 }));
+    EXPECT_EQ (ZarvoMessage::bodyOf (announce.build (33, 4, 600)), ZarvoSysex::command (0x1B, { 33, 33, 0x58, 0x04 }));
+}

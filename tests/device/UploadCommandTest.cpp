@@ -1,0 +1,448 @@
+#include "DeviceTestSupport.h"
+
+#include <thread>
+
+namespace
+{
+using Fault = ZarvoEmulatorFault;
+using Kind = ZarvoEmulatorFault::Kind;
+using Announce = ZarvoEmulatorCore::Observations::Announce;
+
+std::vector<uint8_t> bytes (const void* p, size_t n) { return std::vector<uint8_t> ((const uint8_t*) p, (const uint8_t*) p + n); }
+
+// The answers of an upload's completion callback.
+struct Answers
+{
+    std::function<void (bool)> callback()
+    {
+        return [this] (bool ok) {
+            std::lock_guard<std::mutex> lock (mutex);
+            results.push_back (ok);
+        };
+    }
+    std::vector<bool> get()
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return results;
+    }
+    std::mutex mutex;
+    std::vector<bool> results;
+};
+
+class Uploads : public EmulatedDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    }
+
+    PatternRecord& current() { return zarvo->patternStore[zarvo->currentPattern]; }
+    // What the store holds of the current record, read under its lock: the device object may
+    // be writing it from another thread.
+    std::vector<uint8_t> storeDataPart()
+    {
+        auto lock = zarvo->lockStore();
+        return bytes (&current().data, 5440);
+    }
+    std::vector<uint8_t> storeRhythmPart()
+    {
+        auto lock = zarvo->lockStore();
+        return bytes (&current().rhythm, 9236);
+    }
+
+    std::vector<uint8_t> deviceDataPart()
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return bytes (m.dataPart (zarvo->currentPattern), 5440); });
+    }
+    std::vector<uint8_t> deviceRhythmPart()
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return bytes (m.rhythmPart (zarvo->currentPattern), 9236); });
+    }
+
+    int chunksReceived()
+    {
+        int n = 0;
+        for (auto& m : device->received())
+        {
+            const auto body = ZarvoMessage::bodyOf (m);
+            n += body.size() > 10 && body[3] == 0x63 && body[4] == ZarvoSysex::dataChunk ? 1 : 0;
+        }
+        return n;
+    }
+
+    bool uploadAndWait (const std::function<bool (std::function<void (bool)>)>& send)
+    {
+        Answers answers;
+        if (! send (answers.callback()))
+            return false;
+        return pumpUntil ([&] { return ! answers.get().empty(); }) && answers.get() == std::vector<bool> { true };
+    }
+};
+} // namespace
+
+TEST_F (Uploads, EveryDataPartLeavesTheDeviceHoldingTheEditedDataAfterItsAnnounce)
+{
+    const std::pair<DataPart, int> parts[] = {
+        { DataPart::Noise, 2 },       { DataPart::InsertEffect, 3 }, { DataPart::Filter, 4 },
+        { DataPart::AmpEnvelope, 5 }, { DataPart::Output, 6 },       { DataPart::EffectSend, 7 },
+        { DataPart::Modulation, 8 },  { DataPart::Scale, 9 },        { DataPart::InstrumentSettings, 10 },
+        { DataPart::PatternSettings, 33 },
+    };
+    zarvo->selectInstrument (3);
+    pumpFor (50);
+    for (auto [part, announced] : parts)
+    {
+        auto& entry = current().data.instruments[3];
+        entry.filterFrequency.set ((uint16_t) (entry.filterFrequency.get() + 1));
+        current().data.arpeggiatorStyle++;
+        const int chunksBefore = chunksReceived();
+
+        ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendDataPattern (part, done); })) << announced;
+        EXPECT_EQ (deviceDataPart(), storeDataPart()) << announced;
+        EXPECT_EQ (device->observations().lastAnnounce,
+                   (Announce { (uint8_t) (announced == 33 ? 33 : 3), (uint8_t) announced, entry.soundNumber.get() }))
+            << announced;
+        EXPECT_EQ (chunksReceived() - chunksBefore, 6) << announced;
+    }
+}
+
+TEST_F (Uploads, TheOscillatorPartIsAnnouncedFromTheSelectedSound)
+{
+    const std::pair<uint16_t, uint8_t> cases[] = { { 600, 1 }, { 539, 1 }, { 538, 0 }, { 12, 0 } };
+    for (auto [sound, part] : cases)
+    {
+        current().data.instruments[zarvo->selectedInstrument()].soundNumber.set (sound);
+        ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendDataPattern (DataPart::Oscillator, done); }));
+        EXPECT_EQ (device->observations().lastAnnounce, (Announce { zarvo->selectedInstrument(), part, sound })) << sound;
+    }
+    EXPECT_GE (device->countReceived (ZarvoSysex::command (0x1B, { zarvo->selectedInstrument(), 1, 0x58, 0x04 })), 1);
+}
+
+TEST_F (Uploads, TheRhythmPartGoesInTenChunksAfterAPatternSettingsAnnounce)
+{
+    current().rhythm.tempo.set (1234);
+    current().rhythm.swing = -25;
+    const int chunksBefore = chunksReceived();
+    ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendRhythmPattern (done); }));
+    EXPECT_EQ (deviceRhythmPart(), storeRhythmPart());
+    EXPECT_EQ (device->observations().lastAnnounce->instrument, 33);
+    EXPECT_EQ (device->observations().lastAnnounce->part, 33);
+    EXPECT_EQ (chunksReceived() - chunksBefore, 10);
+}
+
+TEST_F (Uploads, RefusedUploadsSendNothingAndDropTheirCallback)
+{
+    Answers answers;
+    const auto announcesBefore = device->countReceived (ZarvoSysex::command (0x1B, { 0, 0, 0, 0 }));
+    (void) announcesBefore;
+
+    // Busy: a request is pending.
+    zarvo->setOscillatorMessage.build();
+    EXPECT_FALSE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    EXPECT_FALSE (zarvo->sendRhythmPattern (answers.callback()));
+    zarvo->setOscillatorMessage.disarm();
+
+    // Announce refused by the device: the callback once with false, no upload.
+    device->injectFault ({ ZarvoSysex::setOscillator, Kind::answerStatus, 6 });
+    const int uploadRequests = device->countReceived (ZarvoSysex::command (0x01, { 1, 0, 0 }));
+    EXPECT_FALSE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    EXPECT_EQ (answers.get(), std::vector<bool> { false });
+    EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x01, { 1, 0, 0 })), uploadRequests);
+
+    // Not connected.
+    zarvo->connectionState = ConnectionState::ConnectFailed;
+    EXPECT_FALSE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    zarvo->connectionState = ConnectionState::Connected;
+
+    // No output.
+    zarvo->disconnect();
+    EXPECT_FALSE (zarvo->sendRhythmPattern (answers.callback()));
+    EXPECT_FALSE (zarvo->setOscillator (0, 5, false));
+    pumpFor (50);
+    EXPECT_EQ (answers.get(), std::vector<bool> { false });
+}
+
+TEST_F (Uploads, AnUploadTheDeviceEndsWithAFailureStatusAnswersFalse)
+{
+    device->injectFault ({ ZarvoSysex::patternUpload, Kind::answerStatus, 8 });
+    Answers answers;
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Noise, answers.callback()));
+    ASSERT_TRUE (pumpUntil ([&] { return ! answers.get().empty(); }));
+    EXPECT_EQ (answers.get(), std::vector<bool> { false });
+    EXPECT_EQ (zarvo->getLastError(), "Error: data did not send correctly!");
+}
+
+TEST_F (Uploads, ADeferredUploadGivesUpAfterThirtyBusyPolls)
+{
+    zarvo->setOscillatorMessage.build();   // stays pending: busy
+    const auto announces = [&] { return (int) device->observations().lastAnnounce.has_value(); };
+    device->clearReceived();
+    zarvo->sendDataPatternLater (DataPart::Filter);
+    zarvo->sendRhythmPatternLater();
+    pumpFor (30 * fastTimings().busyPollMs + 100);
+    zarvo->setOscillatorMessage.disarm();
+    pumpFor (50);
+    EXPECT_TRUE (device->received().empty()) << "nothing sent, nothing recorded";
+    (void) announces;
+
+    // Free: it goes out.
+    zarvo->sendDataPatternLater (DataPart::Filter);
+    EXPECT_TRUE (pumpUntil ([&] { return device->observations().uploadsCompleted > 0 && deviceDataPart() == storeDataPart(); }));
+}
+
+TEST_F (Uploads, AnInsertEffectUploadFetchesTheEffectTableAfterwards)
+{
+    ChangeRecorder changes (*zarvo);
+    device->withMemory ([] (ZarvoEmulatorMemory& m) { m.effectTable[5] ^= 0x55; return 0; });
+    EXPECT_TRUE (zarvo->sendInsertEffectData());
+    ASSERT_TRUE (pumpUntil ([&] { return ! changes.states.empty(); }));
+    EXPECT_EQ (zarvo->effectTypeTable(), device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }));
+}
+
+TEST_F (Uploads, AnUploadOfAnEmptyRecordDownloadsThePatternFirst)
+{
+    zarvo->currentPattern = 40;
+    ASSERT_FALSE (isPatternRecordLoaded (current()));
+    ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendDataPattern (DataPart::Filter, done); }));
+    EXPECT_TRUE (isPatternRecordLoaded (current()));
+    EXPECT_EQ (deviceDataPart(), storeDataPart());
+}
+
+TEST_F (Uploads, SettingsGoUpWholeOnceDownloaded)
+{
+    zarvo->ringSettingsData()[10] ^= 0x7F;
+    zarvo->sendRingSettings();
+    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
+    device->withMemory ([&] (ZarvoEmulatorMemory& m) {
+        EXPECT_TRUE (std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->ringSettingsData()));
+        return 0;
+    });
+}
+
+//==============================================================================
+namespace
+{
+struct EventLog : ZarvoListener
+{
+    void patternDataChanged() override { add ("patternDataChanged"); }
+    void patternNamesChanged (std::vector<std::string>* names) override
+    {
+        add ("patternNamesChanged");
+        std::lock_guard<std::mutex> lock (mutex);
+        lastNames = *names;
+    }
+    void instrumentNamesChanged (std::vector<std::string>*) override { add ("instrumentNamesChanged"); }
+    void positionChanged (uint16_t p) override { add ("position " + std::to_string (p), true); }
+    void currentPatternChanged (uint16_t p) override { add ("current " + std::to_string (p), true); }
+    void instrumentSelected (uint8_t i) override { add ("selected " + std::to_string (i), false, true); }
+    void transportChanged (int v) override { add ("transport " + std::to_string (v), false, true); }
+
+    void add (const std::string& what, bool inputThread = false, bool worker = false)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        events.push_back (what);
+        if (inputThread)
+            inputThreads.insert (std::this_thread::get_id());
+        if (worker)
+            workerThreads.insert (std::this_thread::get_id());
+    }
+    std::vector<std::string> get()
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return events;
+    }
+    int count (const std::string& what)
+    {
+        auto e = get();
+        return (int) std::count (e.begin(), e.end(), what);
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> events, lastNames;
+    std::set<std::thread::id> inputThreads, workerThreads;
+};
+
+// Appends "change" to the log at every change message, so the log shows their order.
+struct ChangeLog : juce::ChangeListener
+{
+    ChangeLog (Zarvo& z, EventLog& l) : zarvo (z), log (l) { zarvo.addChangeListener (this); }
+    ~ChangeLog() override { zarvo.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { log.add ("change"); }
+    Zarvo& zarvo;
+    EventLog& log;
+};
+
+class Commands : public Uploads
+{
+protected:
+    void SetUp() override
+    {
+        Uploads::SetUp();
+        zarvo->addListener (&log);
+    }
+    void TearDown() override
+    {
+        zarvo->removeListener (&log);
+        Uploads::TearDown();
+    }
+    EventLog log;
+};
+} // namespace
+
+TEST_F (Commands, AStepNoteAddsTheEventOnTheDeviceAndThenInTheRecord)
+{
+    const auto usedSlots = [] (const _RHYTHM_PATTERN_VER2& r) {
+        int n = 0;
+        for (auto& e : r.events)
+            n += e.inUse != 0 ? 1 : 0;
+        return n;
+    };
+    const int before = usedSlots (current().rhythm);
+    zarvo->sendStepNote (64, 2, 100, 480);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("patternDataChanged") == 1; }));
+    EXPECT_EQ (usedSlots (current().rhythm), before + 1);
+    EXPECT_EQ (deviceRhythmPart(), storeRhythmPart());
+
+    bool found = false;
+    for (auto& e : current().rhythm.events)
+        found = found || (e.inUse && e.note == 64 && e.instrument == 2 && e.velocity == 100 && e.start.get() == 480);
+    EXPECT_TRUE (found);
+    pumpFor (100);
+    EXPECT_EQ (log.count ("patternDataChanged"), 1);
+}
+
+TEST_F (Commands, ListEditsChangeTheDevicesMemoryAndRunTheirFollowUps)
+{
+    const auto pattern = [&] (int i) { return device->withMemory ([i] (ZarvoEmulatorMemory& m) { return bytes (&m.patterns[(size_t) i], sizeof (PatternRecord)); }); };
+
+    // Copy pattern 130 to 5 (another pattern than the current one).
+    const auto source = pattern (130);
+    zarvo->sendEditCommand (ZarvoSysex::command (0x08, { 130 & 0x7F, 130 >> 7, 5, 0 }), 5);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("patternNamesChanged") == 1; }));
+    EXPECT_EQ (pattern (5), source);
+    EXPECT_EQ (log.count ("instrumentNamesChanged"), 0) << "another pattern: names only";
+
+    // Rename pattern 200.
+    zarvo->sendEditCommand (ZarvoSysex::command (0x0A, { 200 & 0x7F, 200 >> 7, 'H', 'E', 'L', 'L', 'O', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), 200);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("patternNamesChanged") == 2; }));
+    {
+        std::lock_guard<std::mutex> lock (log.mutex);
+        EXPECT_EQ (log.lastNames[200], "HELLO");
+    }
+
+    // Swap instruments 1 and 2 of the current pattern.
+    const auto entry = [&] (int i) { return device->withMemory ([&, i] (ZarvoEmulatorMemory& m) {
+        return bytes (&m.patterns[zarvo->currentPattern].data.instruments[i], 128); }); };
+    const auto one = entry (1), two = entry (2);
+    zarvo->sendEditCommand (ZarvoSysex::command (0x06, { 1, 2 }), -1);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("instrumentNamesChanged") == 1; }));
+    EXPECT_EQ (entry (1), two);
+    EXPECT_EQ (entry (2), one);
+    EXPECT_EQ (bytes (&current().data.instruments[1], 128), two) << "the data part was fetched again";
+
+    // Erase the current pattern: names, then instrument names, then a change message.
+    ChangeLog changes (*zarvo, log);
+    pumpFor (50);
+    const auto start = log.get().size();
+    zarvo->sendEditCommand (ZarvoSysex::command (0x09, { (uint8_t) (zarvo->currentPattern & 0x7F), (uint8_t) (zarvo->currentPattern >> 7), 0, 0 }),
+                            zarvo->currentPattern);
+    ASSERT_TRUE (pumpUntil ([&] { return log.get().size() >= start + 3; }));
+    auto events = log.get();
+    EXPECT_EQ (std::vector<std::string> (events.begin() + (long) start, events.begin() + (long) start + 3),
+               (std::vector<std::string> { "patternNamesChanged", "instrumentNamesChanged", "change" }));
+    EXPECT_EQ (storeDataPart(), bytes (device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[zarvo->currentPattern]; }).data.head, 5440));
+}
+
+TEST_F (Commands, ReportsReachTheListenersOnTheirThreads)
+{
+    device->reportPosition (272);
+    device->reportCurrentPattern (0);
+    device->reportInstrumentSelected (5);
+    device->reportTransport (1);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("selected 5") == 1 && log.count ("transport 1") == 1 && log.count ("position 272") == 1; }));
+    EXPECT_EQ (log.count ("current 0"), 1);
+
+    std::lock_guard<std::mutex> lock (log.mutex);
+    EXPECT_EQ (log.inputThreads.size(), 1u) << "position and current pattern on the input thread";
+    EXPECT_EQ (log.inputThreads.count (std::this_thread::get_id()), 0u);
+    for (auto id : log.workerThreads)
+    {
+        EXPECT_EQ (log.inputThreads.count (id), 0u) << "selection and transport on workers";
+        EXPECT_NE (id, std::this_thread::get_id());
+    }
+}
+
+TEST_F (Commands, ASelectionOnTheDeviceIsStoredAndRefreshesAfterTheEffectTable)
+{
+    zarvo->selectInstrument (7);
+    EXPECT_EQ (zarvo->selectedInstrument(), 7);
+    pumpFor (100);
+    EXPECT_EQ (device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[zarvo->currentPattern].data.selectedInstrument; }), 7);
+
+    zarvo->disconnect();
+    zarvo->selectInstrument (9);
+    EXPECT_EQ (zarvo->selectedInstrument(), 9) << "stored even when nothing could be sent";
+}
+
+TEST_F (Commands, WhileAnUploadIsPendingItTakesTheMessagesAfterIt)
+{
+    zarvo->sendDataPatternReq.startUpload (0);   // pending, no device involved
+    zarvo->addError ("kept");
+    device->reportDisconnect();
+    device->reportInstrumentSelected (4);
+    pumpFor (300);
+    EXPECT_EQ (zarvo->connectionState, ConnectionState::Connected);
+    EXPECT_EQ (zarvo->getLastError(), "kept");
+    EXPECT_EQ (log.count ("selected 4"), 0);
+
+    device->reportPosition (3);   // before the upload in the order: still delivered
+    EXPECT_TRUE (pumpUntil ([&] { return log.count ("position 3") == 1; }));
+    zarvo->sendDataPatternReq.disarm();
+}
+
+TEST_F (Commands, ANoteOffOrAStopFindingTheDeviceBusyIsSentOnceItIsFree)
+{
+    zarvo->setOscillatorMessage.build();   // busy
+    zarvo->sendNote (60, 1, 100);
+    zarvo->sendNote (60, 1, 0);
+    zarvo->sendTransport (0);
+    zarvo->sendTransport (1);
+    pumpFor (50);
+    EXPECT_FALSE (device->observations().lastNote.has_value()) << "a note-on while busy is dropped";
+    EXPECT_FALSE (device->observations().transport.has_value());
+
+    zarvo->setOscillatorMessage.disarm();
+    ASSERT_TRUE (pumpUntil ([&] { return device->observations().lastNote.has_value() && device->observations().transport.has_value(); }));
+    EXPECT_EQ (device->observations().lastNote->velocity, 0);
+    EXPECT_EQ (*device->observations().transport, 1);
+    EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x11, { 1, 60, 100 })), 0);
+}
+
+TEST_F (Commands, EditModesAndEditCommandsNameTheirFollowUp)
+{
+    zarvo->sendEditMode (0x7E);
+    ASSERT_TRUE (pumpUntil ([&] { return device->observations().autosaveMode.has_value(); }));
+    EXPECT_EQ (*device->observations().autosaveMode, 0x7E);
+    pumpFor (50);
+    EXPECT_EQ (zarvo->pendingAction, PendingAction::None) << "an edit mode owes no follow-up";
+
+    // Without a connection nothing is sent and nothing is owed.
+    zarvo->connectionState = ConnectionState::Idle;
+    zarvo->sendEditCommand (ZarvoSysex::command (0x07, { 3, 0 }), -1);
+    EXPECT_EQ (zarvo->pendingAction, PendingAction::None);
+    zarvo->connectionState = ConnectionState::Connected;
+
+    const std::pair<int, PendingAction> cases[] = {
+        { -1, PendingAction::InstrumentEdited },
+        { zarvo->currentPattern, PendingAction::CurrentPatternEdited },
+        { zarvo->currentPattern + 1, PendingAction::OtherPatternEdited },
+    };
+    device->setSilent (true);   // keep the follow-up from running
+    for (auto [pattern, expected] : cases)
+    {
+        zarvo->sendEditCommand (ZarvoSysex::command (0x07, { 3, 0 }), pattern);
+        EXPECT_EQ (zarvo->pendingAction, expected) << pattern;
+    }
+}

@@ -1,0 +1,119 @@
+// The application object and its window in this process, on the emulated device.
+#include "EmulatedDevice.h"
+#include "MainContentComponent.h"
+#include "PaintProbe.h"
+#include "Zarvo.h"
+#include "ZarvoEditorApplication.h"
+#include "ZarvoSysex.h"
+#include "zarvo_pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+} // namespace
+
+TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatDisconnectsBeforeItGoes)
+{
+    auto& device = emulatedDevice();
+    ZarvoEditorApplication app;
+    EXPECT_EQ (app.getApplicationName(), "Zarvo Editor");
+    EXPECT_EQ (app.getApplicationVersion(), "1.0.1");
+    EXPECT_FALSE (app.moreThanOneInstanceAllowed());
+
+    app.initialise ({});
+    auto* window = app.getMainWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getName(), "Zarvo Editor");
+    EXPECT_TRUE (window->isUsingNativeTitleBar());
+    EXPECT_FALSE (window->isResizable());
+    const int buttonsAndResizing = juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasMaximiseButton
+                                   | juce::ComponentPeer::windowHasCloseButton | juce::ComponentPeer::windowIsResizable;
+    EXPECT_EQ (window->getDesktopWindowStyleFlags() & buttonsAndResizing,
+               juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasCloseButton);
+    EXPECT_EQ (window->getBackgroundColour(), juce::Colour (0xffd3d3d3));
+
+    auto* content = dynamic_cast<MainContentComponent*> (window->getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 1149, 700));
+    EXPECT_EQ (window->getWidth(), 1149);
+    EXPECT_EQ (window->getHeight(), 700);
+
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_NEAR (window->getBounds().getCentreX(), area.getCentreX(), 1);
+    EXPECT_NEAR (window->getBounds().getCentreY(), area.getCentreY(), 1);
+
+    // Every component draws through the program's look-and-feel. Linux has no message boxes of
+    // its own: whatever the switch says, alerts are drawn by it too.
+    auto& lf = juce::Desktop::getInstance().getDefaultLookAndFeel();
+    EXPECT_NE (dynamic_cast<ZarvoLookAndFeel*> (&lf), nullptr);
+    EXPECT_EQ (&content->getLookAndFeel(), &lf);
+   #if JUCE_LINUX
+    EXPECT_FALSE (lf.isUsingNativeAlertWindows());
+   #endif
+
+    // The content brings the device object up; it finds the emulated device and connects.
+    runMessageLoopUntil ([] { return Zarvo::getInstance().connectionState == ConnectionState::Connected && Zarvo::getInstance().isOutputOpen(); }, 10000);
+    ASSERT_EQ (Zarvo::getInstance().connectionState, ConnectionState::Connected);
+    device.clearReceived();
+
+    // The disconnect command goes out while the window is still there.
+    struct WindowWatcher : juce::ComponentListener
+    {
+        int disconnectsSeenWhenDeleted = -1;
+        void componentBeingDeleted (juce::Component&) override { disconnectsSeenWhenDeleted = emulatedDevice().countReceived (ZarvoSysex::sysexDisconnect); }
+    } watcher;
+    window->addComponentListener (&watcher);
+
+    app.shutdown();
+    EXPECT_EQ (app.getMainWindow(), nullptr);
+    EXPECT_EQ (watcher.disconnectsSeenWhenDeleted, 1);
+    EXPECT_EQ (device.countReceived (ZarvoSysex::sysexDisconnect), 1);
+    EXPECT_FALSE (Zarvo::getInstance().isOutputOpen());
+}
+
+TEST (MainWindow, ShutdownWithoutAWindowLeavesTheDeviceAlone)
+{
+    // A second start that found the first running: JUCE calls shutdown without initialise.
+    emulatedDevice().clearReceived();
+    ZarvoEditorApplication app;
+    app.shutdown();
+    EXPECT_TRUE (emulatedDevice().received().empty());
+}
+
+TEST (MainContent, PaintsTheBackgroundPictureAtHalfSizeOverItsWholeArea)
+{
+    const auto picture = juce::ImageCache::getFromMemory (BinaryData::Background_png, BinaryData::Background_pngSize);
+    ASSERT_EQ (picture.getWidth(), 2298);
+    ASSERT_EQ (picture.getHeight(), 1400);
+
+    MainContentComponent content;
+    EXPECT_EQ (content.getWidth(), 1149);
+    EXPECT_EQ (content.getHeight(), 700);
+    const auto shot = PaintProbe::snapshot (content);
+
+    // Every pixel of the content is covered, and matches the picture at twice its coordinates
+    // (where the picture is flat enough that resampling cannot move the colour).
+    int compared = 0;
+    for (int y = 0; y < 700; y += 7)
+        for (int x = 0; x < 1149; x += 7)
+        {
+            // Resampling may leave the last column a shade short of opaque.
+            ASSERT_NEAR (shot.getPixelAt (x, y).getAlpha(), picture.getPixelAt (2 * x, 2 * y).getAlpha(), 3) << x << "," << y;
+            const auto a = picture.getPixelAt (2 * x, 2 * y), b = picture.getPixelAt (2 * x + 1, 2 * y + 1);
+            if (a == b && a == picture.getPixelAt (2 * x + 1, 2 * y) && a == picture.getPixelAt (2 * x, 2 * y + 1))
+            {
+                EXPECT_TRUE (PaintProbe::near (shot.getPixelAt (x, y), a, 2)) << x << "," << y;
+                ++compared;
+            }
+        }
+    EXPECT_GT (compared, 10000);
+}

@@ -1,0 +1,174 @@
+#include "XWindowProbe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <memory>
+
+void XWindowProbe::prepareForJuceWindows()
+{
+    XInitThreads();
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    // Kept open for the process's life, so the server does not reset and drop the atoms.
+    static XWindowProbe keeper;
+    keeper.createWindowManagerAtoms();
+}
+
+void XWindowProbe::createWindowManagerAtoms() const
+{
+    if (display == nullptr)
+        return;
+    for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE",
+                               "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_MOTIF_WM_HINTS",
+                               "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE",
+                               "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_WINDOW_TYPE_NORMAL" })
+        XInternAtom (display, name, False);
+    XSync (display, False);
+}
+
+XWindowProbe::MotifHints XWindowProbe::motifHints (unsigned long window) const
+{
+    MotifHints result;
+    const Atom atom = XInternAtom (display, "_MOTIF_WM_HINTS", True);
+    if (atom == None)
+        return result;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (display, window, atom, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success
+        && data != nullptr)
+    {
+        if (format == 32 && count >= 3)
+        {
+            const auto* values = (const unsigned long*) data;   // format 32 comes back as longs
+            result = { true, values[1], values[2] };
+        }
+        XFree (data);
+    }
+    return result;
+}
+
+XWindowProbe::XWindowProbe() : display (XOpenDisplay (nullptr)) {}
+
+XWindowProbe::~XWindowProbe()
+{
+    if (display != nullptr)
+        XCloseDisplay (display);
+}
+
+XWindowProbe::Geometry XWindowProbe::screenSize() const
+{
+    if (display == nullptr)
+        return {};
+    const int screen = DefaultScreen (display);
+    return { 0, 0, DisplayWidth (display, screen), DisplayHeight (display, screen) };
+}
+
+std::string XWindowProbe::title (unsigned long window) const
+{
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName (display, window, &name) != 0 && name != nullptr)
+    {
+        result = name;
+        XFree (name);
+        return result;
+    }
+    // JUCE names its windows in UTF-8 through _NET_WM_NAME and WM_NAME alike; XFetchName can
+    // refuse a UTF8_STRING WM_NAME, so read the property raw.
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (display, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success
+        && data != nullptr)
+    {
+        result.assign ((const char*) data, count);
+        XFree (data);
+    }
+    return result;
+}
+
+void XWindowProbe::collect (unsigned long window, const std::string& wanted, std::vector<unsigned long>& found) const
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable && title (window) == wanted)
+        found.push_back (window);
+
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        collect (children[i], wanted, found);
+    if (children != nullptr)
+        XFree (children);
+}
+
+std::vector<unsigned long> XWindowProbe::findWindows (const std::string& wanted) const
+{
+    std::vector<unsigned long> found;
+    if (display != nullptr)
+        collect (DefaultRootWindow (display), wanted, found);
+    return found;
+}
+
+XWindowProbe::Geometry XWindowProbe::geometry (unsigned long window) const
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+XWindowProbe::SizeHints XWindowProbe::sizeHints (unsigned long window) const
+{
+    SizeHints result;
+    XSizeHints hints {};
+    long supplied = 0;
+    if (XGetWMNormalHints (display, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0)
+        result = { true, hints.min_width, hints.min_height, hints.max_width, hints.max_height };
+    return result;
+}
+
+bool XWindowProbe::requestClose (unsigned long window) const
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent (display, window, False, NoEventMask, &event) != 0;
+    XFlush (display);
+    return sent;
+}
+
+std::vector<uint32_t> XWindowProbe::screenRow (int x, int y, int width) const
+{
+    std::vector<uint32_t> row;
+    if (display == nullptr || width <= 0)
+        return row;
+    std::unique_ptr<XImage, int (*) (XImage*)> image (
+        XGetImage (display, DefaultRootWindow (display), x, y, (unsigned) width, 1, AllPlanes, ZPixmap),
+        [] (XImage* i) { return XDestroyImage (i); });
+    if (image == nullptr)
+        return row;
+    row.reserve ((size_t) width);
+    for (int i = 0; i < width; ++i)
+        row.push_back ((uint32_t) XGetPixel (image.get(), i, 0) & 0xffffffu);
+    return row;
+}
+
+void XWindowProbe::movePointer (int x, int y) const
+{
+    if (display == nullptr)
+        return;
+    XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+    XSync (display, False);
+}
