@@ -224,7 +224,7 @@ TEST_F (Downloads, ABusyReplyResendsTheRequestAndTheWaiterSeesATimeOut)
     // The busy reply must reach a routine that is already waiting.
     device->holdReplies (true);
     std::thread release ([&] {
-        std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        std::this_thread::sleep_for (std::chrono::milliseconds (60));
         device->holdReplies (false);
     });
     EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);

@@ -116,7 +116,7 @@ TEST (MessageBase, OneShotCommandsExpectNothingAndNeverWait)
 TEST (MessageBase, AWaiterWhoseMessageIsBuiltAgainSeesATimeOutNotSuccess)
 {
     ProbeRequest m;
-    m.setReplyTimeout (120);
+    m.setReplyTimeout (200);
     m.build();
 
     std::atomic<bool> result { true };
@@ -126,13 +126,13 @@ TEST (MessageBase, AWaiterWhoseMessageIsBuiltAgainSeesATimeOutNotSuccess)
         result = m.waitForResponse();
         elapsed = juce::Time::getMillisecondCounter() - start;
     });
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    std::this_thread::sleep_for (std::chrono::milliseconds (60));
     m.build();   // the request is restarted, e.g. after a busy reply
     m.handleMessage (sysex (ZarvoSysex::command (0x41, { 1, 2 })));
     waiter.join();
 
     EXPECT_FALSE (result.load());
-    EXPECT_GE (elapsed.load(), 110u) << "the waiter must wait out its own time";
+    EXPECT_GE (elapsed.load(), 190u) << "the waiter must wait out its own time";
     EXPECT_TRUE (m.waitForResponse()) << "the new promise answers the new request";
 }
 

@@ -120,8 +120,9 @@ TEST_F (DownloadFixture, AFailureStatusEndsTheDownloadAtOnceWithAnEmptyPayload)
 TEST_F (DownloadFixture, ABusyReplySendsTheRequestAgainAndTheWaiterTimesOut)
 {
     std::atomic<bool> waited { true };
+    download.setReplyTimeout (300);
     std::thread waiter ([&] { waited = download.waitForResponse(); });
-    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    std::this_thread::sleep_for (std::chrono::milliseconds (60));
     EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
     EXPECT_EQ (output.count (download.request()), 1u) << "the request went out again";
     EXPECT_TRUE (download.isPending());

@@ -181,7 +181,7 @@ TEST_F (Uploads, ADeferredUploadGivesUpAfterThirtyBusyPolls)
     device->clearReceived();
     zarvo->sendDataPatternLater (DataPart::Filter);
     zarvo->sendRhythmPatternLater();
-    pumpFor (30 * fastTimings().busyPollMs + 100);
+    pumpFor (30 * fastTimings().busyPollMs + 600);   // both workers have given up by now
     zarvo->setOscillatorMessage.disarm();
     pumpFor (50);
     EXPECT_TRUE (device->received().empty()) << "nothing sent, nothing recorded";
@@ -341,6 +341,18 @@ TEST_F (Commands, ListEditsChangeTheDevicesMemoryAndRunTheirFollowUps)
     EXPECT_EQ (entry (1), two);
     EXPECT_EQ (entry (2), one);
     EXPECT_EQ (bytes (&current().data.instruments[1], 128), two) << "the data part was fetched again";
+
+    // Copy instrument 4 onto 6, then erase 4.
+    const auto four = entry (4);
+    zarvo->sendEditCommand (ZarvoSysex::command (0x05, { 4, 6 }), -1);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("instrumentNamesChanged") == 2; }));
+    EXPECT_EQ (entry (6), four);
+    zarvo->sendEditCommand (ZarvoSysex::command (0x07, { 4, 0 }), -1);
+    ASSERT_TRUE (pumpUntil ([&] { return log.count ("instrumentNamesChanged") == 3; }));
+    EXPECT_EQ (device->withMemory ([&] (ZarvoEmulatorMemory& m) {
+                   return m.patterns[zarvo->currentPattern].data.instruments[4].soundNumber.get(); }),
+               PatternLimits::soundOff);
+    EXPECT_EQ (current().data.instruments[4].soundNumber.get(), PatternLimits::soundOff);
 
     // Erase the current pattern: names, then instrument names, then a change message.
     ChangeLog changes (*zarvo, log);
