@@ -237,14 +237,15 @@ private:
     // Sends a note-off or a stop at once, or as soon as the device is free: dropping one would
     // leave a note sounding or the sequencer running.
     void sendWhenFree (const juce::MidiMessage& message);
-    // Arms a download without sending its request (the device answers another command with it).
-    void armDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm);
+    // Chunked downloads share one chunk header, so only one runs at a time: this waits (within
+    // the busy polling limits) for another to end, then arms this one and returns its request.
+    // A step note arms the rhythm download this way without sending the request.
+    juce::MidiMessage armDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm);
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
     void startWorker (std::function<void()> fn);
 
-    // Chunked downloads share one chunk header, so only one runs at a time: this waits (within
-    // the busy polling limits) for another to end, then arms this one and sends its request.
+    // armDownload, then the request goes out.
     bool sendDownloadRequest (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm);
     // Sends, waits and checks a download; fails with the texts given.
     void runDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm,

@@ -33,7 +33,7 @@ bool Zarvo::waitWhileBusy()
     return false;
 }
 
-bool Zarvo::sendDownloadRequest (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm)
+juce::MidiMessage Zarvo::armDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm)
 {
     std::lock_guard<std::mutex> lock (downloadMutex);
 
@@ -54,7 +54,12 @@ bool Zarvo::sendDownloadRequest (ZarvoDataMessage& message, const std::function<
         if (m != &message && m->isPending())
             m->disarm();
 
-    return sendToDevice (arm());
+    return arm();
+}
+
+bool Zarvo::sendDownloadRequest (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm)
+{
+    return sendToDevice (armDownload (message, arm));
 }
 
 void Zarvo::runDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm,

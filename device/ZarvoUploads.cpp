@@ -186,21 +186,6 @@ void Zarvo::sendTransport (uint8_t value)
         sendToDevice (message);
 }
 
-void Zarvo::armDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm)
-{
-    std::lock_guard<std::mutex> lock (downloadMutex);
-    for (int polls = 0; polls < timings.busyPollCount; ++polls)
-    {
-        bool another = false;
-        for (auto* m : chunkedDownloads)
-            another = another || (m != &message && m->isPending());
-        if (! another)
-            break;
-        pollSleep (timings.busyPollMs);
-    }
-    arm();
-}
-
 void Zarvo::sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, uint16_t start)
 {
     std::lock_guard<std::recursive_mutex> lock (sendStartMutex);
