@@ -1,0 +1,77 @@
+#include "ZarvoModuleComponent.h"
+#include "ZarvoTypeface.h"
+
+namespace
+{
+std::function<int64_t()>& testClock()
+{
+    static std::function<int64_t()> clock;
+    return clock;
+}
+} // namespace
+
+ZarvoModuleComponent::ZarvoModuleComponent (Zarvo& d, int part, const juce::String& title, juce::Justification justification)
+    : juce::Component (title), device (d), partId (part), titleJustification (justification)
+{
+}
+
+void ZarvoModuleComponent::setColour (const juce::Colour& newColour)
+{
+    colour = newColour;
+    repaint();
+}
+
+void ZarvoModuleComponent::setActive (bool shouldBeActive)
+{
+    if (active == shouldBeActive)
+        return;
+    active = shouldBeActive;
+    repaint();
+}
+
+void ZarvoModuleComponent::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.setColour (active ? colour : juce::Colour (inactiveColour));
+    g.drawRoundedRectangle (1.0f, 1.0f, (float) (w - 2), (float) (h - 2), 2.0f, 2.0f);
+    g.fillRect (1, 1, w - 2, 16);
+
+    g.setColour (juce::Colour (0xff000000));
+    g.setFont (makeFont (16.0f));
+    g.drawText (getName(), 5, 1, juce::jmax (w - 10, 0), 16, titleJustification, false);
+}
+
+void ZarvoModuleComponent::sliderDragEnded (juce::Slider*) { sendPartLater(); }
+
+int64_t ZarvoModuleComponent::nowMs()
+{
+    if (testClock())
+        return testClock()();
+    return juce::Time::currentTimeMillis();
+}
+
+void ZarvoModuleComponent::setClockForTests (std::function<int64_t()> clock) { testClock() = std::move (clock); }
+
+_DATA_PATTERN_BODY* ZarvoModuleComponent::currentDataPart()
+{
+    const auto index = device.currentPattern.load();
+    if (index >= Zarvo::patternCount)
+        return nullptr;
+    return &device.patternStore[index].data;
+}
+
+bool ZarvoModuleComponent::sendThrottled()
+{
+    const auto now = nowMs();
+    // At least sliderThrottleMs (501) since the last slider send of any panel; a clock that
+    // stepped back waits until it is that far past again.
+    if (now - lastSendTime.load() < device.getTimings().sliderThrottleMs)
+        return false;
+    sendPart();
+    lastSendTime = now;
+    return true;
+}
+
+void ZarvoModuleComponent::sendPart() { device.sendDataPattern ((DataPart) partId); }
+
+void ZarvoModuleComponent::sendPartLater() { device.sendDataPatternLater ((DataPart) partId); }

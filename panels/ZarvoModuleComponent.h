@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Zarvo.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+// The base of every instrument panel: the frame and title bar, the data part the panel edits
+// and the panel colour, and the send path that all panels share.
+//
+// The send path: a control writes its value into the current record first, then
+// - a slider move sends through sendThrottled(): at once when at least sliderThrottleMs have
+//   passed since the last slider send of any panel (lastSendTime), else not now;
+// - the end of a slider drag uploads from a worker once the device is free (sliderDragEnded);
+// - combo boxes and buttons send at once with sendPart().
+// Each panel's own updateFromDevice() sets its controls without notification, so a refresh
+// never writes or sends.
+//
+// Message thread only.
+class ZarvoModuleComponent : public juce::Component, public juce::Slider::Listener
+{
+public:
+    ZarvoModuleComponent (Zarvo& device, int partId, const juce::String& title, juce::Justification titleJustification);
+
+    int getPartId() const noexcept { return partId; }
+    juce::Colour getColour() const noexcept { return colour; }
+    // Stores the panel colour and repaints (also when unchanged); panels that recolour images
+    // or widgets override it and call this first.
+    virtual void setColour (const juce::Colour& newColour);
+    using juce::Component::setColour;
+
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active; }
+
+    void paint (juce::Graphics& g) override;
+
+    void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override {}
+    // Uploads the panel's part once the device is free, so the last value of a drag arrives.
+    void sliderDragEnded (juce::Slider*) override;
+
+    // Wall-clock milliseconds since 1970; tests may replace the clock.
+    static int64_t nowMs();
+    static void setClockForTests (std::function<int64_t()> clock);
+
+    static constexpr uint32_t inactiveColour = 0xff66696d;
+
+protected:
+    // The selected instrument's entry in the current record, or null: then write and send nothing.
+    _INSTRUMENT_ENTRY* selectedEntry() { return device.selectedInstrumentEntry(); }
+    // The current record's data part, or null.
+    _DATA_PATTERN_BODY* currentDataPart();
+
+    // The throttled send of a slider move; true when it sent.
+    bool sendThrottled();
+    // Sends the panel's part now (the insert effect panel adds its completion).
+    virtual void sendPart();
+    // The deferred send of a drag end.
+    virtual void sendPartLater();
+
+    Zarvo& device;
+
+private:
+    const int partId;
+    juce::Colour colour { 0xff808080 };
+    bool active = true;
+    juce::Justification titleJustification;
+};
