@@ -179,6 +179,7 @@ public:
     int instrumentColourIndex (uint8_t instrument);
     int findFreeInsertEffectSlot();
     int countInsertEffectUsers (std::set<int>* users = nullptr);
+    // Takes the store lock itself: call it without holding lockStore().
     void collectInstrumentNames (std::vector<std::string>& names);
     void getAudioFiles (std::vector<AudioFileEntry>& out) const;
     void getActiveAudioFiles (std::vector<AudioFileEntry>& out) const;

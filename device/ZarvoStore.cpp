@@ -2,6 +2,8 @@
 #include "Zarvo.h"
 #include "ZarvoConstants.h"
 
+#include <algorithm>
+
 int Zarvo::resolvePatternIndex (int index)
 {
     const int i = index == -1 ? (int) currentPattern : index;
@@ -117,6 +119,8 @@ void Zarvo::collectInstrumentNames (std::vector<std::string>& names)
 
     std::vector<AudioFileEntry> active;
     getActiveAudioFiles (active);
+    // Workers call this while downloads may write the record.
+    std::lock_guard<std::mutex> lock (storeMutex);
     for (auto& instrument : patternStore[index].data.instruments)
     {
         const auto sound = instrument.soundNumber.get();
@@ -125,8 +129,10 @@ void Zarvo::collectInstrumentNames (std::vector<std::string>& names)
             names.push_back (waveformNames()[sound].toStdString());
             continue;
         }
-        // Sound 539 + k is entry k of the device's active list (its position in the list).
-        const auto k = (size_t) (sound - PatternLimits::firstUserAudioSound);
-        names.push_back (k < active.size() ? active[k].name : std::string ("Audio file ") + std::to_string (k + 1));
+        // Sound 539 + k is the device's active file number k; the list skips empty entries, so
+        // the file is found by its number, not by its place in the list.
+        const int k = sound - PatternLimits::firstUserAudioSound;
+        auto file = std::find_if (active.begin(), active.end(), [k] (const AudioFileEntry& e) { return e.index == k; });
+        names.push_back (file != active.end() ? file->name : std::string ("Audio file ") + std::to_string (k + 1));
     }
 }

@@ -10,7 +10,7 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$jobs"
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300
 
 if [ "${ZARVO_SKIP_SANITIZERS:-0}" != "1" ]; then
     for sanitizer in thread address; do
@@ -21,7 +21,7 @@ if [ "${ZARVO_SKIP_SANITIZERS:-0}" != "1" ]; then
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
         UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-            ctest --test-dir "$dir" -L device --output-on-failure --parallel "$jobs"
+            ctest --test-dir "$dir" -L device --output-on-failure --parallel "$jobs" --timeout 300
     done
 fi
 echo "All tests passed."

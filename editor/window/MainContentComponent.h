@@ -1,19 +1,143 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "LumoImageButton.h"
+#include "LumoTextButton.h"
+#include "ZarvoImageComponent.h"
+#include "ZarvoListener.h"
+#include "ZarvoStepperSlider.h"
+#include "ZarvoViewport.h"
 
-// The whole content of the main window, 1149 x 700, drawn over the background picture that
-// carries every caption of the window. Listens to the device object's change messages.
-// Message thread only.
-class MainContentComponent : public juce::Component, public juce::ChangeListener
+#include "ZarvoBarComponent.h"
+#include "ZarvoMidiKeyboard.h"
+#include "ZarvoPRVRuler.h"
+#include "ZarvoPianoRollView.h"
+#include "ZarvoRingComponent.h"
+#include "ZarvoSettingsComponent.h"
+
+#include "ZarvoAccelModuleComponent.h"
+#include "ZarvoAccessModuleComponent.h"
+#include "ZarvoAmpModuleComponent.h"
+#include "ZarvoArpModuleComponent.h"
+#include "ZarvoEffectModuleComponent.h"
+#include "ZarvoFilterModuleComponent.h"
+#include "ZarvoInsertModuleComponent.h"
+#include "ZarvoLedModuleComponent.h"
+#include "ZarvoModModuleComponent.h"
+#include "ZarvoNoiseModuleComponent.h"
+#include "ZarvoOscModuleComponent.h"
+#include "ZarvoOutputModuleComponent.h"
+#include "ZarvoScaleModuleComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+class Zarvo;
+
+// The whole content of the main window, 1149 x 700, over the background picture that carries
+// every caption. It owns every control, view and panel of the window, keeps them in step with
+// the device object (a change message brings refreshAll), and sends what the user does with the
+// window's own controls.
+//
+// Threads: everything runs on the message thread, except the ZarvoListener operations, which
+// arrive on the MIDI input thread or on workers and hand their work to the message thread.
+class MainContentComponent : public juce::Component,
+                             public juce::ComboBox::Listener,
+                             public juce::Slider::Listener,
+                             public juce::Button::Listener,
+                             public juce::ChangeListener,
+                             public ZarvoViewport::Listener,
+                             public juce::MidiKeyboardStateListener,
+                             public ZarvoLedModuleComponent::Listener,
+                             public ZarvoListener
 {
 public:
-    MainContentComponent();
+    explicit MainContentComponent (Zarvo& device);
     ~MainContentComponent() override;
 
     void paint (juce::Graphics&) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void resized() override;
+
+    // Structure and scrolling.
+    void viewportAreaChanged (ZarvoViewport*, const juce::Rectangle<int>& newVisibleArea) override;
+    static void configureLabel (juce::Label&, float height, juce::Colour textColour, const juce::String& text);
+
+    // The refresh path.
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void refreshAll();
+    void refreshPatternSettings (const PatternRecord* record);
+    void refreshRhythmHeader (const _RHYTHM_PATTERN_VER2* rhythm);
+    void recolour();
+    void applyLayoutChoice (juce::ComboBox* box);
+    void applyLastStep();
+
+    // The device's reports.
+    void positionChanged (uint16_t position) override;
+    void patternDataChanged() override {}
+    void patternNamesChanged (std::vector<std::string>* names) override;
+    void instrumentSelected (uint8_t instrument) override;
+    void transportChanged (int value) override;
+    void ledColourChanged (int colourIndex) override;
+
+    // What the window's own controls do.
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+
+    // Answers the save prompt of the autosave choice: true for "Save". Tests replace it.
+    std::function<bool()> askToSaveChanges;
+
+    // The children, in construction order.
+    Zarvo& device;
+    std::unique_ptr<ZarvoSettingsComponent> settingsOverlay;
+    ZarvoImageComponent midiLabelImage, bottomSideLabelImage;
+    LumoTextButton patternNameButton;
+    juce::Label patternNumberLabel;
+    juce::Component::SafePointer<juce::DialogWindow> patternListWindow;
+    juce::ComboBox autosaveCombo, barLengthCombo, quantizeCombo;
+    ZarvoStepperSlider swingStepper;
+    LumoImageButton settingsButton;
+    ZarvoArpModuleComponent arpPanel;
+    ZarvoAccelModuleComponent accelPanel;
+    ZarvoRingComponent ring;
+    juce::ComboBox instrumentCountCombo;
+    juce::TextButton instrumentListButton;
+    juce::Component::SafePointer<juce::DialogWindow> instrumentListWindow;
+    ZarvoStepperSlider tempoStepper, velocityStepper, lastStepStepper;
+    juce::ComboBox durationCombo, stepQuantizeCombo;
+    ZarvoBarComponent barDisplay;
+    LumoImageButton playButton, stopButton;
+    juce::MidiKeyboardState keyboardState;
+    ZarvoMidiKeyboard keyboard;
+    ZarvoPianoRollView pianoRoll;
+    ZarvoPRVRuler ruler;
+    ZarvoViewport pianoRollViewport;
+    juce::Viewport keyboardViewport, rulerViewport;
+    juce::Label instrumentLabel, topInstrumentLabel;
+    juce::ComboBox channelCombo, variationCombo;
+    ZarvoStepperSlider sideStepper, bottomStepper;
+    ZarvoOscModuleComponent oscPanel;
+    ZarvoNoiseModuleComponent noisePanel;
+    ZarvoInsertModuleComponent insertPanel;
+    ZarvoFilterModuleComponent filterPanel;
+    ZarvoAmpModuleComponent ampPanel;
+    ZarvoOutputModuleComponent outputPanel;
+    ZarvoEffectModuleComponent effectSendPanel;
+    ZarvoLedModuleComponent ledPanel;
+    ZarvoAccessModuleComponent accessPanel;
+    ZarvoScaleModuleComponent scalePanel;
+    ZarvoModModuleComponent modPanels[6];
 
 private:
+    template <typename Fn>
+    void onMessageThread (Fn&& fn);
+    void openListWindow (juce::Component* content, const juce::String& title, juce::Component::SafePointer<juce::DialogWindow>& holder);
+    void setSettingsPictures (const char* normal, int normalSize, const char* over, int overSize);
+    PatternRecord* currentRecord();
+    _RHYTHM_PATTERN_VER2* currentRhythm();
+    uint8_t currentInstrument() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

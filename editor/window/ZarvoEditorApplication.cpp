@@ -50,7 +50,7 @@ ZarvoEditorApplication::MainWindow::MainWindow (const juce::String& name, ZarvoL
 
     setUsingNativeTitleBar (true);
     setResizable (false, false);
-    setContentOwned (new MainContentComponent(), true);
+    setContentOwned (new MainContentComponent (Zarvo::getInstance()), true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
 }

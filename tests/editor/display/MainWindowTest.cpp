@@ -95,10 +95,15 @@ TEST (MainContent, PaintsTheBackgroundPictureAtHalfSizeOverItsWholeArea)
     ASSERT_EQ (picture.getWidth(), 2298);
     ASSERT_EQ (picture.getHeight(), 1400);
 
-    MainContentComponent content;
+    MainContentComponent content (Zarvo::getInstance());
     EXPECT_EQ (content.getWidth(), 1149);
     EXPECT_EQ (content.getHeight(), 700);
-    const auto shot = PaintProbe::snapshot (content);
+    // The content's own paint, without the children drawn over it.
+    juce::Image shot (juce::Image::ARGB, 1149, 700, true);
+    {
+        juce::Graphics g (shot);
+        content.paint (g);
+    }
 
     // Every pixel of the content is covered, and matches the picture at twice its coordinates
     // (where the picture is flat enough that resampling cannot move the colour).

@@ -1,0 +1,173 @@
+#include "ZarvoRingComponent.h"
+
+#include "Zarvo.h"
+#include "ZarvoConstants.h"
+
+using namespace juce;
+
+namespace
+{
+// Angles in radians, clockwise from twelve o'clock: 324 degrees of segments, starting 9 degrees
+// past twelve, with 18-degree gaps at six and at twelve o'clock.
+constexpr float segmentArc = 5.654867f;
+constexpr float firstAngle = 0.15707964f;
+constexpr float bottomGap = 0.31415927f;
+constexpr float holeProportion = 0.75f;
+constexpr float innerCircleInset = 29.0f;   // the segments' inner edge at the window's ring size
+
+const Colour unselectedFill (0xfff0f0f0);
+const Colour outlineColour (0xff66696d);
+const Colour selectionOutline (0xffffffff);
+const Colour outsideRing (0xff555555);
+} // namespace
+
+ZarvoRingComponent::ZarvoRingComponent (Zarvo& d) : device (d)
+{
+    // Until the first refresh each instrument has a hue of its own.
+    for (int i = 0; i < colouredCount; ++i)
+        levels[(size_t) i] = colouredCount - 1 - i;
+    segments.reserve (colouredCount);
+}
+
+int ZarvoRingComponent::getLevel (int index) const noexcept
+{
+    // Segments past the 32nd have no colour of their own on the device.
+    return index >= 0 && index < colouredCount ? levels[(size_t) index] : ZarvoConstants::ledNoColour;
+}
+
+void ZarvoRingComponent::setCount (int n)
+{
+    if (n < 1 || n > maxCount)
+        return;
+
+    count = n;
+    segments.clear();
+
+    // One instrument still gets two halves, so that the ring stays round.
+    const int m = jmax (n, 2);
+    const float span = segmentArc / (float) m;
+    const auto bounds = getLocalBounds().toFloat().reduced (2.0f);
+    float angle = firstAngle;
+    for (int i = 0; i < m; ++i)
+    {
+        Path segment;
+        segment.addPieSegment (bounds, angle, angle + span, holeProportion);
+        segments.push_back (segment);
+        if (i + 1 == m / 2)
+            angle += bottomGap;
+        angle += span;
+    }
+
+    if (selected < count)
+    {
+        repaint();
+        return;
+    }
+    if (count - 1 < colouredCount)
+        device.selectInstrument ((uint8_t) (count - 1));
+    setSelected (count - 1);
+}
+
+void ZarvoRingComponent::updateFromDevice()
+{
+    if (device.connectionState == ConnectionState::Connected)
+    {
+        // The device object writes the records from its own threads under this lock.
+        auto lock = device.lockStore();
+        for (int i = colouredCount - 1; i >= 0; --i)
+            levels[(size_t) i] = jlimit (0, ZarvoConstants::ledNoColour, device.instrumentColourIndex ((uint8_t) i));
+    }
+    else
+    {
+        selected = -1;
+    }
+    repaint();
+}
+
+void ZarvoRingComponent::setLevel (int index, int level)
+{
+    if (index < 0 || index >= jmin (count, (int) colouredCount) || level < 0 || level > ZarvoConstants::ledNoColour)
+        return;
+    levels[(size_t) index] = level;
+    sendChangeMessage();
+    repaint();
+}
+
+Colour ZarvoRingComponent::getSegmentColour (int index) const
+{
+    if (index < 0 || index >= count)
+        return outsideRing;
+    return ledPalette()[(size_t) getLevel (index)];
+}
+
+void ZarvoRingComponent::setSelected (int index)
+{
+    if (index < 0 || index >= count)
+        return;
+    selected = index;
+    sendChangeMessage();
+    repaint();
+}
+
+int ZarvoRingComponent::instrumentAt (Point<float> point) const
+{
+    for (size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].contains (point, 1.0f))
+        {
+            const int k = jmin ((int) i, count - 1);
+            // Only the first 32 are instruments a pattern can have.
+            return k < colouredCount ? k : -1;
+        }
+    return -1;
+}
+
+void ZarvoRingComponent::mouseUp (const MouseEvent& e)
+{
+    const int k = instrumentAt (e.position);
+    if (k < 0)
+        return;
+    // The device first: it stores the selection in the current pattern even when it cannot send.
+    device.selectInstrument ((uint8_t) k);
+    setSelected (k);
+}
+
+void ZarvoRingComponent::paint (Graphics& g)
+{
+    const auto& palette = ledPalette();
+    const bool hasSelection = selected >= 0 && selected < colouredCount;
+
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        if (! hasSelection)
+        {
+            if (segments[i].isEmpty())
+                continue;
+            g.setColour (unselectedFill);
+        }
+        else if (count == 1 && segments.size() == 2)
+        {
+            g.setColour (palette[(size_t) getLevel (0)]);
+        }
+        else
+        {
+            const auto colour = palette[(size_t) getLevel ((int) i)];
+            g.setColour ((int) i == selected ? colour : colour.withAlpha (0.8f));
+        }
+        g.fillPath (segments[i]);
+    }
+
+    const PathStrokeType thinStroke (1.0f, PathStrokeType::mitered, PathStrokeType::butt);
+    g.setColour (outlineColour);
+    for (auto& segment : segments)
+        g.strokePath (segment, thinStroke);
+
+    const auto outer = Rectangle<float> (2.0f, 2.0f, (float) getWidth() - 4.0f, (float) getHeight() - 4.0f);
+    g.drawEllipse (outer, 2.0f);
+    g.drawEllipse (outer.reduced (innerCircleInset), 2.0f);
+
+    if (selected >= 0 && (size_t) selected < segments.size())
+    {
+        g.setColour (selectionOutline);
+        g.strokePath (segments[(size_t) selected], PathStrokeType (2.0f, PathStrokeType::mitered, PathStrokeType::butt));
+    }
+}

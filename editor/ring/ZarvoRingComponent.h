@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+class Zarvo;
+
+// The instruments of the current pattern as a ring of pie segments, each filled with the
+// instrument's LED colour and the selected one outlined in white. A click selects an instrument
+// on the device. Every change of the selection or of a colour sends one change message, on which
+// the main window recolours itself in the selected instrument's colour.
+//
+// Message thread only. The device object is read for the colours and told of a click's selection.
+class ZarvoRingComponent : public juce::Component, public juce::ChangeBroadcaster
+{
+public:
+    static constexpr int maxCount = 64;        // largest count setCount accepts
+    static constexpr int colouredCount = 32;   // instruments a pattern holds colours for
+
+    explicit ZarvoRingComponent (Zarvo& device);
+
+    // Rebuilds the segments for n instruments at the ring's present size (n from 1 to 64; other
+    // values are ignored). When the selected instrument no longer exists, the new last one is
+    // selected on the device and in the ring.
+    void setCount (int n);
+    // Reloads the colours from the current pattern when connected; otherwise clears the selection.
+    void updateFromDevice();
+    // Stores a palette index (0-32) as an instrument's colour; ignored for a bad index or level.
+    void setLevel (int index, int level);
+    // The palette colour of an instrument, or dark grey for an index outside the ring.
+    juce::Colour getSegmentColour (int index) const;
+    // Selects an instrument of the ring (no message to the device); ignored outside the ring.
+    void setSelected (int index);
+
+    int getCount() const noexcept { return count; }
+    int getSelected() const noexcept { return selected; }
+    int getLevel (int index) const noexcept;
+    const std::vector<juce::Path>& getSegments() const noexcept { return segments; }
+    // The instrument that a click at the point selects, or -1 when it hits no segment.
+    int instrumentAt (juce::Point<float> point) const;
+
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    Zarvo& device;
+    int count = 32;
+    int selected = -1;
+    std::vector<juce::Path> segments;
+    std::array<int, colouredCount> levels;   // palette index per instrument, 32 for no colour
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoRingComponent)
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "LumoImageButton.h"
+#include "RingSettingsMap.h"
+#include "ZarvoImageComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <vector>
+
+class Zarvo;
+
+// The pad and MIDI settings overlay: covers the whole 1149 x 700 content with a drawing of the
+// device; a click on a knob, button or pad shows that control's MIDI settings in lists, and the
+// accelerometer and aftertouch lists are always shown. Every choice is written at once into the
+// device object's settings block and the whole block is sent. Without a connection, or before
+// the settings were downloaded, the lists neither load nor write.
+//
+// The owner creates it, places it and keeps it; the close button only takes it off its parent.
+// A choice made while the device is busy with another transfer is sent once it is free (polled
+// as the device's own delayed sends poll, and given up after as many polls), so that the last
+// choice is not left in the editor's block alone.
+//
+// Message thread only. The settings block is shared with the download on the MIDI input thread,
+// so it is read and written here under the block's mutex.
+class ZarvoSettingsComponent : public juce::Component,
+                                public juce::ComboBox::Listener,
+                                public juce::Button::Listener,
+                                private juce::Timer
+{
+public:
+    using SettingsControl = zarvo::settings::SettingsControl;
+
+    explicit ZarvoSettingsComponent (Zarvo& device);
+    ~ZarvoSettingsComponent() override;
+
+    // Selects the item (0-54) and shows its name, its lists and its settings from the device;
+    // any other number changes nothing.
+    void showItem (int item);
+    // Sets every list from the device's block, when it is connected and the block was downloaded.
+    void loadFromDevice();
+
+    // The same on a block of zarvo::settings::blockSize bytes: the device-wide lists and those of
+    // the selected item's kind. A byte out of its list's range selects nothing.
+    void loadFrom (const uint8_t* block);
+    // Writes the list's choice into its byte for the selected item; false (nothing written) when
+    // the item's kind has no byte for the list or the list has nothing selected.
+    bool storeControl (SettingsControl control, uint8_t* block) const;
+
+    // The first item whose area contains the point, or zarvo::settings::itemCount for none.
+    int itemAt (juce::Point<float> position) const;
+    int getSelectedItem() const noexcept { return selectedItem; }
+    int getHoveredItem() const noexcept { return hoveredItem; }
+    juce::ComboBox& listFor (SettingsControl control) { return *lists[(size_t) control]; }
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void buttonClicked (juce::Button*) override;
+
+    LumoImageButton closeButton;
+    juce::Label itemLabel;
+    ZarvoImageComponent midiValueBackground, minMaxBackground, xAxisImage, yAxisImage;
+    juce::ComboBox itemChannelCombo, messageTypeCombo;
+    std::array<juce::ComboBox, 3> valueCombos;   // right, middle, left
+    juce::ComboBox xChannelCombo, yChannelCombo, xControllerCombo, yControllerCombo, xMinimumCombo, yMinimumCombo;
+    juce::ComboBox aftertouchSensitivityCombo, aftertouchMinimumCombo;
+
+private:
+    void showKindControls (zarvo::settings::SettingsOwner kind);
+    // A minimum means nothing while its controller is off.
+    void updateMinimumLists();
+    std::array<juce::Component*, 19> childrenInOrder();
+    // Sends the block now or, while the device is busy, from the timer.
+    void sendBlock();
+    // False while the device is busy; true once sent or when there is nothing to send to.
+    bool trySend();
+    void timerCallback() override;
+
+    Zarvo& zarvo;
+    int selectedItem = 0;
+    int hoveredItem = 0;
+    int sendPolls = 0;
+    std::vector<juce::Path> itemAreas;
+    std::array<juce::ComboBox*, zarvo::settings::controlCount> lists {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoSettingsComponent)
+};

@@ -1,0 +1,293 @@
+// How the main window keeps in step with the device object: the full refresh after every change
+// message, the instrument colour, the layout rules, and the device's reports.
+#include "MainContentComponent.h"
+#include "MainLayout.h"
+#include "Zarvo.h"
+#include "ZarvoColourIds.h"
+#include "ZarvoConstants.h"
+#include "zarvo_pictures.h"
+
+namespace
+{
+// Steps per bar by STEP QUANTIZE id (0: nothing selected).
+constexpr int stepsPerBarTable[] = { 0, 32, 16, 24, 12 };
+// Note lengths in quarter notes by DURATION id.
+constexpr float noteLengthTable[] = { 0.0f, 0.125f, 0.1666f, 0.25f, 0.333f, 0.5f, 1.0f, 2.0f, 4.0f };
+
+template <size_t N, typename T>
+T lookup (const T (&table)[N], int id)
+{
+    return id >= 0 && (size_t) id < N ? table[id] : T {};
+}
+} // namespace
+
+template <typename Fn>
+void MainContentComponent::onMessageThread (Fn&& fn)
+{
+    // Never wait for the message thread here: it may be waiting for a reply that only this
+    // thread can deliver.
+    juce::Component::SafePointer<MainContentComponent> self (this);
+    juce::MessageManager::callAsync ([self, fn = std::forward<Fn> (fn)]() mutable {
+        if (self != nullptr)
+            fn (*self);
+    });
+}
+
+PatternRecord* MainContentComponent::currentRecord()
+{
+    const int index = device.resolvePatternIndex (-1);
+    return index < 0 ? nullptr : &device.patternStore[(size_t) index];
+}
+
+_RHYTHM_PATTERN_VER2* MainContentComponent::currentRhythm()
+{
+    auto* record = currentRecord();
+    return record == nullptr ? nullptr : &record->rhythm;
+}
+
+uint8_t MainContentComponent::currentInstrument() const { return device.selectedInstrument(); }
+
+void MainContentComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &device)
+        refreshAll();
+    else if (source == &ring)
+        recolour();
+}
+
+void MainContentComponent::refreshAll()
+{
+    switch (device.connectionState.load())
+    {
+        case ConnectionState::Connected:
+        {
+            setSettingsPictures (BinaryData::SettingsBtnCon_png, BinaryData::SettingsBtnCon_pngSize,
+                                 BinaryData::SettingsBtnCon_Hover_png, BinaryData::SettingsBtnCon_Hover_pngSize);
+            auto* record = currentRecord();
+            refreshPatternSettings (record);
+            refreshRhythmHeader (record == nullptr ? nullptr : &record->rhythm);
+            oscPanel.updateFromDevice();
+            noisePanel.updateFromDevice();
+            insertPanel.updateFromDevice();
+            filterPanel.updateFromDevice();
+            ampPanel.updateFromDevice();
+            outputPanel.updateFromDevice();
+            effectSendPanel.updateFromDevice();
+            ledPanel.updateFromDevice();
+            scalePanel.updateFromDevice();
+            ring.updateFromDevice();
+            accessPanel.updateFromDevice();
+            for (auto& panel : modPanels)
+                panel.updateFromDevice();
+            accelPanel.updateFromDevice();
+            arpPanel.updateFromDevice();
+            ring.setSelected (currentInstrument());
+            break;
+        }
+        case ConnectionState::Connecting:
+            setSettingsPictures (BinaryData::SettingsBtnLoading_png, BinaryData::SettingsBtnLoading_pngSize,
+                                 BinaryData::SettingsBtnLoading_Hover_png, BinaryData::SettingsBtnLoading_Hover_pngSize);
+            break;
+        default:
+            setSettingsPictures (BinaryData::SettingsBtn_png, BinaryData::SettingsBtn_pngSize, BinaryData::SettingsBtn_Hover_png,
+                                 BinaryData::SettingsBtn_Hover_pngSize);
+            ring.updateFromDevice();
+            recolour();
+            patternNameButton.setButtonText ("NO NAME");
+            break;
+    }
+    settingsButton.repaint();
+}
+
+void MainContentComponent::refreshPatternSettings (const PatternRecord* record)
+{
+    if (record == nullptr)
+        return;
+    const auto& data = record->data;
+    const int inst = currentInstrument();
+    const int pattern = device.currentPattern.load();
+
+    patternNumberLabel.setText (juce::String (pattern + 1).paddedLeft ('0', 3), juce::dontSendNotification);
+
+    std::vector<std::string> names;
+    device.getPatternNames (names);
+    const auto name = (size_t) pattern < names.size() ? juce::String (juce::CharPointer_UTF8 (names[(size_t) pattern].c_str())) : juce::String ("NO NAME");
+    patternNameButton.setButtonText (name.substring (0, 16));
+
+    std::vector<std::string> soundNames;
+    device.collectInstrumentNames (soundNames);
+    const auto soundName = (size_t) inst < soundNames.size() ? juce::String (juce::CharPointer_UTF8 (soundNames[(size_t) inst].c_str()))
+                                                              : juce::String();
+    const auto text = juce::String::formatted ("%02d ", inst + 1) + soundName;
+    instrumentLabel.setText (text, juce::dontSendNotification);
+    topInstrumentLabel.setText (text, juce::dontSendNotification);
+
+    // The per-instrument arrays cover instruments 0 to 31: the 33rd shows what it had.
+    if (inst < PatternLimits::instrumentArraySize)
+    {
+        for (int twice = 0; twice < 2; ++twice)
+        {
+            channelCombo.setSelectedId (data.midiChannel[inst] + 1, juce::dontSendNotification);
+            variationCombo.setSelectedId (data.variation[inst] + 1, juce::dontSendNotification);
+            applyLayoutChoice (&variationCombo);
+        }
+        if (data.variation[inst] == 1)
+        {
+            sideStepper.slider.setValue (data.sidePitchVariation[inst] - 12, juce::dontSendNotification);
+            bottomStepper.slider.setValue (data.bottomPitchVariation[inst] - 12, juce::dontSendNotification);
+        }
+        else if (data.variation[inst] == 2)
+        {
+            sideStepper.slider.setValue (data.sideLevelVariation[inst] - 100, juce::dontSendNotification);
+            bottomStepper.slider.setValue (data.bottomLevelVariation[inst] - 100, juce::dontSendNotification);
+        }
+    }
+
+    autosaveCombo.setSelectedId (data.autosave != 0 ? 1 : 2, juce::dontSendNotification);
+
+    ring.updateFromDevice();
+    ring.setSelected (data.selectedInstrument);
+
+    const int countIndex = data.instrumentCount;
+    instrumentCountCombo.setSelectedId (countIndex < instrumentCountCombo.getNumItems() ? instrumentCountCombo.getItemId (countIndex) : 0,
+                                        juce::dontSendNotification);
+    if (instrumentCountCombo.getSelectedId() > 0)
+        ring.setCount (instrumentCountCombo.getSelectedId());
+}
+
+void MainContentComponent::refreshRhythmHeader (const _RHYTHM_PATTERN_VER2* rhythm)
+{
+    if (rhythm == nullptr)
+        return;
+    barLengthCombo.setSelectedId (rhythm->barLength + 1, juce::dontSendNotification);
+    applyLayoutChoice (&barLengthCombo);
+    swingStepper.slider.setValue (rhythm->swing, juce::dontSendNotification);
+    tempoStepper.slider.setValue (rhythm->tempo.get() / 10.0, juce::dontSendNotification);
+    durationCombo.setSelectedId (rhythm->duration + 1, juce::dontSendNotification);
+    applyLayoutChoice (&durationCombo);
+    stepQuantizeCombo.setSelectedId ((int8_t) rhythm->stepQuantize + 1, juce::dontSendNotification);
+    applyLayoutChoice (&stepQuantizeCombo);
+    lastStepStepper.slider.setValue (rhythm->lastStep + 1, juce::dontSendNotification);
+    quantizeCombo.setSelectedId (rhythm->quantize < quantizeCombo.getNumItems() ? quantizeCombo.getItemId (rhythm->quantize) : 0,
+                                 juce::dontSendNotification);
+    applyLastStep();
+    pianoRoll.rebuildNotes();
+}
+
+void MainContentComponent::recolour()
+{
+    const auto c = ring.getSegmentColour (ring.getSelected());
+    midiLabelImage.setColour (tintColourId, c);
+    bottomSideLabelImage.setColour (tintColourId, c);
+    // The sliders' value text takes its colour from there.
+    for (auto* label : std::initializer_list<juce::Component*> { &instrumentLabel, &topInstrumentLabel, &velocityStepper.slider,
+                                                                 &lastStepStepper.slider })
+        label->setColour (ZarvoColourIds::labelText, c);
+    durationCombo.setColour (ZarvoColourIds::comboBoxText, c);
+    stepQuantizeCombo.setColour (ZarvoColourIds::comboBoxText, c);
+    pianoRoll.setColour (0x1005007, c);
+    for (auto* panel : std::initializer_list<ZarvoModuleComponent*> { &oscPanel, &noisePanel, &insertPanel, &filterPanel, &ampPanel,
+                                                                      &outputPanel, &effectSendPanel, &ledPanel, &accessPanel, &scalePanel })
+        panel->setColour (c);
+    for (auto& panel : modPanels)
+        panel.setColour (c);
+}
+
+void MainContentComponent::applyLayoutChoice (juce::ComboBox* box)
+{
+    const int id = box->getSelectedId();
+    if (box == &barLengthCombo || box == &stepQuantizeCombo)
+    {
+        if (box == &stepQuantizeCombo)
+        {
+            const int steps = lookup (stepsPerBarTable, id);
+            pianoRoll.setStepsPerBar (steps);
+            ruler.setStepsPerBar (steps);
+        }
+        const int bars = barLengthCombo.getSelectedId();
+        pianoRoll.setBars (bars);
+        ruler.setBars (bars);
+        if (bars >= 1 && bars <= 16)
+            barDisplay.setBars (bars);
+        int width = juce::jmax (256 * bars, 512);
+        if (stepQuantizeCombo.getSelectedId() < 4)
+            width *= 2;
+        pianoRoll.setSize (width, pianoRoll.getHeight());
+        ruler.setSize (width, ruler.getHeight());
+        pianoRollViewport.setSize (pianoRollViewport.getWidth(),
+                                   width > 512 ? zarvo::layout::pianoRollViewportTallHeight
+                                               : zarvo::layout::find (zarvo::layout::mainLayout, "pianoRollViewport").h);
+    }
+    else if (box == &durationCombo)
+    {
+        pianoRoll.setNoteLength ((int) (lookup (noteLengthTable, id) * 960.0f));
+    }
+    else if (box == &variationCombo)
+    {
+        for (auto* stepper : { &sideStepper, &bottomStepper })
+        {
+            stepper->setVisible (id != 1);
+            stepper->slider.setVisible (true);
+            if (id == 2)
+                stepper->slider.setRange (-12.0, 12.0, 1.0);
+            else if (id == 3)
+                stepper->slider.setRange (-100.0, 100.0, 1.0);
+            else
+                stepper->slider.setVisible (false);
+        }
+    }
+    else if (box == &instrumentCountCombo)
+    {
+        if (id > 0)
+            ring.setCount (id);
+    }
+}
+
+void MainContentComponent::applyLastStep()
+{
+    const int steps = lookup (stepsPerBarTable, stepQuantizeCombo.getSelectedId());
+    const int span = steps > 16 ? steps : 2 * steps;
+    const int last = (int) lastStepStepper.slider.getValue();
+    pianoRoll.setDisabledSteps (last, juce::jmax (0, span - last));
+}
+
+//==============================================================================
+void MainContentComponent::positionChanged (uint16_t position)
+{
+    // Device ticks (120 a quarter note) to view ticks (960); the setters repaint on their own.
+    const int ticks = (int) (position * 960.0 / 120.0);
+    barDisplay.setPosition (ticks);
+    pianoRoll.setPosition (ticks);
+}
+
+void MainContentComponent::patternNamesChanged (std::vector<std::string>* names)
+{
+    const auto index = (size_t) device.currentPattern.load();
+    if (names == nullptr || index >= names->size())
+        return;
+    const auto name = juce::String (juce::CharPointer_UTF8 ((*names)[index].c_str())).substring (0, 16);
+    onMessageThread ([name] (MainContentComponent& self) { self.patternNameButton.setButtonText (name); });
+}
+
+void MainContentComponent::instrumentSelected (uint8_t instrument)
+{
+    onMessageThread ([instrument] (MainContentComponent& self) {
+        self.device.selectInstrument (instrument);
+        self.ring.setSelected (instrument);
+    });
+}
+
+void MainContentComponent::transportChanged (int value)
+{
+    onMessageThread ([value] (MainContentComponent& self) { self.playButton.setToggleState (value != 1, juce::dontSendNotification); });
+}
+
+void MainContentComponent::ledColourChanged (int colourIndex)
+{
+    const int selected = ring.getSelected();
+    if (selected < 0 || selected >= ring.getCount() || colourIndex > ZarvoConstants::ledNoColour)
+        return;
+    ring.setLevel (selected, colourIndex);
+    ring.sendChangeMessage();
+    ring.repaint();
+}

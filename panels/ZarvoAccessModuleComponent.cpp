@@ -1,0 +1,80 @@
+#include "ZarvoAccessModuleComponent.h"
+#include "ZarvoConstants.h"
+#include "ZarvoStoredChoice.h"
+#include "ZarvoTypeface.h"
+
+static_assert (ZarvoAccessModuleComponent::knobCount == PatternLimits::quickAccessKnobs);
+
+const std::array<const char*, ZarvoAccessModuleComponent::targetCount>& ZarvoAccessModuleComponent::quickAccessTargets()
+{
+    static const std::array<const char*, targetCount> targets {
+        "---",            "OSC1 Pitch",     "OSC1 Level",     "OSC2 Pitch",   "OSC2 Level",   "OSC3 Pitch",
+        "OSC3 Level",     "Pitch",          "Pitch Mod D",    "Reverse",      "Noise Level",  "Noise Mod D",
+        "Effect Param 1", "Effect Param 2", "Effect Param 3", "Effect Mod D", "Filter Freq",  "Filter Reso",
+        "Filter Level",   "Freq Mod D",     "Amp Attack",     "Amp Dec/Rel",  "Amp Sustain",  "Level",
+        "Level Mod D",    "Pan",            "Pan Mod D",      "Send Delay",   "Send Reverb",  "LFO1 Rate",
+        "LFO1 Type",      "LFO2 Rate",      "LFO2 Type",      "Envelope A",   "Envelope D/R", "Envelope S",
+    };
+    return targets;
+}
+
+ZarvoAccessModuleComponent::ZarvoAccessModuleComponent (Zarvo& d)
+    : ZarvoModuleComponent (d, (int) DataPart::InstrumentSettings, "QUICK ACCESS", juce::Justification::centred)
+{
+    for (int k = 0; k < knobCount; ++k)
+    {
+        auto& box = knobTargetBoxes[(size_t) k];
+        box.setBounds (4 + 67 * k, 34, 64, 16);
+        int id = 1;
+        for (auto* target : quickAccessTargets())
+            box.addItem (target, id++);
+        box.setJustificationType (juce::Justification::centred);
+        box.addListener (this);
+        addAndMakeVisible (box);
+    }
+}
+
+uint8_t* ZarvoAccessModuleComponent::knobByte (size_t knob)
+{
+    auto* data = currentDataPart();
+    if (data == nullptr || knob >= (size_t) knobCount)
+        return nullptr;
+    // selectedInstrument() is within the 33 entries whatever the device stored.
+    return &data->quickAccess[device.selectedInstrument()][knob];
+}
+
+void ZarvoAccessModuleComponent::updateFromDevice()
+{
+    for (size_t k = 0; k < knobTargetBoxes.size(); ++k)
+        if (auto* stored = knobByte (k))
+            ZarvoStoredChoice::show (knobTargetBoxes[k], *stored);
+}
+
+void ZarvoAccessModuleComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    for (size_t k = 0; k < knobTargetBoxes.size(); ++k)
+    {
+        if (box != &knobTargetBoxes[k])
+            continue;
+
+        const auto value = ZarvoStoredChoice::storedValue (*box);
+        auto* stored = knobByte (k);
+        if (! value || stored == nullptr)
+            return;
+        *stored = *value;
+        sendPart();
+        return;
+    }
+}
+
+void ZarvoAccessModuleComponent::paint (juce::Graphics& g)
+{
+    ZarvoModuleComponent::paint (g);
+
+    // The captions are the device's own names of its three knobs.
+    const int c = (getWidth() - 4) / 3;
+    g.setColour (juce::Colour (captionColour));
+    g.setFont (makeFont (15.0f));
+    for (int k = 0; k < knobCount; ++k)
+        g.drawText (deviceControlNames()[(size_t) k], k * c + 2, 20, c, 16, juce::Justification::centred, false);
+}

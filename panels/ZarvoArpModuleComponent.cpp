@@ -1,0 +1,217 @@
+#include "ZarvoArpModuleComponent.h"
+#include "ZarvoStoredChoice.h"
+#include "ZarvoTypeface.h"
+#include "zarvo_pictures.h"
+
+namespace
+{
+const char* const styleNames[] = { "Repeat", "Sequence", "Up", "Down", "Up & Down", "Random" };
+const char* const directionNames[] = { " Up", " Down", " UpDown", " Random" };
+const char* const octaveNames[] = { "+1", "+2", "+3", "+4" };
+const char* const rateNames[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/8T", "1/16T" };
+constexpr int maxRepeatNotes = 8;
+constexpr int sequenceCount = 32;
+
+juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+
+void addItems (juce::ComboBox& box, const juce::StringArray& items)
+{
+    int id = 1;
+    for (auto& item : items)
+        box.addItem (item, id++);
+}
+
+juce::StringArray noteCountItems()
+{
+    juce::StringArray items { "1" };
+    for (int n = 2; n <= maxRepeatNotes; ++n)
+        for (auto* direction : directionNames)
+            items.add (juce::String (n) + direction);
+    return items;
+}
+
+juce::StringArray patternItems()
+{
+    juce::StringArray items (rateNames, (int) std::size (rateNames));
+    for (int n = 1; n <= sequenceCount; ++n)
+        items.add ("Seq " + juce::String (n));
+    return items;
+}
+
+bool hasOctaveRange (int style) { return style >= ZarvoArpModuleComponent::up && style <= ZarvoArpModuleComponent::random; }
+
+constexpr uint32_t buttonCaptionColour = 0xffffffff;
+constexpr uint32_t stripCaptionColour = 0xff000000;
+} // namespace
+
+ZarvoArpModuleComponent::ZarvoArpModuleComponent (Zarvo& d)
+    : ZarvoModuleComponent (d, (int) DataPart::PatternSettings, "ARPEGGIATOR", juce::Justification::centred)
+{
+    addItems (styleBox, juce::StringArray (styleNames, (int) std::size (styleNames)));
+    styleBox.setSelectedId (random, juce::dontSendNotification);
+    styleBox.setBounds (4, 103, 47, 20);
+    rangeBox.setBounds (54, 103, 55, 20);
+    patternBox.setBounds (110, 103, 47, 20);
+
+    struct ButtonSetUp
+    {
+        LumoImageButton& button;
+        const char* text;
+        juce::Rectangle<int> bounds;
+        juce::Image normal, over, down;
+    } buttons[] = {
+        { onButton, "ArpOn", { 18, 23, 22, 24 }, picture (BinaryData::ArpBtnOn_Off_png, BinaryData::ArpBtnOn_Off_pngSize),
+          picture (BinaryData::ArpBtnOn_Hover_png, BinaryData::ArpBtnOn_Hover_pngSize),
+          picture (BinaryData::ArpBtnOn_On_png, BinaryData::ArpBtnOn_On_pngSize) },
+        { offButton, "ArpOff", { 122, 25, 22, 22 }, picture (BinaryData::ArpBtnOff_Off_png, BinaryData::ArpBtnOff_Off_pngSize),
+          picture (BinaryData::ArpBtnOff_Hover_png, BinaryData::ArpBtnOff_Hover_pngSize),
+          picture (BinaryData::ArpBtnOff_On_png, BinaryData::ArpBtnOff_On_pngSize) },
+        { latchButton, "ArpLatch", { 70, 23, 22, 24 },
+          picture (BinaryData::ArpLatchOn_Off_png, BinaryData::ArpLatchOn_Off_pngSize),
+          picture (BinaryData::ArpLatchOn_Hover_png, BinaryData::ArpLatchOn_Hover_pngSize),
+          picture (BinaryData::ArpLatchOn_On_png, BinaryData::ArpLatchOn_On_pngSize) },
+    };
+    for (auto& b : buttons)
+    {
+        b.button.setButtonText (b.text);
+        b.button.setBounds (b.bounds);
+        b.button.setStateImages (b.normal, b.over, b.down, b.down);
+        // The panel sets the toggle states from the stored mode.
+        b.button.setClickingTogglesState (false);
+        b.button.addListener (this);
+    }
+
+    for (auto* box : { &styleBox, &rangeBox, &patternBox })
+    {
+        box->setJustificationType (juce::Justification::centred);
+        box->addListener (this);
+    }
+
+    addAndMakeVisible (onButton);
+    addAndMakeVisible (latchButton);
+    addAndMakeVisible (offButton);
+    addAndMakeVisible (styleBox);
+    addChildComponent (rangeBox);
+    addChildComponent (patternBox);
+}
+
+std::optional<size_t> ZarvoArpModuleComponent::offsetOf (const juce::ComboBox* box) const
+{
+    if (box == &styleBox)
+        return DataPatternOffset::arpeggiatorStyle;
+    if (box == &patternBox)
+        return DataPatternOffset::arpeggiatorPattern;
+    if (box == &rangeBox)
+        return styleBox.getSelectedId() == repeat ? DataPatternOffset::arpeggiatorNoteCount
+                                                  : DataPatternOffset::arpeggiatorOctaveRange;
+    return std::nullopt;
+}
+
+void ZarvoArpModuleComponent::showMode (uint8_t mode)
+{
+    // A mode byte outside 0-2 leaves every button off.
+    onButton.setToggleState (mode == modeOn, juce::dontSendNotification);
+    latchButton.setToggleState (mode == modeLatch, juce::dontSendNotification);
+    offButton.setToggleState (mode == modeOff, juce::dontSendNotification);
+}
+
+void ZarvoArpModuleComponent::rebuildStyleControls (juce::ComboBox* box)
+{
+    if (box != &styleBox)
+        return;
+
+    const int style = styleBox.getSelectedId();
+    rangeBox.clear (juce::dontSendNotification);
+    patternBox.clear (juce::dontSendNotification);
+
+    if (style == repeat || hasOctaveRange (style))
+    {
+        addItems (rangeBox, style == repeat ? noteCountItems() : juce::StringArray (octaveNames, (int) std::size (octaveNames)));
+        addItems (patternBox, patternItems());
+        rangeBox.setVisible (true);
+        patternBox.setVisible (true);
+
+        if (auto* data = currentDataPart())
+        {
+            ZarvoStoredChoice::show (rangeBox, bytesOf (*data)[*offsetOf (&rangeBox)]);
+            ZarvoStoredChoice::show (patternBox, data->arpeggiatorPattern);
+        }
+    }
+    else
+    {
+        // Sequence, or a style byte that names no style: no dependent setting.
+        rangeBox.setVisible (false);
+        patternBox.setVisible (false);
+    }
+    repaint();
+}
+
+void ZarvoArpModuleComponent::updateFromDevice()
+{
+    auto* data = currentDataPart();
+    if (data == nullptr)
+        return;
+
+    showMode (data->arpeggiatorState);
+    ZarvoStoredChoice::show (styleBox, data->arpeggiatorStyle);
+    rebuildStyleControls (&styleBox);
+    ZarvoStoredChoice::show (rangeBox, bytesOf (*data)[*offsetOf (&rangeBox)]);
+    ZarvoStoredChoice::show (patternBox, data->arpeggiatorPattern);
+}
+
+void ZarvoArpModuleComponent::buttonClicked (juce::Button* button)
+{
+    const std::pair<juce::Button*, Mode> modes[] = { { &onButton, modeOn }, { &latchButton, modeLatch }, { &offButton, modeOff } };
+    for (auto [modeButton, mode] : modes)
+    {
+        if (button != modeButton)
+            continue;
+
+        auto* data = currentDataPart();
+        if (data == nullptr)
+            return;
+        data->arpeggiatorState = mode;
+        showMode (data->arpeggiatorState);
+        sendPart();
+        return;
+    }
+}
+
+void ZarvoArpModuleComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    // A new style first brings its own dependent boxes, so a later write goes to the right byte.
+    rebuildStyleControls (box);
+
+    const auto offset = offsetOf (box);
+    const auto value = box != nullptr ? ZarvoStoredChoice::storedValue (*box) : std::nullopt;
+    auto* data = currentDataPart();
+    if (! offset || ! value || data == nullptr)
+        return;
+
+    bytesOf (*data)[*offset] = *value;
+    sendPart();
+}
+
+void ZarvoArpModuleComponent::paint (juce::Graphics& g)
+{
+    ZarvoModuleComponent::paint (g);
+
+    const int w = getWidth();
+    const int c = (w - 4) / 3;
+    g.setColour (getColour());
+    g.fillRect (1, 73, w - 2, 16);
+
+    g.setFont (makeFont (18.0f));
+    g.setColour (juce::Colour (buttonCaptionColour));
+    g.drawText ("ON", 2, 51, c, 16, juce::Justification::centred, false);
+    g.drawText ("LATCH", c + 2, 51, c, 16, juce::Justification::centred, false);
+    g.drawText ("OFF", 2 * c + 2, 51, c, 16, juce::Justification::centred, false);
+
+    g.setColour (juce::Colour (stripCaptionColour));
+    g.drawText ("STYLE", 2, 73, c, 16, juce::Justification::centred, false);
+    if (rangeBox.isVisible())
+        g.drawText (styleBox.getSelectedId() == repeat ? "# NOTES" : "OCTAVE", c + 2, 73, c, 16,
+                    juce::Justification::centred, false);
+    if (patternBox.isVisible())
+        g.drawText ("PATTERN", 2 * c + 2, 73, c, 16, juce::Justification::centred, false);
+}

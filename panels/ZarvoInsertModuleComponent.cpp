@@ -1,0 +1,342 @@
+#include "ZarvoInsertModuleComponent.h"
+#include "ZarvoColourIds.h"
+#include "ZarvoConstants.h"
+#include "ZarvoModModuleComponent.h"
+#include "ZarvoTypeface.h"
+#include "zarvo_pictures.h"
+
+namespace
+{
+// The effect list, in the order it shows; id i + 1 is stored type i.
+const char* const effectNames[ZarvoInsertModuleComponent::effectCount] = {
+    "Bit Crusher", "Distortion", "Chorus",    "Phaser", "Flanger",    "Ring Modulator",
+    "3 Band EQ",   "Talk Filter", "Sub Bass", "Pumper", "Compressor",
+};
+
+const char* const syncRateNames[] = { "1/32", "1/16", "1/4 T", "1/16 D", "1/8",     "1/2 T",
+                                      "1/8 D", "1/4", "1/4 D", "1/2",    "1/4 x 3", "1/4 x 4" };
+
+enum class Items
+{
+    none,
+    rateA,        // Phaser
+    rateB,        // Flanger
+    phaserColour,
+    talkType,
+    syncRates,    // Pumper
+    attack,       // Compressor
+};
+
+// Free rates from the first number to 50, the note values, then whole quarters 5 to 20.
+juce::StringArray rateList (int first)
+{
+    juce::StringArray names;
+    for (int i = first; i <= 50; ++i)
+        names.add (juce::String (i));
+    for (auto* n : syncRateNames)
+        names.add (n);
+    for (int i = 5; i <= 20; ++i)
+        names.add ("1/4 x " + juce::String (i));
+    return names;
+}
+
+juce::StringArray itemsOf (Items items)
+{
+    switch (items)
+    {
+        case Items::rateA: return rateList (1);
+        case Items::rateB: return rateList (0);
+        case Items::phaserColour: return { "4 STG", "8 STG", "INV 4", "INV 8" };
+        case Items::talkType: return { "iA", "UE", "UA", "oA" };
+        case Items::syncRates: return juce::StringArray (syncRateNames, (int) std::size (syncRateNames));
+        case Items::attack: return { "Slow", "Fast" };
+        case Items::none: break;
+    }
+    return {};
+}
+
+// One parameter's control. A knob shows the device's word + bias and stores its value minus its
+// minimum; a list shows and stores the item index.
+struct Param
+{
+    enum Kind
+    {
+        none,
+        knob,
+        list
+    } kind;
+    double minimum = 0, maximum = 0, interval = 1;
+    int bias = 0;
+    Items items = Items::none;
+};
+
+constexpr Param knob (double minimum, double maximum, int bias = 0, double interval = 1)
+{
+    return { Param::knob, minimum, maximum, interval, bias, Items::none };
+}
+constexpr Param list (Items items) { return { Param::list, 0, 0, 1, 0, items }; }
+constexpr Param none { Param::none };
+
+const Param effectParams[ZarvoInsertModuleComponent::effectCount][ZarvoInsertModuleComponent::paramCount] = {
+    { knob (4, 16, 4), knob (0, 50), knob (0, 100) },                        // Bit Crusher
+    { knob (0, 100), knob (0, 100), knob (0, 100) },                         // Distortion
+    { knob (0, 100), knob (1, 50, 1), knob (0, 100) },                       // Chorus
+    { list (Items::rateA), list (Items::phaserColour), knob (0, 100) },      // Phaser
+    { knob (0, 100), list (Items::rateB), knob (0, 100) },                   // Flanger
+    { knob (1, 50, 1), knob (0, 10), knob (0, 100) },                        // Ring Modulator
+    { knob (-12, 12, -12, 0.1), knob (-12, 12, -12, 0.1), knob (-12, 12, -12, 0.1) }, // 3 Band EQ
+    // DECAY shows the device's word + 1 yet stores the knob's value as it is (its minimum is 0).
+    { knob (0, 100, 1), list (Items::talkType), knob (0, 100) },             // Talk Filter
+    { knob (30, 250, 30, 10), knob (0, 100), none },                         // Sub Bass
+    { knob (0, 100), list (Items::syncRates), none },                        // Pumper
+    { knob (0, 10), list (Items::attack), knob (0, 10) },                    // Compressor
+};
+
+constexpr size_t effectTableStride = 6;
+
+uint16_t toWord (double value) { return (uint16_t) juce::jlimit (0, 0xffff, (int) value); }
+} // namespace
+
+ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
+    : ZarvoModuleComponent (d, (int) DataPart::InsertEffect, "INSERT EFFECT", juce::Justification::centred)
+{
+    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::InsertEffectIcon_png, BinaryData::InsertEffectIcon_pngSize));
+    icon.setBounds (40, 26, 40, 31);
+    addAndMakeVisible (icon);
+
+    effectCombo.addItem ("Off", offId);
+    for (int i = 0; i < effectCount; ++i)
+        effectCombo.addItem (effectNames[i], i + 1);
+    effectCombo.setSelectedId (offId, juce::dontSendNotification);
+    effectCombo.setJustificationType (juce::Justification::centred);
+    effectCombo.setBounds (12, 64, 100, 20);
+    effectCombo.addListener (this);
+    addAndMakeVisible (effectCombo);
+
+    const juce::Rectangle<int> listBounds[] = { { 1, 112, 40, 16 }, { 39, 112, 40, 16 } };
+    for (int k = 0; k < paramListCount; ++k)
+    {
+        auto& combo = paramCombos[(size_t) k];
+        combo.setJustificationType (juce::Justification::centred);
+        combo.setBounds (listBounds[k]);
+        combo.addListener (this);
+        addChildComponent (combo);
+    }
+
+    for (int k = 0; k < paramCount; ++k)
+    {
+        auto& knob = paramKnobs[(size_t) k];
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 30, 10);
+        knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (0xff66696d));
+        knob.setRange (0.0, 100.0, 1.0);
+        knob.setBounds (6 + 38 * k, 102, 30, 40);
+        knob.addListener (this);
+        addChildComponent (knob);
+    }
+}
+
+ZarvoInsertModuleComponent::~ZarvoInsertModuleComponent()
+{
+    effectCombo.removeListener (this);
+    for (auto& combo : paramCombos)
+        combo.removeListener (this);
+    for (auto& knob : paramKnobs)
+        knob.removeListener (this);
+}
+
+void ZarvoInsertModuleComponent::setColour (const juce::Colour& newColour)
+{
+    ZarvoModuleComponent::setColour (newColour);
+    icon.setColour (tintColourId, newColour);
+}
+
+void ZarvoInsertModuleComponent::updateFromDevice()
+{
+    for (auto& knob : paramKnobs)
+        if (knob.getThumbBeingDragged() >= 0)
+            return;
+
+    // A type the list does not have leaves the list without a selection rather than showing
+    // "Off" for an instrument that holds a slot.
+    int id = offId;
+    if (const auto* slot = device.selectedInsertEffect())
+    {
+        const int type = slot->type.get();
+        id = type < effectCount ? type + 1 : 0;
+    }
+    effectCombo.setSelectedId (id, juce::dontSendNotification);
+    configureEffectControls (&effectCombo);
+}
+
+void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
+{
+    if (combo != &effectCombo)
+        return;
+
+    for (auto& list : paramCombos)
+        list.setVisible (false);
+
+    const int id = effectCombo.getSelectedId();
+    if (id >= 1 && id <= effectCount)
+    {
+        const auto& params = effectParams[id - 1];
+        const auto table = device.effectTypeTable();
+        static_assert (std::tuple_size<decltype (table)>::value == effectCount * effectTableStride);
+        int words[paramCount];
+        for (int k = 0; k < paramCount; ++k)
+            words[k] = getU16 (table.data() + (size_t) (id - 1) * effectTableStride + 2 * (size_t) k);
+
+        for (int k = 0; k < paramCount; ++k)
+            paramKnobs[(size_t) k].setVisible (params[k].kind == Param::knob);
+        for (int k = 0; k < paramCount; ++k)
+            if (params[k].kind == Param::knob)
+                paramKnobs[(size_t) k].setRange (params[k].minimum, params[k].maximum, params[k].interval);
+
+        // Refilled without notification: a refresh never writes or sends.
+        for (int k = 0; k < paramListCount; ++k)
+        {
+            if (params[k].kind != Param::list)
+                continue;
+            auto& list = paramCombos[(size_t) k];
+            list.clear (juce::dontSendNotification);
+            list.addItemList (itemsOf (params[k].items), 1);
+            list.setVisible (true);
+            // An index the list does not have shows as its last item.
+            list.setSelectedItemIndex (juce::jmin (words[k], list.getNumItems() - 1), juce::dontSendNotification);
+        }
+
+        for (int k = 0; k < paramCount; ++k)
+            if (params[k].kind == Param::knob)
+                paramKnobs[(size_t) k].setValue (words[k] + params[k].bias, juce::dontSendNotification);
+    }
+    else
+    {
+        for (auto& knob : paramKnobs)
+            knob.setVisible (false);
+    }
+
+    if (effectModPanel != nullptr)
+        effectModPanel->updateModCaption (&effectCombo);
+    repaint();
+}
+
+void ZarvoInsertModuleComponent::sliderValueChanged (juce::Slider* slider)
+{
+    for (int k = 0; k < paramCount; ++k)
+    {
+        auto& knob = paramKnobs[(size_t) k];
+        if (slider != &knob)
+            continue;
+        auto* slot = device.selectedInsertEffect();
+        if (slot == nullptr)
+            return;
+        slot->parameters[k].set (toWord (knob.getValue() - knob.getMinimum()));
+        sendThrottled();
+        return;
+    }
+}
+
+void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
+{
+    for (int k = 0; k < paramListCount; ++k)
+    {
+        auto& list = paramCombos[(size_t) k];
+        if (combo != &list)
+            continue;
+        // A late report from a list that the effect no longer uses must not write into the
+        // parameter's word, which now belongs to a knob.
+        if (! list.isVisible())
+            return;
+        auto* slot = device.selectedInsertEffect();
+        const int index = list.getSelectedItemIndex();
+        if (slot == nullptr || index < 0)
+            return;
+        if (index != slot->parameters[k].get())
+        {
+            slot->parameters[k].set ((uint16_t) index);
+            sendPart();
+        }
+        return;
+    }
+
+    if (combo != &effectCombo)
+        return;
+
+    std::set<int> users;
+    if (device.countInsertEffectUsers (&users) >= PatternLimits::insertEffectSlots
+        && users.count (device.selectedInstrument()) == 0)
+    {
+        showAllSlotsInUse (allSlotsInUseText (users));
+        effectCombo.setSelectedId (offId, juce::dontSendNotification);
+        return;
+    }
+
+    auto* entry = selectedEntry();
+    if (entry == nullptr)
+        return;
+    configureEffectControls (&effectCombo);
+
+    auto* slot = device.selectedInsertEffect();
+    if (slot == nullptr)
+    {
+        const int free = device.findFreeInsertEffectSlot();
+        if (free < PatternLimits::insertEffectSlots)
+            entry->insertEffectSlot = (uint8_t) free;
+        slot = device.selectedInsertEffect();
+        if (slot == nullptr)
+            return;
+    }
+
+    const int id = effectCombo.getSelectedId();
+    if (id == offId)
+        entry->insertEffectSlot = PatternLimits::noInsertEffect;   // the slot's record stays as it was
+    else if (id >= 1 && id <= effectCount)
+        slot->type.set ((uint16_t) (id - 1));
+    else
+        return;
+
+    sendPart();
+    repaint();
+}
+
+juce::String ZarvoInsertModuleComponent::allSlotsInUseText (const std::set<int>& users)
+{
+    juce::String text ("4/4 Insert effects are in use. Please turn off Insert EFX on INST No. ");
+    const char* const separators[] = { "", ", ", ", ", " or " };
+    int n = 0;
+    for (auto it = users.begin(); it != users.end() && n < 4; ++it, ++n)
+        text << separators[n] << juce::String (*it + 1);
+    return text;
+}
+
+void ZarvoInsertModuleComponent::showAllSlotsInUse (const juce::String& text)
+{
+    juce::AlertWindow window ("Insert Effects", text, juce::MessageBoxIconType::NoIcon);
+    window.addButton ("Ok", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.runModalLoop();
+}
+
+void ZarvoInsertModuleComponent::sendPart() { device.sendInsertEffectData(); }
+
+void ZarvoInsertModuleComponent::sendPartLater() { device.sendInsertEffectDataLater(); }
+
+void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
+{
+    ZarvoModuleComponent::paint (g);
+    const int w = getWidth();
+    g.setColour (getColour());
+    g.fillRect (1, 86, w - 2, 16);
+    g.setFont (makeFont (15.0f));
+    g.drawText (juce::String (device.countInsertEffectUsers()) + "/4", 90, 21, 20, 16, juce::Justification::centred);
+
+    const int index = effectCombo.getSelectedId() - 1;
+    if (index < 0 || index >= ZarvoConstants::insertEffectLabelCount)
+        return;
+    g.setColour (juce::Colour (0xff000000));
+    const int c = (w - 4) / 3;
+    const juce::String* labels[] = { &insertEffectParamLabels1()[(size_t) index], &insertEffectParamLabels2()[(size_t) index],
+                                     &insertEffectParamLabels3()[(size_t) index] };
+    for (int k = 0; k < paramCount; ++k)
+        g.drawText (*labels[k], k * c + 2, 86, c, 16, juce::Justification::centred, false);
+}

@@ -1,0 +1,168 @@
+#include "ZarvoLedModuleComponent.h"
+#include "ZarvoConstants.h"
+#include "ZarvoStoredChoice.h"
+#include "ZarvoTypeface.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const animationNames[] = { "OFF", "MOIRE", "FIREWORK", "CROSS", "CIRCULATION", "RAINBOW" };
+} // namespace
+
+ZarvoLedModuleComponent::ZarvoLedModuleComponent (Zarvo& d)
+    : ZarvoModuleComponent (d, (int) DataPart::InstrumentSettings, "LED SETTINGS", juce::Justification::centred),
+      colourButton (juce::String(), juce::Colours::red, juce::Colours::darkred, juce::Colours::indianred)
+{
+    juce::Path circle;
+    circle.addEllipse (0.0f, 0.0f, 12.0f, 12.0f);
+    colourButton.setShape (circle, false, true, false);
+    colourButton.setBounds (18, 36, 12, 12);
+    colourButton.addListener (this);
+    addAndMakeVisible (colourButton);
+
+    int id = 1;
+    for (auto* name : animationNames)
+        animationBox.addItem (name, id++);
+    animationBox.setSelectedId (1, juce::dontSendNotification);
+    animationBox.setBounds (46, 33, 50, 16);
+    animationBox.setJustificationType (juce::Justification::centred);
+    animationBox.addListener (this);
+    addAndMakeVisible (animationBox);
+}
+
+ZarvoLedModuleComponent::~ZarvoLedModuleComponent()
+{
+    for (auto& picker : openPickers)
+        if (picker != nullptr)
+            picker->removeChangeListener (this);
+}
+
+void ZarvoLedModuleComponent::addListener (Listener* listener)
+{
+    if (listener == nullptr || std::find (ledListeners.begin(), ledListeners.end(), listener) != ledListeners.end())
+        return;
+    ledListeners.push_back (listener);
+}
+
+void ZarvoLedModuleComponent::removeListener (Listener* listener)
+{
+    const auto it = std::find (ledListeners.begin(), ledListeners.end(), listener);
+    if (it != ledListeners.end())
+        ledListeners.erase (it);
+}
+
+bool ZarvoLedModuleComponent::selectedInstrumentHasLed() const
+{
+    return device.selectedInstrument() < PatternLimits::instrumentArraySize;
+}
+
+uint8_t* ZarvoLedModuleComponent::selectedLedByte (size_t arrayOffset)
+{
+    auto* data = currentDataPart();
+    if (data == nullptr || ! selectedInstrumentHasLed())
+        return nullptr;
+    return bytesOf (*data) + arrayOffset + device.selectedInstrument();
+}
+
+void ZarvoLedModuleComponent::updateFromDevice()
+{
+    if (currentDataPart() == nullptr)
+        return;
+
+    const bool hasLed = selectedInstrumentHasLed();
+    colourButton.setEnabled (hasLed);
+    animationBox.setEnabled (hasLed);
+
+    if (auto* animation = selectedLedByte (DataPatternOffset::ledAnimation))
+        ZarvoStoredChoice::show (animationBox, *animation);
+    else
+        animationBox.setSelectedId (0, juce::dontSendNotification);
+}
+
+void ZarvoLedModuleComponent::setColour (const juce::Colour& newColour)
+{
+    ZarvoModuleComponent::setColour (newColour);
+    colourButton.setColours (newColour, newColour.brighter (0.4f), newColour.darker (0.4f));
+}
+
+void ZarvoLedModuleComponent::paint (juce::Graphics& g)
+{
+    ZarvoModuleComponent::paint (g);
+
+    const int c = (getWidth() - 4) / 2;
+    g.setColour (juce::Colour (captionColour));
+    g.setFont (makeFont (15.0f));
+    g.drawText ("COLOR", 2, 20, c, 16, juce::Justification::centred, false);
+    g.drawText ("ANIMATION", c + 2, 20, c, 16, juce::Justification::centred, false);
+}
+
+void ZarvoLedModuleComponent::buttonClicked (juce::Button* button)
+{
+    if (button != &colourButton || ! selectedInstrumentHasLed())
+        return;
+
+    auto picker = std::make_unique<ZarvoColorPickerComponent>();
+    const int index = device.instrumentColourIndex (device.selectedInstrument());
+    if (index >= 0 && index < ZarvoConstants::ledPaletteSize)
+        picker->setSelectedIndex (index);
+    picker->addChangeListener (this);
+    picker->setSize (pickerWidth, pickerHeight);
+
+    openPickers.erase (std::remove_if (openPickers.begin(), openPickers.end(), [] (auto& p) { return p == nullptr; }),
+                       openPickers.end());
+    openPickers.emplace_back (picker.get());
+
+    showPicker (std::move (picker));
+}
+
+void ZarvoLedModuleComponent::showPicker (std::unique_ptr<ZarvoColorPickerComponent> picker)
+{
+    juce::CallOutBox::launchAsynchronously (std::move (picker), colourButton.getScreenBounds(), nullptr);
+}
+
+void ZarvoLedModuleComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* picker = dynamic_cast<ZarvoColorPickerComponent*> (source);
+    if (picker == nullptr)
+        return;
+
+    // The selection may have moved to instrument 32 while the picker was open: that instrument
+    // has no colour to change, so the pick is dropped.
+    if (currentDataPart() != nullptr && ! selectedInstrumentHasLed())
+        return;
+
+    const int index = picker->getSelectedIndex();
+    if (auto* colour = selectedLedByte (DataPatternOffset::ledColour))
+    {
+        *colour = ledByteForPaletteIndex (index);
+        sendPart();
+    }
+    tellListeners (index);
+}
+
+void ZarvoLedModuleComponent::tellListeners (int colourIndex)
+{
+    // Last registered first; a listener may remove itself or others on the way.
+    for (int i = (int) ledListeners.size() - 1; i >= 0; --i)
+    {
+        i = std::min (i, (int) ledListeners.size() - 1);
+        if (i < 0)
+            break;
+        ledListeners[(size_t) i]->ledColourChanged (colourIndex);
+    }
+}
+
+void ZarvoLedModuleComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &animationBox)
+        return;
+
+    const auto value = ZarvoStoredChoice::storedValue (animationBox);
+    auto* animation = selectedLedByte (DataPatternOffset::ledAnimation);
+    if (! value || animation == nullptr)
+        return;
+
+    *animation = *value;
+    sendPart();
+}

@@ -1,0 +1,490 @@
+#include "ZarvoOscModuleComponent.h"
+#include "ZarvoColourIds.h"
+#include "ZarvoConstants.h"
+#include "ZarvoOscTables.h"
+#include "ZarvoParsers.h"
+#include "ZarvoTypeface.h"
+
+#include <algorithm>
+
+using namespace ZarvoOscTables;
+
+namespace
+{
+namespace Offset = InstrumentEntryOffset;
+
+constexpr size_t oscillatorField (int oscillator, size_t field)
+{
+    return Offset::oscillators + (size_t) oscillator * Offset::oscillatorStride + field;
+}
+
+// Where the two knobs read and write: the sample view, then the tabs of oscillators 1 to 3.
+struct KnobBinding
+{
+    size_t pitch;
+    size_t onOff;   // REVERSE in the sample view, LEVEL on a tab
+};
+
+constexpr std::array<KnobBinding, 4> knobBindings { {
+    { Offset::pitch, Offset::reverse },
+    { oscillatorField (0, Offset::oscillatorPitch), oscillatorField (0, Offset::oscillatorLevel) },
+    { oscillatorField (1, Offset::oscillatorPitch), oscillatorField (1, Offset::oscillatorLevel) },
+    { oscillatorField (2, Offset::oscillatorPitch), oscillatorField (2, Offset::oscillatorLevel) },
+} };
+
+const KnobBinding& bindingForTab (int tab) { return knobBindings[(size_t) (tab + 1)]; }
+
+constexpr double minPitch = -24.0, maxPitch = 24.0;
+constexpr int maxLevel = 100;
+constexpr uint32_t knobFill = 0xff66696d;
+
+// (pitch + 24) x 100, truncated. The knob's steps of 0.1 are not exact in binary (-23.8 is a
+// hair below): the small lift keeps them from truncating one hundredth low.
+uint16_t storedPitch (double pitch)
+{
+    const double word = (juce::jlimit (minPitch, maxPitch, pitch) - minPitch) * 100.0;
+    return (uint16_t) (word + 1.0e-6);
+}
+
+double pitchFromStored (uint16_t word) { return word / 100.0 + minPitch; }
+
+// The category of a list item: "Off" (and no selection) has none.
+int itemCategory (int soundIndex)
+{
+    if (soundIndex == PatternLimits::soundOff)
+        return noCategory;
+    return soundCategoryOf (soundIndex);
+}
+
+void setUpKnob (juce::Slider& knob)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 30, 10);
+    knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (knobFill));
+}
+} // namespace
+
+ZarvoOscModuleComponent::ZarvoOscModuleComponent (Zarvo& d)
+    : ZarvoModuleComponent (d, (int) DataPart::Oscillator, "OSCILLATOR", juce::Justification::centred)
+{
+    icon.setBounds (16, 24, 85, 38);
+    addAndMakeVisible (icon);
+
+    buildSoundList();
+    soundCombo.setSelectedId (offItemId, juce::dontSendNotification);
+    soundCombo.setJustificationType (juce::Justification::centred);
+    soundCombo.addListener (this);
+    soundCombo.setBounds (12, 64, 100, 20);
+    addAndMakeVisible (soundCombo);
+
+    setUpKnob (pitchSlider);
+    pitchSlider.setRange (minPitch, maxPitch, 0.1);
+    pitchSlider.addListener (this);
+    pitchSlider.setBounds (6, 102, 30, 40);
+    addAndMakeVisible (pitchSlider);
+
+    setUpKnob (onOffSlider);
+    onOffSlider.setRange (0.0, 1.0, 1.0);
+    onOffSlider.setOnOffMode (true);
+    onOffSlider.addListener (this);
+    onOffSlider.setBounds (46, 102, 30, 40);
+    addAndMakeVisible (onOffSlider);
+
+    launchCombo.addItem ("Gate", 1);
+    launchCombo.addItem ("Toggle", 2);
+    launchCombo.addItem ("One shot", 3);
+    launchCombo.setJustificationType (juce::Justification::centred);
+    launchCombo.addListener (this);
+    launchCombo.setBounds (76, 112, 40, 16);
+    addChildComponent (launchCombo);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& wave = waveButtons[(size_t) i];
+        wave.setTriggeredOnMouseDown (true);
+        wave.setClickingTogglesState (false);
+        wave.addListener (this);
+        wave.setBounds (6 + 40 * i, 38, 27, 27);
+        addChildComponent (wave);
+
+        auto& tab = tabButtons[(size_t) i];
+        const auto picture = oscillatorTabPicture (i);
+        tab.setStateImages (picture, picture, picture, picture);
+        tab.setClickingTogglesState (true);
+        tab.addListener (this);
+        tab.setBounds (6 + 40 * i, 20, 27, 17);
+        addChildComponent (tab);
+    }
+
+    // The tint marks the selected oscillator: its tab and the waveform button below it.
+    tabButtons[0].setColour (tintColourId, getColour());
+    waveButtons[0].setColour (tintColourId, getColour());
+    tabButtons[0].setToggleState (true, juce::dontSendNotification);
+}
+
+ZarvoOscModuleComponent::~ZarvoOscModuleComponent()
+{
+    soundCombo.removeListener (this);
+    launchCombo.removeListener (this);
+    pitchSlider.removeListener (this);
+    onOffSlider.removeListener (this);
+    for (auto* buttons : { &waveButtons, &tabButtons })
+        for (auto& b : *buttons)
+            b.removeListener (this);
+}
+
+//==============================================================================
+// The sound list
+
+void ZarvoOscModuleComponent::buildSoundList()
+{
+    auto& root = *soundCombo.getRootMenu();
+    root.addItem (offItemId, waveformNames()[PatternLimits::soundOff]);
+
+    for (const auto& place : soundMenuPlaces)
+    {
+        juce::PopupMenu submenu;
+        auto& parent = place.submenu != nullptr ? submenu : root;
+        for (int c = place.firstCategory; c <= place.lastCategory; ++c)
+            buildWaveformMenu (parent, c);
+        if (place.submenu != nullptr)
+            root.addSubMenu (place.submenu, submenu);
+    }
+}
+
+void ZarvoOscModuleComponent::buildWaveformMenu (juce::PopupMenu& parent, int category)
+{
+    // Only the built-in categories: their sounds are all names of the table.
+    if (category < 0 || category >= userAudioCategory)
+        return;
+
+    const auto& names = waveformNames();
+    const auto addSounds = [&names] (juce::PopupMenu& menu, int first, int count)
+    {
+        for (int s = first; s < first + count && s < ZarvoConstants::waveformCount; ++s)
+            menu.addItem (s + 1, names[(size_t) s]);
+    };
+
+    const auto& range = soundCategoryRanges[(size_t) category];
+    juce::PopupMenu menu;
+    if (category == basicSynthCategory)
+    {
+        for (size_t g = 0; g < waveGroupNames.size(); ++g)
+        {
+            juce::PopupMenu group;
+            addSounds (group, range.first + (int) g * soundsPerWaveGroup, soundsPerWaveGroup);
+            menu.addSubMenu (waveGroupNames[g], group);
+        }
+    }
+    else
+    {
+        addSounds (menu, range.first, range.count);
+    }
+    parent.addSubMenu (instrumentCategoryNames()[(size_t) category], menu);
+}
+
+void ZarvoOscModuleComponent::buildAudioFileMenu()
+{
+    audioFileMenu = std::make_unique<juce::PopupMenu>();
+
+    std::vector<AudioFileEntry> files;
+    device.getAudioFiles (files);
+    for (const auto& file : files)
+        if (file.index >= 0 && file.index < (int) ZarvoLists::audioFileCount)
+            audioFileMenu->addItem (firstAudioFileItemId + file.index, juce::String::fromUTF8 (file.name.c_str()),
+                                    file.enabled);
+
+    soundCombo.getRootMenu()->addSubMenu ("Audio File", *audioFileMenu);
+}
+
+int ZarvoOscModuleComponent::audioFileItemFor (int activeFileNumber) const
+{
+    // Sound 539 + k names the active list's entry k; the menu lists the device's full list, so
+    // the file is found again by its name.
+    std::vector<AudioFileEntry> active;
+    device.getActiveAudioFiles (active);
+    const auto file = std::find_if (active.begin(), active.end(),
+                                    [activeFileNumber] (const AudioFileEntry& e) { return e.index == activeFileNumber; });
+    if (file == active.end())
+        return 0;
+
+    std::vector<AudioFileEntry> all;
+    device.getAudioFiles (all);
+    const auto named = std::find_if (all.begin(), all.end(), [&file] (const AudioFileEntry& e) { return e.name == file->name; });
+    if (named == all.end())
+        return 0;
+    return firstAudioFileItemId + named->index;
+}
+
+void ZarvoOscModuleComponent::selectSound (int soundNumber)
+{
+    const int id = soundNumber < ZarvoConstants::waveformCount
+                       ? soundNumber + 1
+                       : audioFileItemFor (soundNumber - PatternLimits::firstUserAudioSound);
+    // A file that the menu, built at the first refresh, does not hold keeps the selection too.
+    if (id == 0 || soundCombo.indexOfItemId (id) < 0)
+        return;
+    soundCombo.setSelectedId (id, juce::dontSendNotification);
+}
+
+void ZarvoOscModuleComponent::updateSoundCategory (juce::ComboBox* combo)
+{
+    if (combo != &soundCombo)
+        return;
+
+    const int sound = selectedSoundIndex();
+    const int category = itemCategory (sound);
+
+    launchCombo.setVisible (category == userAudioCategory);
+
+    if (tabButtons[0].isVisible())
+        for (auto* buttons : { &waveButtons, &tabButtons })
+            for (auto& b : *buttons)
+                b.setVisible (false);
+
+    if (category == basicSynthCategory)
+    {
+        for (auto* buttons : { &waveButtons, &tabButtons })
+            for (auto& b : *buttons)
+                b.setVisible (true);
+        icon.setImage ({});
+    }
+    else
+    {
+        icon.setImage (categoryPicture (category));   // none for noCategory
+    }
+
+    onOffSlider.setEnabled (isReversible (sound));
+}
+
+int ZarvoOscModuleComponent::soundCategoryOf (int sound) { return ZarvoOscTables::soundCategoryOf (sound); }
+
+//==============================================================================
+// Oscillators
+
+int ZarvoOscModuleComponent::activeOscillatorTab() const
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& tab = tabButtons[(size_t) i];
+        if (tab.isVisible() && tab.getToggleState())
+            return i;
+    }
+    return -1;
+}
+
+juce::PopupMenu ZarvoOscModuleComponent::buildWaveShapeMenu (int oscillator)
+{
+    juce::PopupMenu menu;
+    for (const auto& shape : waveShapeMenuOrder)
+        if (oscillator >= shape.firstOscillator)
+            menu.addItem (shape.id, shape.text, true, false, waveShapePicture (shape.id));
+    return menu;
+}
+
+void ZarvoOscModuleComponent::setWaveShapeImage (LumoImageButton& button, int waveShapeId)
+{
+    const auto picture = waveShapePicture (waveShapeId);   // null outside 1 to 9
+    button.setStateImages (picture, picture, picture, picture);
+}
+
+int ZarvoOscModuleComponent::showWaveShapeMenu (juce::PopupMenu& menu, juce::Component& target)
+{
+    return menu.showMenu (juce::PopupMenu::Options().withTargetComponent (&target));
+}
+
+void ZarvoOscModuleComponent::selectTab (int index)
+{
+    for (auto& tab : tabButtons)
+    {
+        tab.removeColour (tintColourId);
+        tab.setToggleState (false, juce::dontSendNotification);
+    }
+    tabButtons[(size_t) index].setToggleState (true, juce::dontSendNotification);
+    for (auto& wave : waveButtons)
+        wave.removeColour (tintColourId);
+    tabButtons[(size_t) index].setColour (tintColourId, getColour());
+    waveButtons[(size_t) index].setColour (tintColourId, getColour());
+
+    // Only re-reads the entry for that oscillator; nothing is sent.
+    updateFromDevice();
+    repaint();
+}
+
+void ZarvoOscModuleComponent::chooseWaveShape (int oscillator, int waveShapeId)
+{
+    if (waveShapeId < 1 || waveShapeId > waveShapeCount)
+        return;   // dismissed
+
+    setWaveShapeImage (waveButtons[(size_t) oscillator], waveShapeId);
+    {
+        auto store = device.lockStore();
+        auto* entry = selectedEntry();
+        if (entry == nullptr)
+            return;
+        setU16 (bytesOf (*entry) + oscillatorField (oscillator, Offset::oscillatorWaveShape), (uint16_t) (waveShapeId - 1));
+    }
+    sendPart();
+}
+
+//==============================================================================
+// Refresh and edits
+
+void ZarvoOscModuleComponent::updateFromDevice()
+{
+    _INSTRUMENT_ENTRY entry;
+    {
+        auto store = device.lockStore();
+        auto* selected = selectedEntry();
+        if (selected == nullptr)
+            return;
+        entry = *selected;
+    }
+    const uint8_t* bytes = bytesOf (entry);
+
+    if (audioFileMenu == nullptr)
+        buildAudioFileMenu();
+
+    const int sound = getU16 (bytes + Offset::soundNumber);
+    selectSound (sound);
+    updateSoundCategory (&soundCombo);
+
+    if (soundCategoryOf (sound) == basicSynthCategory)
+        for (int i = 0; i < 3; ++i)
+            setWaveShapeImage (waveButtons[(size_t) i], getU16 (bytes + oscillatorField (i, Offset::oscillatorWaveShape)) + 1);
+
+    // A mode above One shot names no item: the list then shows none.
+    launchCombo.setSelectedId (bytes[Offset::launchMode] + 1, juce::dontSendNotification);
+
+    const int tab = activeOscillatorTab();
+    const auto& binding = bindingForTab (tab);
+    onOffSlider.setOnOffMode (tab == -1);
+    onOffSlider.setRange (0.0, tab == -1 ? 1.0 : (double) maxLevel, 1.0);
+    // The sliders limit what the device stored to their ranges.
+    onOffSlider.setValue (getU16 (bytes + binding.onOff), juce::dontSendNotification);
+    onOffSlider.updateText();
+    pitchSlider.setValue (pitchFromStored (getU16 (bytes + binding.pitch)), juce::dontSendNotification);
+
+    repaint();
+}
+
+void ZarvoOscModuleComponent::comboBoxChanged (juce::ComboBox* combo)
+{
+    updateSoundCategory (combo);
+    const int value = combo->getSelectedId() - 1;
+    if (value < 0)
+        return;   // nothing selected: nothing to choose
+
+    if (combo == &soundCombo)
+    {
+        // The device applies the sound itself; its data part comes back with the refresh.
+        const bool audioFile = value >= PatternLimits::firstUserAudioSound;
+        const int number = audioFile ? value - PatternLimits::firstUserAudioSound : value;
+        device.setOscillator (audioFile ? 1 : 0, number & 0xffff, true);
+        return;
+    }
+
+    if (combo == &launchCombo)
+    {
+        {
+            auto store = device.lockStore();
+            auto* entry = selectedEntry();
+            if (entry == nullptr)
+                return;
+            bytesOf (*entry)[Offset::launchMode] = (uint8_t) value;
+        }
+        sendPart();
+    }
+}
+
+void ZarvoOscModuleComponent::sliderValueChanged (juce::Slider* slider)
+{
+    const int tab = activeOscillatorTab();
+    const auto& binding = bindingForTab (tab);
+    const double value = slider->getValue();
+    bool changed = false;
+    {
+        auto store = device.lockStore();
+        auto* entry = selectedEntry();
+        if (entry == nullptr)
+            return;
+        uint8_t* bytes = bytesOf (*entry);
+
+        if (slider == &pitchSlider)
+        {
+            setU16 (bytes + binding.pitch, storedPitch (value));
+            changed = true;   // a move counts even when the word stays the same
+        }
+        else if (slider == &onOffSlider)
+        {
+            if (tab == -1)
+            {
+                const uint16_t reverse = value > 0.5 ? 1 : 0;
+                changed = getU16 (bytes + binding.onOff) != reverse;
+                if (changed)
+                    setU16 (bytes + binding.onOff, reverse);
+            }
+            else
+            {
+                setU16 (bytes + binding.onOff, (uint16_t) juce::jlimit (0, maxLevel, (int) value));
+                changed = true;
+            }
+        }
+    }
+
+    if (changed)
+        sendThrottled();
+}
+
+void ZarvoOscModuleComponent::buttonClicked (juce::Button* button)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (button == &tabButtons[(size_t) i])
+        {
+            selectTab (i);
+            return;
+        }
+        if (button == &waveButtons[(size_t) i])
+        {
+            auto menu = buildWaveShapeMenu (i);
+            chooseWaveShape (i, showWaveShapeMenu (menu, *button));
+            return;
+        }
+    }
+}
+
+//==============================================================================
+
+void ZarvoOscModuleComponent::setColour (const juce::Colour& newColour)
+{
+    ZarvoModuleComponent::setColour (newColour);
+    icon.setColour (tintColourId, newColour);
+    for (size_t i = 0; i < tabButtons.size(); ++i)
+    {
+        if (tabButtons[i].isColourSpecified (tintColourId))
+        {
+            tabButtons[i].setColour (tintColourId, newColour);
+            waveButtons[i].setColour (tintColourId, newColour);
+            break;
+        }
+    }
+}
+
+void ZarvoOscModuleComponent::paint (juce::Graphics& g)
+{
+    ZarvoModuleComponent::paint (g);
+
+    const int w = getWidth();
+    // The caption bar keeps the panel colour even while the panel is inactive.
+    g.setColour (getColour());
+    g.fillRect (1, 86, w - 2, 16);
+
+    g.setFont (makeFont (15.0f));
+    g.setColour (juce::Colour (0xff000000));
+    const int column = (w - 4) / 3;
+    g.drawText ("PITCH", 2, 86, column, 16, juce::Justification::centred, false);
+    g.drawText (tabButtons[0].isVisible() ? "LEVEL" : "REVERSE", column + 2, 86, column, 16, juce::Justification::centred, false);
+    if (launchCombo.isVisible())
+        g.drawText ("LAUNCH", 2 * column + 2, 86, column, 16, juce::Justification::centred, false);
+}

@@ -1,0 +1,185 @@
+#include "ZarvoScaleModuleComponent.h"
+#include "ZarvoColourIds.h"
+#include "ZarvoTypeface.h"
+
+namespace Offset = InstrumentEntryOffset;
+
+namespace
+{
+constexpr juce::uint32 grey = 0xff66696d;
+
+// Both ranges fill the keyboard's 784 pixels at key width 14: the high octaves start at D1.
+constexpr int lowRangeStart = 0, lowRangeEnd = 95;
+constexpr int highRangeStart = 14, highRangeEnd = 108;
+constexpr uint8_t firstHighOctave = 7;   // "C6"
+
+struct KeyboardColour
+{
+    int id;
+    juce::uint32 argb;
+};
+// The panel shows through the white keys; the highlight (every key) takes the panel colour.
+constexpr KeyboardColour keyboardColours[] = {
+    { ZarvoMidiKeyboard::whiteNoteColourId, 0x00000000 },
+    { ZarvoMidiKeyboard::shadowColourId, 0x00000000 },
+    { ZarvoMidiKeyboard::keySeparatorLineColourId, grey },
+    { ZarvoMidiKeyboard::keyDownOverlayColourId, 0xffffffff },
+    { ZarvoMidiKeyboard::mouseOverKeyOverlayColourId, 0x32ffffff },
+    { ZarvoMidiKeyboard::blackNoteColourId, grey },
+    { ZarvoMidiKeyboard::textLabelColourId, grey },
+    { ZarvoMidiKeyboard::highlightedKeyColourId, 0xff00ffff },
+};
+
+struct Caption
+{
+    const char* text;
+    int x, width;
+};
+constexpr Caption captions[] = {
+    { "SCALE LAYOUT", 8, 100 }, { "MONO-POLY", 347, 80 }, { "GLIDE", 463, 40 },
+    { "OCTAVE", 535, 60 },      { "SCALE", 647, 40 },     { "KEY", 749, 40 },
+};
+} // namespace
+
+const juce::StringArray& ZarvoScaleModuleComponent::scaleNames()
+{
+    // By stored byte (item id - 1).
+    static const juce::StringArray names {
+        "CHROMATIC", "MAJOR", "HARMONIC MINOR", "MELODIC MINOR", "DORIAN", "PHRYGIAN", "LYDIAN", "MIXOLYDIAN",
+        "AEOLIAN", "LOCRIAN", "SUPER LOC", "MAJOR BLUES", "MINOR BLUES", "DIMINISHED", "COM DIM",
+        "MAJOR PENTATONIC", "MINOR PENTATONIC", "RAGA 1", "RAGA 2", "RAGA 3", "ARABIC", "SPANISH", "GYPSY",
+        "MINOR GYPSY", "EGYPTIAN", "HAWAIIAN", "PELOG", "HIROJOSHI", "IN-SEN", "IWATO", "KUMOI", "MIYAKOBUSHI",
+        "RYU KYU", "CHINESE", "WHOLE TONE", "WHOLE HALF", "5TH INTERVAL",
+    };
+    return names;
+}
+
+ZarvoScaleModuleComponent::ZarvoScaleModuleComponent (Zarvo& d, juce::MidiKeyboardState& state)
+    : ZarvoModuleComponent (d, (int) DataPart::Scale, {}, juce::Justification::centred),
+      keyboardState (state),
+      keyboard (state, ZarvoMidiKeyboard::horizontalKeyboard)
+{
+    keyboard.setBounds (16, 35, 784, 40);
+    for (const auto& c : keyboardColours)
+        keyboard.setColour (c.id, juce::Colour (c.argb));
+    keyboard.setAvailableRange (lowRangeStart, lowRangeEnd);
+    keyboard.setHighlightedRange (0, 108);
+    addAndMakeVisible (keyboard);
+
+    glideSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    glideSlider.setBounds (453, 16, 50, 20);
+    glideSlider.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (grey));
+    glideSlider.setTextBoxStyle (juce::Slider::TextBoxRight, true, 30, 10);
+    glideSlider.setRange (0.0, 100.0, 1.0);
+    glideSlider.addListener (this);
+    addAndMakeVisible (glideSlider);
+
+    setUpBox (monoPolyBox, { 347, 18, 60, 16 }, { "MONO", "POLY" }, 1);
+    setUpBox (octaveBox, { 532, 18, 40, 16 }, { "C-1", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7" }, 2);
+    setUpBox (scaleBox, { 625, 18, 80, 16 }, scaleNames(), 1);
+    setUpBox (keyBox, { 738, 18, 40, 16 }, { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 1);
+
+    bindings = {
+        { nullptr, &monoPolyBox, Offset::monoPoly },
+        { &glideSlider, nullptr, Offset::glide },
+        { nullptr, &octaveBox, Offset::octave },
+        { nullptr, &scaleBox, Offset::scale },
+        { nullptr, &keyBox, Offset::key },
+    };
+}
+
+void ZarvoScaleModuleComponent::setUpBox (juce::ComboBox& box, juce::Rectangle<int> bounds, const juce::StringArray& items,
+                                          int selectedId)
+{
+    box.setBounds (bounds);
+    box.addItemList (items, 1);
+    box.setSelectedId (selectedId, juce::dontSendNotification);
+    box.setJustificationType (juce::Justification::centred);
+    box.addListener (this);
+    addAndMakeVisible (box);
+}
+
+void ZarvoScaleModuleComponent::setColour (const juce::Colour& colour)
+{
+    ZarvoModuleComponent::setColour (colour);
+    keyboard.setColour (ZarvoMidiKeyboard::highlightedKeyColourId, colour);
+}
+
+void ZarvoScaleModuleComponent::applyMonoPoly (uint8_t monoPoly) { glideSlider.setEnabled (monoPoly == 0); }
+
+void ZarvoScaleModuleComponent::applyScale (uint8_t scale) { keyBox.setEnabled (scale != 0); }
+
+void ZarvoScaleModuleComponent::applyOctave (uint8_t octave)
+{
+    // The keyboard does nothing when the range is already this one.
+    if (octave < firstHighOctave)
+        keyboard.setAvailableRange (lowRangeStart, lowRangeEnd);
+    else
+        keyboard.setAvailableRange (highRangeStart, highRangeEnd);
+}
+
+void ZarvoScaleModuleComponent::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider != &glideSlider)
+        return;
+    auto* entry = selectedEntry();
+    if (entry == nullptr)
+        return;
+    entry->glide = (uint8_t) juce::jlimit (0, 255, (int) glideSlider.getValue());
+    sendThrottled();
+}
+
+void ZarvoScaleModuleComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    auto* entry = selectedEntry();
+    // Only a cleared box has id 0, and that is no choice to store.
+    const int id = box->getSelectedId();
+    if (entry == nullptr || id < 1 || id > 256)
+        return;
+    const auto value = (uint8_t) (id - 1);
+    bool bound = false;
+    for (const auto& b : bindings)
+        if (b.box == box)
+        {
+            bytesOf (*entry)[b.offset] = value;
+            bound = true;
+        }
+    if (! bound)
+        return;
+
+    if (box == &monoPolyBox)
+        applyMonoPoly (value);
+    else if (box == &octaveBox)
+        applyOctave (value);
+    else if (box == &scaleBox)
+        applyScale (value);
+    sendPart();
+}
+
+void ZarvoScaleModuleComponent::updateFromDevice()
+{
+    const auto* entry = selectedEntry();
+    if (entry == nullptr)
+        return;
+    for (const auto& b : bindings)
+    {
+        const int stored = bytesOf (*entry)[b.offset];
+        // A byte out of range shows limited (the glide) or as no choice (a box).
+        if (b.slider != nullptr)
+            b.slider->setValue (stored, juce::dontSendNotification);
+        else
+            b.box->setSelectedId (stored + 1, juce::dontSendNotification);
+    }
+    applyMonoPoly (entry->monoPoly);
+    applyScale (entry->scale);
+    applyOctave (entry->octave);
+}
+
+void ZarvoScaleModuleComponent::paint (juce::Graphics& g)
+{
+    ZarvoModuleComponent::paint (g);
+    g.setColour (juce::Colour (0xff000000));
+    g.setFont (makeFont (18.0f));
+    for (const auto& c : captions)
+        g.drawText (c.text, c.x, 1, c.width, 16, juce::Justification::centredLeft, false);
+}

@@ -1,0 +1,191 @@
+#include "DeviceTestSupport.h"
+#include "MainContentComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The main window's content on a device object connected to the emulated device.
+class MainContent : public EmulatedDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        content = std::make_unique<MainContentComponent> (*zarvo);
+        content->askToSaveChanges = [this] { return answerSave; };
+        pumpFor (50);
+    }
+    void TearDown() override
+    {
+        content.reset();
+        EmulatedDeviceTest::TearDown();
+    }
+
+    PatternRecord deviceRecord()
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[zarvo->currentPattern]; });
+    }
+
+    // Lets the upload that a control started finish.
+    bool settled() { return pumpUntil ([&] { return ! zarvo->isBusy(); }); }
+
+    void choose (juce::ComboBox& box, int id)
+    {
+        box.setSelectedId (id, juce::dontSendNotification);
+        content->comboBoxChanged (&box);
+        ASSERT_TRUE (settled());
+    }
+
+    void move (ZarvoStepperSlider& stepper, double value)
+    {
+        stepper.slider.setValue (value, juce::dontSendNotification);
+        content->sliderValueChanged (&stepper.slider);
+        ASSERT_TRUE (settled());
+    }
+
+    std::unique_ptr<MainContentComponent> content;
+    bool answerSave = true;
+};
+} // namespace
+
+TEST_F (MainContent, AfterConstructionItShowsTheCurrentPatternOfTheDevice)
+{
+    auto& c = *content;
+    const auto record = deviceRecord();
+    EXPECT_EQ (c.patternNumberLabel.getText(), "001");
+    EXPECT_EQ (c.tempoStepper.slider.getValue(), record.rhythm.tempo.get() / 10.0);
+    EXPECT_EQ (c.swingStepper.slider.getValue(), record.rhythm.swing);
+    EXPECT_EQ (c.barLengthCombo.getSelectedId(), record.rhythm.barLength + 1);
+    EXPECT_EQ (c.lastStepStepper.slider.getValue(), record.rhythm.lastStep + 1);
+    EXPECT_EQ (c.velocityStepper.slider.getValue(), 127.0);
+    EXPECT_EQ (c.settingsButton.getX(), 1100);
+    EXPECT_TRUE (c.instrumentLabel.getText().startsWith (juce::String::formatted ("%02d ", zarvo->selectedInstrument() + 1)));
+}
+
+TEST_F (MainContent, TheLayoutRulesFollowBarLengthAndStepQuantize)
+{
+    auto& c = *content;
+    struct Case
+    {
+        int bars, stepQuantizeId, width, viewportHeight;
+    } cases[] = {
+        { 8, 2, 4096, 210 }, // 1/16
+        { 2, 4, 512, 192 },  // 1/8T
+        { 1, 1, 1024, 210 }, // 1/32
+        { 4, 4, 1024, 210 },
+        { 2, 3, 1024, 210 }, // 1/16T
+    };
+    for (auto& k : cases)
+    {
+        choose (c.stepQuantizeCombo, k.stepQuantizeId);
+        choose (c.barLengthCombo, k.bars);
+        EXPECT_EQ (c.pianoRoll.getWidth(), k.width) << k.bars << " " << k.stepQuantizeId;
+        EXPECT_EQ (c.ruler.getWidth(), k.width);
+        EXPECT_EQ (c.pianoRollViewport.getHeight(), k.viewportHeight);
+    }
+}
+
+TEST_F (MainContent, HeaderEditsReachTheDevicesRhythmPart)
+{
+    auto& c = *content;
+    move (c.tempoStepper, 120.5);
+    move (c.swingStepper, -25);
+    move (c.lastStepStepper, 32);
+    choose (c.durationCombo, 4);      // 1/8T
+    choose (c.stepQuantizeCombo, 3);  // 1/16T
+    choose (c.quantizeCombo, 5);
+
+    const auto rhythm = deviceRecord().rhythm;
+    EXPECT_EQ (rhythm.tempo.get(), 1205);
+    EXPECT_EQ ((uint8_t) rhythm.swing, 0xE7);
+    EXPECT_EQ (rhythm.lastStep, 31);
+    EXPECT_EQ (rhythm.duration, 3);
+    EXPECT_EQ (rhythm.stepQuantize, 2);
+    EXPECT_EQ (rhythm.quantize, 4);
+}
+
+TEST_F (MainContent, InstrumentEditsReachTheDevicesDataPart)
+{
+    auto& c = *content;
+    zarvo->selectInstrument (2);
+    ASSERT_TRUE (settled());
+    c.refreshAll();
+
+    choose (c.instrumentCountCombo, 4);
+    EXPECT_EQ (deviceRecord().data.instrumentCount, 3);
+    EXPECT_EQ (c.ring.getCount(), 4);
+
+    choose (c.channelCombo, 17);
+    EXPECT_EQ (deviceRecord().data.midiChannel[2], 16);
+
+    choose (c.variationCombo, 3);
+    EXPECT_TRUE (c.sideStepper.isVisible());
+    EXPECT_EQ (c.sideStepper.slider.getMinimum(), -100.0);
+    move (c.sideStepper, 40);
+    EXPECT_EQ (deviceRecord().data.variation[2], 2);
+    EXPECT_EQ (deviceRecord().data.sideLevelVariation[2], 140);
+
+    choose (c.variationCombo, 1);
+    EXPECT_FALSE (c.sideStepper.isVisible());
+}
+
+TEST_F (MainContent, AutosaveSendsItsEditModeAndStoresTheFlag)
+{
+    auto& c = *content;
+    const std::tuple<int, bool, uint8_t, uint8_t> cases[] = {
+        { 2, true, 0x7F, 0 },
+        { 1, true, 0x7E, 1 },
+        { 1, false, 0x7D, 1 },
+    };
+    for (auto [id, save, code, stored] : cases)
+    {
+        answerSave = save;
+        choose (c.autosaveCombo, id);
+        ASSERT_TRUE (pumpUntil ([&] { return device->observations().autosaveMode == code; })) << (int) code;
+        EXPECT_EQ (zarvo->patternStore[zarvo->currentPattern].data.autosave, stored);
+    }
+}
+
+TEST_F (MainContent, KeyboardNotesGoOutWithTheVelocityStepsValue)
+{
+    auto& c = *content;
+    c.velocityStepper.slider.setValue (100, juce::dontSendNotification);
+    c.keyboardState.noteOn (1, 60, 0.2f);
+    ASSERT_TRUE (pumpUntil ([&] { return device->observations().lastNote.has_value(); }));
+    EXPECT_EQ (device->observations().lastNote->velocity, 100);
+    EXPECT_EQ (device->observations().lastNote->note, 60);
+    c.keyboardState.noteOff (1, 60, 0.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return device->observations().lastNote->velocity == 0; }));
+}
+
+TEST_F (MainContent, TransportReportsAndStopSetThePlayButton)
+{
+    auto& c = *content;
+    device->reportTransport (0);
+    ASSERT_TRUE (pumpUntil ([&] { return c.playButton.getToggleState(); }));
+    device->reportTransport (1);
+    ASSERT_TRUE (pumpUntil ([&] { return ! c.playButton.getToggleState(); }));
+
+    c.playButton.setToggleState (true, juce::dontSendNotification);
+    c.buttonClicked (&c.stopButton);
+    EXPECT_FALSE (c.playButton.getToggleState());
+    ASSERT_TRUE (pumpUntil ([&] { return device->observations().transport == 1; }));
+}
+
+TEST_F (MainContent, ScrollingThePianoRollScrollsTheKeyboardAndTheRuler)
+{
+    auto& c = *content;
+    c.pianoRollViewport.setViewPosition (40, 100);
+    EXPECT_EQ (c.keyboardViewport.getViewPositionY(), c.pianoRollViewport.getViewPositionY());
+    EXPECT_EQ (c.rulerViewport.getViewPositionX(), c.pianoRollViewport.getViewPositionX());
+}
+
+TEST_F (MainContent, WithoutAConnectionItShowsNoNameAndKeepsTheRest)
+{
+    auto& c = *content;
+    device->unplug();
+    ASSERT_TRUE (connectionReaches (ConnectionState::Idle));
+    ASSERT_TRUE (pumpUntil ([&] { return c.patternNameButton.getButtonText() == "NO NAME"; }));
+}

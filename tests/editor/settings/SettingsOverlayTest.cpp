@@ -1,0 +1,234 @@
+#include "DeviceTestSupport.h"
+#include "PaintProbe.h"
+#include "SettingsLayout.h"
+#include "SettingsTestSupport.h"
+#include "ZarvoSettingsComponent.h"
+#include "zarvo_pictures.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace SettingsExpect;
+using juce::Point;
+
+namespace
+{
+struct SettingsOverlay : ::testing::Test
+{
+    std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
+    Zarvo zarvo { bus, fastTimings() };
+    ZarvoSettingsComponent overlay { zarvo };
+
+    juce::MouseEvent at (Point<float> p) { return mouseAt (overlay, p); }
+};
+} // namespace
+
+TEST_F (SettingsOverlay, ClickingAnAreaSelectsItsControlAndShowsItsLists)
+{
+    for (const auto& c : clickCases())
+    {
+        const auto expected = item (c.item);
+        SCOPED_TRACE (std::string (c.what) + ": " + expected.name);
+        overlay.showItem (c.item == 0 ? 1 : 0);   // something else first
+
+        ASSERT_EQ (overlay.itemAt (c.where), c.item);
+        overlay.mouseUp (at (c.where));
+
+        EXPECT_EQ (overlay.getSelectedItem(), c.item);
+        EXPECT_EQ (overlay.itemLabel.getText().toStdString(), expected.name);
+        EXPECT_EQ (overlay.messageTypeCombo.getNumItems(), expected.typeCount);
+        const bool knob = expected.kind == Kind::knob;
+        EXPECT_TRUE (overlay.itemChannelCombo.isVisible());
+        EXPECT_TRUE (overlay.messageTypeCombo.isVisible());
+        EXPECT_TRUE (overlay.valueCombos[0].isVisible());
+        EXPECT_EQ (overlay.valueCombos[1].isVisible(), knob);
+        EXPECT_EQ (overlay.valueCombos[2].isVisible(), knob);
+        EXPECT_EQ (overlay.minMaxBackground.isVisible(), knob);
+        EXPECT_EQ (overlay.midiValueBackground.isVisible(), ! knob);
+    }
+}
+
+TEST_F (SettingsOverlay, AClickThatHitsNoAreaChangesNothing)
+{
+    overlay.mouseUp (at (padPoint (5)));
+    for (auto where : { Point<float> (10, 10), Point<float> (289, 354.5f), Point<float> (900, 650), Point<float> (1148, 699) })
+    {
+        overlay.mouseUp (at (where));
+        EXPECT_EQ (overlay.getSelectedItem(), 27) << where.toString();
+        EXPECT_EQ (overlay.itemLabel.getText(), "PAD 5");
+        EXPECT_EQ (overlay.messageTypeCombo.getNumItems(), 6);
+    }
+}
+
+TEST_F (SettingsOverlay, HoverFollowsTheMouseAndStartsOnTheFirstKnob)
+{
+    EXPECT_EQ (overlay.getHoveredItem(), 0);
+    EXPECT_EQ (overlay.getSelectedItem(), 0);
+    EXPECT_EQ (overlay.itemLabel.getText(), "KNOB 1");
+
+    overlay.mouseMove (at (padPoint (32)));
+    EXPECT_EQ (overlay.getHoveredItem(), 54);
+    overlay.mouseMove (at ({ 900, 650 }));
+    EXPECT_EQ (overlay.getHoveredItem(), 55) << "nothing under the mouse";
+    EXPECT_EQ (overlay.getSelectedItem(), 0) << "moving selects nothing";
+}
+
+TEST_F (SettingsOverlay, ShowItemIgnoresNumbersOutsideTheItems)
+{
+    overlay.showItem (19);
+    for (int bad : { -1, 55, 1000, std::numeric_limits<int>::min() })
+    {
+        overlay.showItem (bad);
+        EXPECT_EQ (overlay.getSelectedItem(), 19);
+        EXPECT_EQ (overlay.itemLabel.getText(), "KIT");
+    }
+}
+
+TEST_F (SettingsOverlay, PaintCoversTheWholeOverlayWithTheBackgroundAndTintsTheItems)
+{
+    ASSERT_EQ (overlay.getWidth(), 1149);
+    ASSERT_EQ (overlay.getHeight(), 700);
+    const auto background = juce::ImageCache::getFromMemory (BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize);
+    ASSERT_EQ (background.getWidth(), 2298);
+    const auto reference = PaintProbe::paint (1149, 700, [&] (juce::Graphics& g) {
+        g.addTransform (juce::AffineTransform::scale (0.5f));
+        g.drawImageAt (background, 0, 0);
+    });
+    const auto paintOverlay = [&] { return PaintProbe::paint (1149, 700, [&] (juce::Graphics& g) { overlay.paint (g); }); };
+    const auto expectBlend = [&] (const juce::Image& painted, Point<float> where, std::vector<juce::Colour> layers) {
+        const int x = juce::roundToInt (where.x), y = juce::roundToInt (where.y);
+        auto colour = reference.getPixelAt (x, y);
+        for (auto layer : layers)
+            colour = colour.overlaidWith (layer.withAlpha (0.5f));
+        EXPECT_TRUE (PaintProbe::near (painted.getPixelAt (x, y), colour, 3))
+            << where.toString() << ": " << painted.getPixelAt (x, y).toDisplayString (true) << " for "
+            << colour.toDisplayString (true);
+    };
+    const juce::Colour red (0xffff0000), yellow (0xffffff00);
+
+    // At first knob 1 is both selected and hovered.
+    const auto first = paintOverlay();
+    expectBlend (first, ringPoint (229.5f, 376.0f, 34.0f, 0.0f, 0.83f), { red, yellow });
+
+    overlay.mouseMove (at ({ 900, 650 }));
+    overlay.mouseUp (at (padPoint (5)));
+    const auto painted = paintOverlay();
+    expectBlend (painted, padPoint (5), { red });
+
+    // Everywhere but on pad 5 the overlay is the background itself, and it is opaque throughout.
+    int differentOutsidePad5 = 0, translucent = 0;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 1149; ++x)
+        {
+            const auto p = painted.getPixelAt (x, y);
+            translucent += p.getAlpha() != 255 ? 1 : 0;
+            if (! PaintProbe::near (p, reference.getPixelAt (x, y), 3) && ! nearPad (5, x, y))
+                ++differentOutsidePad5;
+        }
+    EXPECT_EQ (translucent, 0);
+    EXPECT_EQ (differentOutsidePad5, 0);
+
+    // With its children the overlay still fills its bounds.
+    const auto whole = PaintProbe::snapshot (overlay);
+    EXPECT_EQ (PaintProbe::opaqueBounds (whole, 255), juce::Rectangle<int> (0, 0, 1149, 700));
+}
+
+TEST_F (SettingsOverlay, ChildrenSitWhereTheLayoutPutsThemInTheirStackingOrder)
+{
+    // Shown as for the first item, a knob.
+    overlay.setBounds (0, 0, 1149, 700);
+    overlay.resized();
+    const struct
+    {
+        const char* name;
+        juce::Component* child;
+        bool visible;
+    } children[] = {
+        { "xAxisImage", &overlay.xAxisImage, true },
+        { "yAxisImage", &overlay.yAxisImage, true },
+        { "midiValueBackground", &overlay.midiValueBackground, false },
+        { "minMaxBackground", &overlay.minMaxBackground, true },
+        { "closeButton", &overlay.closeButton, true },
+        { "itemLabel", &overlay.itemLabel, true },
+        { "itemChannelCombo", &overlay.itemChannelCombo, true },
+        { "messageTypeCombo", &overlay.messageTypeCombo, true },
+        { "valueCombos0", &overlay.valueCombos[0], true },
+        { "valueCombos1", &overlay.valueCombos[1], true },
+        { "valueCombos2", &overlay.valueCombos[2], true },
+        { "xChannelCombo", &overlay.xChannelCombo, true },
+        { "yChannelCombo", &overlay.yChannelCombo, true },
+        { "xControllerCombo", &overlay.xControllerCombo, true },
+        { "yControllerCombo", &overlay.yControllerCombo, true },
+        { "xMinimumCombo", &overlay.xMinimumCombo, true },
+        { "yMinimumCombo", &overlay.yMinimumCombo, true },
+        { "aftertouchSensitivityCombo", &overlay.aftertouchSensitivityCombo, true },
+        { "aftertouchMinimumCombo", &overlay.aftertouchMinimumCombo, true },
+    };
+    ASSERT_EQ (overlay.getNumChildComponents(), (int) std::size (children));
+    for (int i = 0; i < (int) std::size (children); ++i)
+    {
+        const auto& place = zarvo::layout::find (zarvo::layout::settingsLayout, children[i].name);
+        EXPECT_EQ (children[i].child->getBounds(), juce::Rectangle<int> (place.x, place.y, place.w, place.h)) << children[i].name;
+        EXPECT_EQ (overlay.getIndexOfChildComponent (children[i].child), i) << children[i].name;
+        EXPECT_EQ (children[i].child->isVisible(), children[i].visible) << children[i].name;
+    }
+
+    // What the overlay edits through a list is the list at that list's place.
+    const struct
+    {
+        Control control;
+        const char* name;
+    } lists[] = {
+        { Control::itemChannel, "itemChannelCombo" }, { Control::messageType, "messageTypeCombo" },
+        { Control::rightValue, "valueCombos0" },      { Control::middleValue, "valueCombos1" },
+        { Control::leftValue, "valueCombos2" },       { Control::xChannel, "xChannelCombo" },
+        { Control::yChannel, "yChannelCombo" },       { Control::xController, "xControllerCombo" },
+        { Control::yController, "yControllerCombo" }, { Control::xMinimum, "xMinimumCombo" },
+        { Control::yMinimum, "yMinimumCombo" },       { Control::aftertouchSensitivity, "aftertouchSensitivityCombo" },
+        { Control::aftertouchMinimum, "aftertouchMinimumCombo" },
+    };
+    for (const auto& l : lists)
+    {
+        const auto& place = zarvo::layout::find (zarvo::layout::settingsLayout, l.name);
+        EXPECT_EQ (overlay.listFor (l.control).getBounds(), juce::Rectangle<int> (place.x, place.y, place.w, place.h)) << l.name;
+    }
+}
+
+TEST_F (SettingsOverlay, TheCloseButtonTakesTheOverlayOffItsParentWithoutDeletingIt)
+{
+    juce::Component parent;
+    parent.setSize (1149, 700);
+    parent.addAndMakeVisible (overlay);
+
+    overlay.closeButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return overlay.getParentComponent() == nullptr; }, 1000));
+    EXPECT_EQ (parent.getNumChildComponents(), 0);
+    EXPECT_EQ (overlay.getSelectedItem(), 0) << "the overlay lives on";
+
+    overlay.closeButton.triggerClick();   // already off: nothing to do
+    pumpFor (10);
+}
+
+TEST_F (SettingsOverlay, TheListsStartWithTheirConstructionValues)
+{
+    const struct
+    {
+        juce::ComboBox* list;
+        int items, selectedId;
+        const char* firstText;
+    } cases[] = {
+        { &overlay.itemChannelCombo, 17, 1, "Off" },     { &overlay.valueCombos[0], 128, 0, "0" },
+        { &overlay.xChannelCombo, 16, 1, "1" },          { &overlay.yChannelCombo, 16, 1, "1" },
+        { &overlay.xControllerCombo, 129, 1, "Off" },    { &overlay.yControllerCombo, 129, 1, "Off" },
+        { &overlay.xMinimumCombo, 128, 1, "0" },         { &overlay.yMinimumCombo, 128, 1, "0" },
+        { &overlay.aftertouchSensitivityCombo, 3, 1, "Low" }, { &overlay.aftertouchMinimumCombo, 128, 1, "0" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.list->getNumItems(), c.items);
+        EXPECT_EQ (c.list->getSelectedId(), c.selectedId);
+        EXPECT_EQ (c.list->getItemText (0), c.firstText);
+    }
+    EXPECT_EQ (overlay.itemChannelCombo.getItemId (0), 17) << "\"Off\" is no channel, stored as 16";
+    EXPECT_EQ (overlay.xControllerCombo.getItemId (1), 2) << "controller 0 is stored as 1";
+}

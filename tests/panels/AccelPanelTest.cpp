@@ -1,0 +1,163 @@
+#include "DeviceTestSupport.h"
+#include "PanelTestSupport.h"
+#include "PaintProbe.h"
+#include "ZarvoAccelModuleComponent.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace
+{
+using AccelProbe = SendCounting<ZarvoAccelModuleComponent>;
+
+struct AccelPanel : ::testing::Test
+{
+    _DATA_PATTERN_BODY& data() { return device.patternStore[0].data; }
+
+    // The six boxes with the byte each one owns.
+    std::vector<std::pair<juce::ComboBox*, size_t>> boxes()
+    {
+        std::vector<std::pair<juce::ComboBox*, size_t>> out;
+        for (int k = 0; k < 3; ++k)
+            out.emplace_back (&panel.getXAxisBox (k), 5168 + (size_t) k);
+        for (int k = 0; k < 3; ++k)
+            out.emplace_back (&panel.getYAxisBox (k), 5171 + (size_t) k);
+        return out;
+    }
+
+    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
+    AccelProbe panel { device };
+};
+} // namespace
+
+TEST_F (AccelPanel, TheTargetListHoldsTheFixedTargetsEveryInstrumentsKnobsAndTheArpeggiator)
+{
+    juce::ComboBox box;
+    ZarvoAccelModuleComponent::addAccelerometerTargets (box);
+    ASSERT_EQ (box.getNumItems(), 120);
+
+    const std::pair<int, const char*> items[] = {
+        { 0, "<Not assigned>" },     { 21, "Reverb Plate - Mix" },     { 22, "1 Quick Access 1" },
+        { 26, "2 Quick Access 2" },  { 117, "32 Quick Access 3" },     { 118, "Arpeggiator -Note Shift" },
+        { 119, "Arpeggiator -RepeatRate" },
+    };
+    for (auto& [value, text] : items)
+    {
+        EXPECT_EQ (box.getItemText (value), text) << value;
+        EXPECT_EQ (box.getItemId (value), value + 1) << value;
+    }
+}
+
+TEST_F (AccelPanel, AFreshPanelShowsSixEmptyBoxes)
+{
+    for (auto [box, offset] : boxes())
+    {
+        EXPECT_EQ (box->getSelectedId(), 0) << offset;
+        EXPECT_EQ (box->getNumItems(), 120) << offset;
+    }
+}
+
+TEST_F (AccelPanel, EachBoxWritesOnlyItsOwnPatternByteAndSendsAtOnce)
+{
+    const int ids[] = { 24, 1, 70, 93, 116, 120 };
+    int i = 0;
+    for (auto [box, offset] : boxes())
+    {
+        const int chosen = ids[i++];
+        bytesOf (data())[offset] = 250;
+        const auto before = data();
+        const int sends = panel.sends;
+
+        choose (*box, chosen);
+
+        EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { offset });
+        EXPECT_EQ (bytesOf (data())[offset], chosen - 1) << offset;
+        EXPECT_EQ (panel.sends, sends + 1) << offset;
+    }
+
+    // The 32nd instrument's third knob on the second Y box.
+    choose (panel.getYAxisBox (1), 118);
+    EXPECT_EQ (data().accelerometerAxis2[1], 117);
+}
+
+TEST_F (AccelPanel, ARefreshShowsThePatternsTargetsWithinTheListWhateverInstrumentIsSelected)
+{
+    const uint8_t stored[] = { 0, 119, 120, 22, 255, 1 };
+    std::memcpy (data().accelerometerAxis1, stored, 6);
+    const char* const shown[] = { "<Not assigned>", "Arpeggiator -RepeatRate", "", "1 Quick Access 1", "", "Filter - Frequency" };
+
+    for (uint8_t instrument : { 0, 17 })
+    {
+        data().selectedInstrument = instrument;
+        panel.updateFromDevice();
+        int i = 0;
+        for (auto [box, offset] : boxes())
+        {
+            EXPECT_EQ (box->getText(), shown[i]) << offset;
+            if (stored[i] >= 120)
+            {
+                EXPECT_EQ (box->getSelectedId(), 0) << offset;
+            }
+            ++i;
+        }
+    }
+    EXPECT_EQ (panel.sends, 0);
+}
+
+TEST_F (AccelPanel, WithoutACurrentRecordNothingIsWrittenSentOrRefreshed)
+{
+    panel.getXAxisBox (0).setSelectedId (3, juce::dontSendNotification);
+    device.currentPattern = Zarvo::patternCount;
+    const auto before = data();
+
+    choose (panel.getYAxisBox (2), 9);
+    panel.updateFromDevice();
+
+    EXPECT_TRUE (changedOffsets (before, data()).empty());
+    EXPECT_EQ (panel.sends, 0);
+    EXPECT_EQ (panel.getXAxisBox (0).getSelectedId(), 3);
+}
+
+TEST_F (AccelPanel, PaintsTheStripBetweenTheRowsInThePanelColour)
+{
+    panel.setBounds (0, 0, 165, 175);
+    panel.setColour (juce::Colour (0xff99adc0));
+    const auto image = PaintProbe::paint (165, 175, [&] (juce::Graphics& g) { panel.paint (g); });
+
+    for (auto [x, y] : { std::pair { 2, 84 }, { 80, 90 }, { 162, 98 } })
+        EXPECT_EQ (image.getPixelAt (x, y), juce::Colour (0xff99adc0)) << x << "," << y;
+    EXPECT_EQ (image.getPixelAt (80, 82).getAlpha(), 0) << "above the strip";
+    EXPECT_EQ (image.getPixelAt (80, 100).getAlpha(), 0) << "below the strip";
+}
+
+TEST (AccelPanelOnTheDevice, AnAxisChoiceIsUploadedWithThePatternSettingsPartAndARefreshSendsNothing)
+{
+    auto bus = std::make_shared<VirtualMidiBus>();
+    ZarvoEmulator emulated (*bus);
+    Zarvo zarvo (bus, fastTimings());
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }));
+
+    AccelProbe panel (zarvo);
+    panel.upload = true;
+    auto& data = zarvo.patternStore[0].data;
+    const auto uploaded = [&] (int n) {
+        return pumpUntil ([&] { return emulated.observations().uploadsCompleted == n && ! zarvo.isBusy(); });
+    };
+
+    choose (panel.getYAxisBox (1), 118);   // "32 Quick Access 3"
+    ASSERT_TRUE (uploaded (1));
+    choose (panel.getXAxisBox (0), 120);   // "Arpeggiator -RepeatRate"
+    ASSERT_TRUE (uploaded (2));
+
+    EXPECT_EQ (emulated.observations().lastAnnounce->part, 33);
+    const auto held = emulated.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data; });
+    EXPECT_EQ (held.accelerometerAxis2[1], 117);
+    EXPECT_EQ (held.accelerometerAxis1[0], 119);
+    EXPECT_EQ (std::memcmp (&held, &data, sizeof data), 0) << "the device holds the editor's data part";
+
+    emulated.clearReceived();
+    panel.updateFromDevice();
+    pumpFor (50);
+    EXPECT_TRUE (emulated.received().empty());
+    EXPECT_EQ (panel.getYAxisBox (1).getText(), "32 Quick Access 3");
+}

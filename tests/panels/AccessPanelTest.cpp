@@ -1,0 +1,139 @@
+#include "DeviceTestSupport.h"
+#include "PanelTestSupport.h"
+#include "PaintProbe.h"
+#include "ZarvoAccessModuleComponent.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace
+{
+using AccessProbe = SendCounting<ZarvoAccessModuleComponent>;
+
+struct AccessPanel : ::testing::Test
+{
+    _DATA_PATTERN_BODY& data() { return device.patternStore[0].data; }
+
+    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
+    AccessProbe panel { device };
+};
+} // namespace
+
+TEST_F (AccessPanel, EveryBoxOffersTheThirtySixKnobTargetsAndShowsNoneUntilARefresh)
+{
+    const std::pair<int, const char*> items[] = { { 1, "---" }, { 17, "Filter Freq" }, { 24, "Level" }, { 36, "Envelope S" } };
+    for (int k = 0; k < 3; ++k)
+    {
+        auto& box = panel.getKnobTargetBox (k);
+        EXPECT_EQ (box.getNumItems(), 36);
+        EXPECT_EQ (box.getSelectedId(), 0);
+        for (auto& [id, text] : items)
+            EXPECT_EQ (box.getItemText (box.indexOfItemId (id)), text) << id;
+    }
+}
+
+TEST_F (AccessPanel, AChoiceWritesOnlyTheSelectedInstrumentsKnobByteAndSendsAtOnce)
+{
+    struct Case
+    {
+        uint8_t selectedByte;
+        int knob;
+        int id;
+        size_t offset;
+        uint8_t stored;
+    } cases[] = {
+        { 4, 1, 17, 5221, 16 },      // "Filter Freq" for knob 2 of instrument 4
+        { 0, 0, 2, 5208, 1 },
+        { 32, 2, 36, 5306, 35 },     // the 33rd instrument has knobs too
+        { 9, 2, 1, 5237, 0 },        // "---"
+        { 200, 2, 5, 5210, 4 },      // a selection byte naming no instrument reads as instrument 0
+    };
+    for (auto& c : cases)
+    {
+        data().selectedInstrument = c.selectedByte;
+        bytesOf (data())[c.offset] = 99;
+        const auto before = data();
+        const int sends = panel.sends;
+
+        choose (panel.getKnobTargetBox (c.knob), c.id);
+
+        EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { c.offset }) << c.offset;
+        EXPECT_EQ (bytesOf (data())[c.offset], c.stored) << c.offset;
+        EXPECT_EQ (panel.sends, sends + 1) << c.offset;
+    }
+}
+
+TEST_F (AccessPanel, ARefreshShowsTheSelectedInstrumentsTargetsWithinTheListAndSendsNothing)
+{
+    data().selectedInstrument = 7;
+    const uint8_t stored[] = { 0, 35, 36 };   // 36 names no target
+    std::memcpy (data().quickAccess[7], stored, 3);
+    std::memcpy (data().quickAccess[8], "\x10\xff\x02", 3);
+
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getKnobTargetBox (0).getText(), "---");
+    EXPECT_EQ (panel.getKnobTargetBox (1).getText(), "Envelope S");
+    EXPECT_EQ (panel.getKnobTargetBox (2).getSelectedId(), 0);
+
+    data().selectedInstrument = 8;
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getKnobTargetBox (0).getText(), "Filter Freq");
+    EXPECT_EQ (panel.getKnobTargetBox (1).getSelectedId(), 0);
+    EXPECT_EQ (panel.getKnobTargetBox (2).getText(), "OSC1 Level");
+    EXPECT_EQ (panel.sends, 0);
+}
+
+TEST_F (AccessPanel, WithoutACurrentRecordNothingIsWrittenSentOrRefreshed)
+{
+    panel.getKnobTargetBox (0).setSelectedId (5, juce::dontSendNotification);
+    device.currentPattern = Zarvo::patternCount;
+    const auto before = data();
+
+    choose (panel.getKnobTargetBox (0), 9);
+    panel.updateFromDevice();
+
+    EXPECT_TRUE (changedOffsets (before, data()).empty());
+    EXPECT_EQ (panel.sends, 0);
+    EXPECT_EQ (panel.getKnobTargetBox (0).getSelectedId(), 9);
+}
+
+TEST_F (AccessPanel, PaintsTheThreeKnobCaptionsAboveTheBoxes)
+{
+    panel.setBounds (0, 0, 206, 55);
+    panel.setColour (juce::Colour (0xffc04000));
+    const auto image = PaintProbe::paint (206, 55, [&] (juce::Graphics& g) { panel.paint (g); });
+
+    EXPECT_EQ (image.getPixelAt (3, 10), juce::Colour (0xffc04000)) << "title bar";
+    const int c = (206 - 4) / 3;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT (PaintProbe::countPixels (image.getClippedImage ({ k * c + 2, 20, c, 16 }), juce::Colour (0xff555555), 128, 40), 0)
+            << "KNOB " << k + 1;
+}
+
+TEST (AccessPanelOnTheDevice, AKnobChoiceIsUploadedWithTheInstrumentSettingsPartAndARefreshSendsNothing)
+{
+    auto bus = std::make_shared<VirtualMidiBus>();
+    ZarvoEmulator emulated (*bus);
+    Zarvo zarvo (bus, fastTimings());
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }));
+
+    AccessProbe panel (zarvo);
+    panel.upload = true;
+    auto& data = zarvo.patternStore[0].data;
+    data.selectedInstrument = 4;
+    data.quickAccess[4][1] = 0;
+
+    choose (panel.getKnobTargetBox (1), 17);   // "Filter Freq"
+    ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == 1 && ! zarvo.isBusy(); }));
+    EXPECT_EQ (emulated.observations().lastAnnounce->part, 10);
+    EXPECT_EQ (emulated.observations().lastAnnounce->instrument, 4);
+    const auto held = emulated.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data; });
+    EXPECT_EQ (bytesOf (held)[5221], 16);
+    EXPECT_EQ (std::memcmp (&held, &data, sizeof data), 0) << "the device holds the editor's data part";
+
+    emulated.clearReceived();
+    panel.updateFromDevice();
+    pumpFor (50);
+    EXPECT_TRUE (emulated.received().empty());
+    EXPECT_EQ (panel.getKnobTargetBox (1).getText(), "Filter Freq");
+}

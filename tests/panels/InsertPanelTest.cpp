@@ -1,0 +1,564 @@
+#include "DeviceTestSupport.h"
+#include "PaintProbe.h"
+#include "ZarvoColourIds.h"
+#include "ZarvoInsertModuleComponent.h"
+#include "ZarvoModModuleComponent.h"
+#include "ZarvoTypeface.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
+
+namespace
+{
+// Never opens the modal message; records it instead.
+struct QuietInsertPanel : ZarvoInsertModuleComponent
+{
+    using ZarvoInsertModuleComponent::ZarvoInsertModuleComponent;
+    void showAllSlotsInUse (const juce::String& text) override { alerts.add (text); }
+    juce::StringArray alerts;
+};
+
+// Counts its sends instead of uploading.
+struct ProbeInsertPanel : QuietInsertPanel
+{
+    using QuietInsertPanel::QuietInsertPanel;
+    void sendPart() override { ++sends; }
+    void sendPartLater() override { ++laterSends; }
+    int sends = 0, laterSends = 0;
+};
+
+enum EffectId
+{
+    bitCrusher = 1,
+    distortion,
+    chorus,
+    phaser,
+    flanger,
+    ringModulator,
+    bandEq,
+    talkFilter,
+    subBass,
+    pumper,
+    compressor,
+    off,
+};
+
+void fillEffectTable (std::array<uint8_t, 66>& table, std::array<uint16_t, 3> words)
+{
+    for (size_t type = 0; type < 11; ++type)
+        for (size_t k = 0; k < 3; ++k)
+            setU16 (table.data() + type * 6 + 2 * k, words[k]);
+}
+
+juce::MouseEvent mouseEventOn (juce::Component& c)
+{
+    const juce::Point<float> p (c.getWidth() / 2.0f, c.getHeight() / 2.0f);
+    const auto t = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, t, p, t, 1, false);
+}
+
+class InsertPanelTest : public ::testing::Test
+{
+protected:
+    InsertPanelTest() { ZarvoModuleComponent::setClockForTests ([this] { return now; }); }
+    ~InsertPanelTest() override { ZarvoModuleComponent::setClockForTests ({}); }
+
+    // Connects to the emulated device, whose effect table holds these words for every type.
+    bool connect (std::array<uint16_t, 3> words = { 2, 3, 4 })
+    {
+        emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { fillEffectTable (m.effectTable, words); });
+        zarvo = std::make_unique<Zarvo> (bus, fastTimings());
+        return pumpUntil ([&] { return zarvo->connectionState == ConnectionState::Connected; });
+    }
+
+    _DATA_PATTERN_BODY& data() { return zarvo->patternStore[0].data; }
+
+    // Only the given (instrument, slot) pairs hold a slot; the selected instrument is given.
+    void useSlots (std::initializer_list<std::pair<int, int>> users, int selected)
+    {
+        for (auto& e : data().instruments)
+            e.insertEffectSlot = PatternLimits::noInsertEffect;
+        for (auto [instrument, slot] : users)
+            data().instruments[instrument].insertEffectSlot = (uint8_t) slot;
+        data().selectedInstrument = (uint8_t) selected;
+    }
+
+    void allowSliderSend() { lastSendTime = now - 10'000; }
+
+    // The upload of the given number has arrived, the effect table has been asked for as often,
+    // and the device is free again.
+    bool uploadsSettle (int uploads, int effectRequests)
+    {
+        return pumpUntil ([&] {
+            return emulated.observations().uploadsCompleted == uploads
+                   && emulated.countReceived (ZarvoSysex::sysexRequestEffects) == effectRequests && ! zarvo->isBusy();
+        });
+    }
+
+    bool deviceHoldsEditorsDataPart()
+    {
+        return emulated.withMemory ([&] (ZarvoEmulatorMemory& m) {
+            return std::memcmp (m.dataPart (0), bytesOf (data()), sizeof (_DATA_PATTERN_BODY)) == 0;
+        });
+    }
+
+    std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
+    ZarvoEmulator emulated { *bus };
+    std::unique_ptr<Zarvo> zarvo;
+    int64_t now = 5'000'000;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesTheEffectTableAgain)
+{
+    ASSERT_TRUE (connect());
+    useSlots ({ { 2, 0 }, { 5, 2 } }, 9);
+    QuietInsertPanel panel (*zarvo);
+    panel.updateFromDevice();
+    ASSERT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
+
+    // The device's values change; the panel must show them after its upload.
+    std::array<uint8_t, 66> newTable {};
+    fillEffectTable (newTable, { 40, 21, 60 });
+    emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { m.effectTable = newTable; });
+    const int requestsBefore = emulated.countReceived (ZarvoSysex::sysexRequestEffects);
+    ChangeRecorder changes (*zarvo);
+
+    panel.getEffectCombo().setSelectedId (chorus, juce::sendNotificationSync);
+
+    EXPECT_EQ (data().instruments[9].insertEffectSlot, 1) << "the first slot no instrument holds";
+    EXPECT_EQ (data().insertEffects[1].type.get(), chorus - 1);
+    ASSERT_TRUE (uploadsSettle (1, requestsBefore + 1));
+    EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::InsertEffect);
+    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    // The change message follows the table's download.
+    ASSERT_TRUE (pumpUntil ([&] { return ! changes.states.empty(); })) << "a change message brings the refresh";
+    EXPECT_EQ (zarvo->effectTypeTable(), newTable);
+
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getParamKnob (0).getValue(), 40);
+    EXPECT_EQ (panel.getParamKnob (1).getValue(), 22) << "RATE shows the word + 1";
+    EXPECT_EQ (panel.getParamKnob (2).getValue(), 60);
+}
+
+TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetchTheTableAgain)
+{
+    ASSERT_TRUE (connect());
+    useSlots ({ { 3, 2 } }, 3);
+    data().insertEffects[2].type.set (phaser - 1);
+    QuietInsertPanel panel (*zarvo);
+    panel.updateFromDevice();
+    ASSERT_EQ (panel.getEffectCombo().getSelectedId(), (int) phaser);
+    int requests = emulated.countReceived (ZarvoSysex::sysexRequestEffects);
+
+    // A list change goes out at once.
+    panel.getParamCombo (1).setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (data().insertEffects[2].parameters[1].get(), 1);
+    ASSERT_TRUE (uploadsSettle (1, ++requests));
+    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+
+    // A knob move long after the last slider send goes out at once.
+    allowSliderSend();
+    panel.getParamKnob (2).setValue (77, juce::sendNotificationSync);
+    EXPECT_EQ (data().insertEffects[2].parameters[2].get(), 77);
+    ASSERT_TRUE (uploadsSettle (2, ++requests));
+    EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::InsertEffect);
+    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+
+    // One right after only changes the record; the drag end delivers it.
+    panel.getParamKnob (2).setValue (12, juce::sendNotificationSync);
+    pumpFor (30);
+    EXPECT_EQ (emulated.observations().uploadsCompleted, 2);
+    panel.sliderDragEnded (&panel.getParamKnob (2));
+    ASSERT_TRUE (uploadsSettle (3, ++requests));
+    EXPECT_EQ (data().insertEffects[2].parameters[2].get(), 12);
+    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+}
+
+TEST_F (InsertPanelTest, EachEffectShowsItsControlsWithTheDevicesValues)
+{
+    ASSERT_TRUE (connect ({ 2, 3, 4 }));
+    useSlots ({ { 0, 0 } }, 0);
+    ProbeInsertPanel panel (*zarvo);
+
+    // For each knob: minimum, maximum, interval, value (unused when hidden). For each list:
+    // item count and selected text ("" when hidden).
+    struct Knob
+    {
+        bool visible;
+        double minimum, maximum, interval, value;
+    };
+    struct Case
+    {
+        int id;
+        Knob knobs[3];
+        int listItems[2];
+        const char* listText[2];
+    };
+    const Knob hidden { false, 0, 0, 0, 0 };
+    const Case cases[] = {
+        { bitCrusher, { { true, 4, 16, 1, 6 }, { true, 0, 50, 1, 3 }, { true, 0, 100, 1, 4 } }, { 0, 0 }, { "", "" } },
+        { distortion, { { true, 0, 100, 1, 2 }, { true, 0, 100, 1, 3 }, { true, 0, 100, 1, 4 } }, { 0, 0 }, { "", "" } },
+        { chorus, { { true, 0, 100, 1, 2 }, { true, 1, 50, 1, 4 }, { true, 0, 100, 1, 4 } }, { 0, 0 }, { "", "" } },
+        { phaser, { hidden, hidden, { true, 0, 100, 1, 4 } }, { 78, 4 }, { "3", "INV 8" } },
+        { flanger, { { true, 0, 100, 1, 2 }, hidden, { true, 0, 100, 1, 4 } }, { 0, 79 }, { "", "3" } },
+        { ringModulator, { { true, 1, 50, 1, 3 }, { true, 0, 10, 1, 3 }, { true, 0, 100, 1, 4 } }, { 0, 0 }, { "", "" } },
+        { bandEq, { { true, -12, 12, 0.1, -10 }, { true, -12, 12, 0.1, -9 }, { true, -12, 12, 0.1, -8 } }, { 0, 0 }, { "", "" } },
+        { talkFilter, { { true, 0, 100, 1, 3 }, hidden, { true, 0, 100, 1, 4 } }, { 0, 4 }, { "", "oA" } },
+        { subBass, { { true, 30, 250, 10, 30 }, { true, 0, 100, 1, 3 }, hidden }, { 0, 0 }, { "", "" } },
+        { pumper, { { true, 0, 100, 1, 2 }, hidden, hidden }, { 0, 12 }, { "", "1/16 D" } },
+        // The device's index 3 is past the two items: the last one shows.
+        { compressor, { { true, 0, 10, 1, 2 }, hidden, { true, 0, 10, 1, 4 } }, { 0, 2 }, { "", "Fast" } },
+        { off, { hidden, hidden, hidden }, { 0, 0 }, { "", "" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        panel.getEffectCombo().setSelectedId (c.id, juce::dontSendNotification);
+        panel.configureEffectControls (&panel.getEffectCombo());
+        for (int k = 0; k < 3; ++k)
+        {
+            auto& knob = panel.getParamKnob (k);
+            EXPECT_EQ (knob.isVisible(), c.knobs[k].visible) << "knob " << k;
+            if (! c.knobs[k].visible)
+                continue;
+            EXPECT_EQ (knob.getMinimum(), c.knobs[k].minimum) << "knob " << k;
+            EXPECT_EQ (knob.getMaximum(), c.knobs[k].maximum) << "knob " << k;
+            EXPECT_EQ (knob.getInterval(), c.knobs[k].interval) << "knob " << k;
+            EXPECT_NEAR (knob.getValue(), c.knobs[k].value, 1e-9) << "knob " << k;
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            auto& list = panel.getParamCombo (k);
+            const bool visible = c.listItems[k] > 0;
+            EXPECT_EQ (list.isVisible(), visible) << "list " << k;
+            if (! visible)
+                continue;
+            EXPECT_EQ (list.getNumItems(), c.listItems[k]) << "list " << k;
+            EXPECT_EQ (list.getText(), c.listText[k]) << "list " << k;
+        }
+    }
+    EXPECT_EQ (panel.sends, 0);
+}
+
+TEST_F (InsertPanelTest, KnobsStoreTheirValueMinusTheirMinimumTruncated)
+{
+    ASSERT_TRUE (connect());
+    useSlots ({ { 4, 3 } }, 4);
+    ProbeInsertPanel panel (*zarvo);
+    auto& slot = data().insertEffects[3];
+
+    const struct
+    {
+        int id, knob;
+        double value;
+        int stored;
+    } cases[] = {
+        { bandEq, 0, 3.5, 15 },    // 3.5 dB + 12, truncated
+        { bandEq, 2, -12, 0 },
+        { bandEq, 1, 12, 24 },
+        { subBass, 0, 250, 220 },
+        { subBass, 0, 30, 0 },
+        { talkFilter, 0, 50, 50 }, // shows the device's word + 1, stores itself
+        { bitCrusher, 0, 16, 12 },
+        { chorus, 1, 1, 0 },
+        { ringModulator, 0, 50, 49 },
+        { compressor, 2, 10, 10 },
+    };
+    int sends = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.id << " knob " << c.knob << " at " << c.value);
+        slot.type.set ((uint16_t) (c.id - 1));
+        panel.updateFromDevice();
+        allowSliderSend();
+        // Start elsewhere so that the move is a change.
+        auto& knob = panel.getParamKnob (c.knob);
+        knob.setValue (knob.getMaximum() == c.value ? knob.getMinimum() : knob.getMaximum(), juce::dontSendNotification);
+        knob.setValue (c.value, juce::sendNotificationSync);
+        EXPECT_EQ (slot.parameters[c.knob].get(), c.stored);
+        EXPECT_EQ (panel.sends, ++sends);
+    }
+
+    // Within the throttle window the word still changes, but nothing goes out now.
+    lastSendTime = now - 5;
+    panel.getParamKnob (0).setValue (5, juce::sendNotificationSync);
+    EXPECT_EQ (slot.parameters[0].get(), 5);
+    EXPECT_EQ (panel.sends, sends);
+    panel.sliderDragEnded (&panel.getParamKnob (0));
+    EXPECT_EQ (panel.laterSends, 1);
+}
+
+TEST_F (InsertPanelTest, ParameterListsStoreTheItemIndexAndSendOnlyWhenItChanges)
+{
+    ASSERT_TRUE (connect ({ 0, 0, 0 }));
+    useSlots ({ { 1, 0 } }, 1);
+    ProbeInsertPanel panel (*zarvo);
+    auto& slot = data().insertEffects[0];
+    for (auto& p : slot.parameters)
+        p.set (0);
+
+    slot.type.set (phaser - 1);
+    panel.updateFromDevice();
+    auto& rateA = panel.getParamCombo (0);
+    const std::pair<int, const char*> itemsA[] = { { 0, "1" }, { 49, "50" }, { 50, "1/32" }, { 61, "1/4 x 4" }, { 62, "1/4 x 5" }, { 77, "1/4 x 20" } };
+    for (auto [index, text] : itemsA)
+        EXPECT_EQ (rateA.getItemText (index), text);
+
+    rateA.setSelectedItemIndex (50, juce::sendNotificationSync);
+    EXPECT_EQ (slot.parameters[0].get(), 50);
+    EXPECT_EQ (panel.sends, 1);
+    slot.parameters[0].set (3);
+    rateA.setSelectedItemIndex (3, juce::sendNotificationSync);
+    EXPECT_EQ (panel.sends, 1) << "the stored index already";
+
+    slot.type.set (flanger - 1);
+    panel.updateFromDevice();
+    auto& rateB = panel.getParamCombo (1);
+    const std::pair<int, const char*> itemsB[] = { { 0, "0" }, { 50, "50" }, { 51, "1/32" }, { 62, "1/4 x 4" }, { 78, "1/4 x 20" } };
+    for (auto [index, text] : itemsB)
+        EXPECT_EQ (rateB.getItemText (index), text);
+    rateB.setSelectedItemIndex (51, juce::sendNotificationSync);
+    EXPECT_EQ (slot.parameters[1].get(), 51);
+    EXPECT_EQ (panel.sends, 2);
+}
+
+TEST_F (InsertPanelTest, AFifthInstrumentIsRefusedNamingTheInstrumentsThatHoldTheSlots)
+{
+    ASSERT_TRUE (connect());
+    useSlots ({ { 2, 0 }, { 5, 1 }, { 7, 2 }, { 20, 3 } }, 9);
+    ProbeInsertPanel panel (*zarvo);
+    panel.updateFromDevice();
+    const auto before = zarvo->patternStore[0];
+
+    for (int id : { (int) chorus, (int) off })
+    {
+        SCOPED_TRACE (id);
+        panel.getEffectCombo().setSelectedId (id == off ? chorus : bitCrusher, juce::dontSendNotification);
+        panel.getEffectCombo().setSelectedId (id, juce::sendNotificationSync);
+        ASSERT_FALSE (panel.alerts.isEmpty());
+        EXPECT_EQ (panel.alerts.strings.getLast(),
+                   "4/4 Insert effects are in use. Please turn off Insert EFX on INST No. 3, 6, 8 or 21");
+        EXPECT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
+        EXPECT_EQ (std::memcmp (&before, &zarvo->patternStore[0], sizeof before), 0) << "nothing written";
+        EXPECT_EQ (panel.sends, 0);
+    }
+
+    // An instrument that holds one of the four changes its effect in place.
+    data().selectedInstrument = 5;
+    data().insertEffects[1].type.set (bitCrusher - 1);
+    panel.alerts.clear();
+    panel.updateFromDevice();
+    panel.getEffectCombo().setSelectedId (chorus, juce::sendNotificationSync);
+    EXPECT_TRUE (panel.alerts.isEmpty());
+    EXPECT_EQ (data().instruments[5].insertEffectSlot, 1);
+    EXPECT_EQ (data().insertEffects[1].type.get(), chorus - 1);
+    EXPECT_EQ (panel.sends, 1);
+
+    const std::set<int> many { 0, 4, 8, 11, 30 };
+    EXPECT_TRUE (ZarvoInsertModuleComponent::allSlotsInUseText (many).endsWith ("No. 1, 5, 9 or 12"));
+}
+
+TEST_F (InsertPanelTest, ChoosingOffReleasesTheSlotKeepsItsRecordAndTheCountDrops)
+{
+    ASSERT_TRUE (connect());
+    useSlots ({ { 6, 2 } }, 6);
+    data().insertEffects[2].type.set (distortion - 1);
+    for (int k = 0; k < 3; ++k)
+        data().insertEffects[2].parameters[k].set ((uint16_t) (10 + k));
+    const auto slotBefore = data().insertEffects[2];
+    ProbeInsertPanel panel (*zarvo);
+    panel.setBounds (0, 0, 118, 146);
+    panel.setColour (juce::Colour (0xff30c060));
+    panel.updateFromDevice();
+
+    // The count as the panel draws it: "n/4" in the panel colour.
+    auto countArea = [&] (const juce::Image& image) { return image.getClippedImage ({ 90, 21, 20, 16 }); };
+    auto expectedCount = [&] (const char* text) {
+        return PaintProbe::paint (118, 146, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colour (0xff30c060));
+            g.setFont (makeFont (15.0f));
+            g.drawText (text, 90, 21, 20, 16, juce::Justification::centred);
+        });
+    };
+    auto sameImage = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    auto paintPanel = [&] { return PaintProbe::paint (118, 146, [&] (juce::Graphics& g) { panel.paint (g); }); };
+
+    EXPECT_TRUE (sameImage (countArea (paintPanel()), countArea (expectedCount ("1/4"))));
+
+    panel.getEffectCombo().setSelectedId (off, juce::sendNotificationSync);
+    EXPECT_EQ (data().instruments[6].insertEffectSlot, PatternLimits::noInsertEffect);
+    EXPECT_EQ (std::memcmp (&slotBefore, &data().insertEffects[2], sizeof slotBefore), 0);
+    EXPECT_EQ (panel.sends, 1);
+    EXPECT_FALSE (panel.getParamKnob (0).isVisible());
+    EXPECT_TRUE (sameImage (countArea (paintPanel()), countArea (expectedCount ("0/4"))));
+}
+
+TEST_F (InsertPanelTest, WithoutASlotOrAnInstrumentNothingIsWrittenOrSent)
+{
+    ASSERT_TRUE (connect());
+    useSlots ({ { 0, 0 }, { 1, 1 }, { 2, 2 } }, 0);
+    ProbeInsertPanel panel (*zarvo);
+    data().insertEffects[0].type.set (distortion - 1);
+    panel.updateFromDevice();
+
+    // The instrument loses its slot behind the panel's back: moves write nothing.
+    data().instruments[0].insertEffectSlot = PatternLimits::noInsertEffect;
+    const auto before = zarvo->patternStore[0];
+    allowSliderSend();
+    panel.getParamKnob (1).setValue (55, juce::sendNotificationSync);
+    EXPECT_EQ (std::memcmp (&before, &zarvo->patternStore[0], sizeof before), 0);
+    EXPECT_EQ (panel.sends, 0);
+
+    // No current pattern: choosing an effect writes and sends nothing.
+    zarvo->currentPattern = Zarvo::patternCount;
+    panel.getEffectCombo().setSelectedId (chorus, juce::sendNotificationSync);
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
+    zarvo->currentPattern = 0;
+    EXPECT_EQ (std::memcmp (&before, &zarvo->patternStore[0], sizeof before), 0);
+    EXPECT_EQ (panel.sends, 0);
+}
+
+TEST_F (InsertPanelTest, ARefreshSendsNothingAndIsSkippedWhileAKnobIsDragged)
+{
+    ASSERT_TRUE (connect ({ 1, 2, 30 }));
+    useSlots ({ { 8, 1 } }, 8);
+    data().insertEffects[1].type.set (phaser - 1);
+    data().insertEffects[1].parameters[0].set (1);
+    data().insertEffects[1].parameters[1].set (2);
+    QuietInsertPanel panel (*zarvo);
+    emulated.clearReceived();
+
+    // Twice: the second refresh refills the lists, whose late reports match the slot.
+    panel.updateFromDevice();
+    panel.updateFromDevice();
+    pumpFor (50);
+    EXPECT_TRUE (emulated.received().empty());
+    EXPECT_EQ (panel.getParamCombo (0).getText(), "2");
+    EXPECT_EQ (panel.getParamCombo (1).getText(), "INV 4");
+
+    // While the mouse holds a knob, a refresh leaves every control alone.
+    auto& knob = panel.getParamKnob (2);
+    knob.setBounds (0, 0, 30, 40);
+    knob.mouseDown (mouseEventOn (knob));
+    ASSERT_GE (knob.getThumbBeingDragged(), 0);
+    data().insertEffects[1].type.set (bandEq - 1);
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getEffectCombo().getSelectedId(), (int) phaser);
+    EXPECT_EQ (knob.getValue(), 30);
+    EXPECT_EQ (knob.getMinimum(), 0);
+    data().insertEffects[1].type.set (phaser - 1);
+    knob.mouseUp (mouseEventOn (knob));
+    ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == 1 && ! zarvo->isBusy(); }))
+        << "the drag end's upload";
+    EXPECT_LT (knob.getThumbBeingDragged(), 0);
+}
+
+TEST_F (InsertPanelTest, RefillingAListEffectOnRefreshNeverWritesOrSends)
+{
+    ASSERT_TRUE (connect ({ 5, 1, 0 }));
+    useSlots ({ { 8, 1 } }, 8);
+    data().insertEffects[1].type.set (talkFilter - 1);
+    data().insertEffects[1].parameters[1].set (3);
+    ProbeInsertPanel panel (*zarvo);
+
+    for (int refresh = 0; refresh < 3; ++refresh)
+    {
+        panel.updateFromDevice();
+        pumpFor (20);
+    }
+    EXPECT_EQ (panel.sends, 0);
+    EXPECT_EQ (data().insertEffects[1].parameters[1].get(), 3) << "the slot keeps its word";
+
+    // The next effect no longer uses the list: still nothing written.
+    data().insertEffects[1].type.set (chorus - 1);
+    panel.updateFromDevice();
+    pumpFor (20);
+    EXPECT_EQ (data().insertEffects[1].parameters[1].get(), 3);
+    EXPECT_EQ (panel.sends, 0);
+}
+
+TEST_F (InsertPanelTest, OutOfRangeDeviceValuesAreShownLimitedAndNeverIndexATable)
+{
+    ASSERT_TRUE (connect ({ 0xffff, 0xffff, 0xffff }));
+    useSlots ({ { 0, 0 } }, 0);
+    ProbeInsertPanel panel (*zarvo);
+    ZarvoModModuleComponent mod (*zarvo, 2);
+    panel.setEffectModPanel (&mod);
+    panel.setBounds (0, 0, 118, 146);
+    auto& slot = data().insertEffects[0];
+
+    slot.type.set (bitCrusher - 1);
+    panel.updateFromDevice();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (panel.getParamKnob (k).getValue(), panel.getParamKnob (k).getMaximum());
+    slot.type.set (phaser - 1);
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getParamCombo (0).getText(), "1/4 x 20");
+    EXPECT_EQ (panel.getParamCombo (1).getText(), "INV 8");
+
+    // Types the list does not have: no selection, no controls, no captions, nothing to modulate.
+    for (uint16_t type : { 11, 12, 0x7fff, 0xffff })
+    {
+        SCOPED_TRACE (type);
+        slot.type.set (type);
+        panel.updateFromDevice();
+        EXPECT_EQ (panel.getEffectCombo().getSelectedId(), 0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FALSE (panel.getParamKnob (k).isVisible());
+        for (int k = 0; k < 2; ++k)
+            EXPECT_FALSE (panel.getParamCombo (k).isVisible());
+        EXPECT_EQ (mod.getDestinationName(), "<NO MOD>");
+        EXPECT_FALSE (mod.getSourceCombo().isEnabled());
+        const auto image = PaintProbe::paint (118, 146, [&] (juce::Graphics& g) { panel.paint (g); });
+        EXPECT_EQ (PaintProbe::countPixels (image.getClippedImage ({ 2, 86, 114, 16 }), juce::Colours::black, 128, 60), 0);
+    }
+    EXPECT_EQ (panel.sends, 0);
+}
+
+TEST_F (InsertPanelTest, PaintDrawsTheCaptionStripAndTheEffectsCaptions)
+{
+    ASSERT_TRUE (connect());
+    useSlots ({ { 0, 0 } }, 0);
+    ProbeInsertPanel panel (*zarvo);
+    panel.setBounds (0, 0, 118, 146);
+    const juce::Colour colour (0xffe04080);
+    panel.setColour (colour);
+    EXPECT_EQ (panel.getChildComponent (0)->findColour (tintColourId), colour) << "the icon takes the panel colour";
+
+    const int c = (118 - 4) / 3;
+    const struct
+    {
+        int type;
+        bool captions[3];
+    } cases[] = {
+        { bitCrusher - 1, { true, true, true } },
+        { subBass - 1, { true, true, false } },
+        { pumper - 1, { true, true, false } },
+    };
+    for (const auto& cs : cases)
+    {
+        SCOPED_TRACE (cs.type);
+        data().insertEffects[0].type.set ((uint16_t) cs.type);
+        panel.updateFromDevice();
+        const auto image = PaintProbe::paint (118, 146, [&] (juce::Graphics& g) { panel.paint (g); });
+        EXPECT_EQ (image.getPixelAt (1, 86), colour);
+        EXPECT_EQ (image.getPixelAt (116, 101), colour);
+        for (int k = 0; k < 3; ++k)
+        {
+            const int dark = PaintProbe::countPixels (image.getClippedImage ({ k * c + 2, 86, c, 16 }), juce::Colours::black, 128, 60);
+            EXPECT_EQ (dark > 0, cs.captions[k]) << "caption " << k;
+        }
+    }
+}

@@ -1,0 +1,355 @@
+#include "DeviceTestSupport.h"
+#include "PaintProbe.h"
+#include "ZarvoScaleModuleComponent.h"
+#include "ZarvoTypeface.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace
+{
+struct CountedScalePanel : ZarvoScaleModuleComponent
+{
+    using ZarvoScaleModuleComponent::ZarvoScaleModuleComponent;
+    void sendPart() override { ++sends; }
+    int sends = 0;
+};
+
+using EntryBytes = std::array<uint8_t, sizeof (_INSTRUMENT_ENTRY)>;
+
+EntryBytes bytesOfEntry (const _INSTRUMENT_ENTRY& entry)
+{
+    EntryBytes out;
+    std::memcpy (out.data(), &entry, out.size());
+    return out;
+}
+
+// What the panel shows: the five controls, the enabled states and the keyboard range.
+struct Shown
+{
+    juce::String monoPoly;
+    int glide;
+    bool glideEnabled;
+    juce::String octave, scale, key;
+    bool keyEnabled;
+    int rangeStart, rangeEnd;
+};
+
+Shown shownBy (ZarvoScaleModuleComponent& panel)
+{
+    return { panel.getMonoPolyBox().getText(), (int) panel.getGlideSlider().getValue(), panel.getGlideSlider().isEnabled(),
+             panel.getOctaveBox().getText(),   panel.getScaleBox().getText(),            panel.getKeyBox().getText(),
+             panel.getKeyBox().isEnabled(),    panel.getKeyboard().getRangeStart(),      panel.getKeyboard().getRangeEnd() };
+}
+
+void expectShown (ZarvoScaleModuleComponent& panel, const Shown& expected)
+{
+    const auto s = shownBy (panel);
+    EXPECT_EQ (s.monoPoly, expected.monoPoly);
+    EXPECT_EQ (s.glide, expected.glide);
+    EXPECT_EQ (s.glideEnabled, expected.glideEnabled);
+    EXPECT_EQ (s.octave, expected.octave);
+    EXPECT_EQ (s.scale, expected.scale);
+    EXPECT_EQ (s.key, expected.key);
+    EXPECT_EQ (s.keyEnabled, expected.keyEnabled);
+    EXPECT_EQ (s.rangeStart, expected.rangeStart);
+    EXPECT_EQ (s.rangeEnd, expected.rangeEnd);
+}
+
+// The panel on a device object without a device: the record is edited, sends are counted.
+struct ScalePanel : ::testing::Test
+{
+    ScalePanel()
+    {
+        ZarvoModuleComponent::setClockForTests ([this] { return now; });
+        lastSendTime = 0;
+        panel.setBounds (0, 0, 813, 82);
+    }
+    ~ScalePanel() override { ZarvoModuleComponent::setClockForTests ({}); }
+
+    _INSTRUMENT_ENTRY& entry() { return *device.selectedInstrumentEntry(); }
+
+    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
+    int64_t now = 1'000'000'000;
+    juce::MidiKeyboardState keyboardState;
+    CountedScalePanel panel { device, keyboardState };
+};
+
+// The panel on a device object connected to the emulated device, which holds varied content.
+struct ScalePanelOnDevice : EmulatedDeviceTest
+{
+    void SetUp() override
+    {
+        device->withMemory ([] (ZarvoEmulatorMemory& m) { m = ZarvoEmulatorMemory::withTestContent(); });
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        ZarvoModuleComponent::setClockForTests ([this] { return now; });
+        lastSendTime = 0;
+        panel = std::make_unique<ZarvoScaleModuleComponent> (*zarvo, keyboardState);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        ZarvoModuleComponent::setClockForTests ({});
+        EmulatedDeviceTest::TearDown();
+    }
+
+    _INSTRUMENT_ENTRY& entry() { return *zarvo->selectedInstrumentEntry(); }
+    EntryBytes deviceEntry()
+    {
+        const auto selected = zarvo->selectedInstrument();
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return bytesOfEntry (m.patterns[0].data.instruments[selected]); });
+    }
+    int uploads() const { return device->observations().uploadsCompleted; }
+
+    int64_t now = 1'000'000'000;
+    juce::MidiKeyboardState keyboardState;
+    std::unique_ptr<ZarvoScaleModuleComponent> panel;
+};
+} // namespace
+
+//==============================================================================
+// Writing and sending
+
+TEST_F (ScalePanelOnDevice, EveryControlWritesItsByteAndTheUploadLeavesTheDeviceHoldingTheSameEntry)
+{
+    struct Row
+    {
+        const char* name;
+        juce::Slider* slider;
+        juce::ComboBox* box;
+        int value;   // an item id for a box
+        size_t offset;
+        uint8_t stored;
+    } rows[] = {
+        { "mono-poly", nullptr, &panel->getMonoPolyBox(), 2, 119, 1 },
+        { "glide", &panel->getGlideSlider(), nullptr, 37, 120, 37 },
+        { "octave", nullptr, &panel->getOctaveBox(), 8, 121, 7 },
+        { "scale", nullptr, &panel->getScaleBox(), 37, 122, 36 },
+        { "key", nullptr, &panel->getKeyBox(), 12, 123, 11 },
+    };
+    ASSERT_EQ (panel->getBindings().size(), std::size (rows));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        bytesOf (entry())[row.offset] = 0xee;   // differs from what the control writes
+        auto expected = bytesOfEntry (entry());
+        expected[row.offset] = row.stored;
+
+        now += 1000;   // well past the last slider send
+        const int before = uploads();
+        if (row.slider != nullptr)
+            row.slider->setValue (row.value, juce::sendNotificationSync);
+        else
+            row.box->setSelectedId (row.value, juce::sendNotificationSync);
+
+        EXPECT_EQ (bytesOfEntry (entry()), expected) << "only the control's byte changes";
+        ASSERT_TRUE (pumpUntil ([&] { return uploads() == before + 1; }));
+        EXPECT_EQ (device->observations().lastAnnounce->part, 9);
+        EXPECT_EQ (deviceEntry(), expected);
+    }
+}
+
+TEST_F (ScalePanelOnDevice, AGlideMoveInsideTheThrottleIsStoredAndTheDragEndSendsIt)
+{
+    auto& glide = panel->getGlideSlider();
+    now += 1000;
+    glide.setValue (10, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([&] { return uploads() == 1; }));
+
+    now += zarvo->getTimings().sliderThrottleMs - 1;   // inside the throttle
+    glide.setValue (20, juce::sendNotificationSync);
+    EXPECT_EQ (entry().glide, 20);
+    pumpFor (50);
+    EXPECT_EQ (uploads(), 1);
+    EXPECT_EQ (deviceEntry()[120], 10);
+
+    panel->sliderDragEnded (&glide);
+    ASSERT_TRUE (pumpUntil ([&] { return uploads() == 2; }));
+    EXPECT_EQ (device->observations().lastAnnounce->part, 9);
+    EXPECT_EQ (deviceEntry()[120], 20);
+}
+
+TEST_F (ScalePanel, BoxesSendAtOnceAndLeaveTheGlideThrottleAlone)
+{
+    lastSendTime = now - 10'000;
+    const auto start = now;
+    struct Step
+    {
+        int64_t at;
+        std::function<void()> move;
+        int sends;
+    } steps[] = {
+        { 0, [&] { panel.getGlideSlider().setValue (5, juce::sendNotificationSync); }, 1 },
+        { 100, [&] { panel.getKeyBox().setSelectedId (3, juce::sendNotificationSync); }, 2 },
+        { 200, [&] { panel.getGlideSlider().setValue (6, juce::sendNotificationSync); }, 2 },
+        { 501, [&] { panel.getGlideSlider().setValue (7, juce::sendNotificationSync); }, 3 },
+    };
+    for (auto& s : steps)
+    {
+        now = start + s.at;
+        s.move();
+        EXPECT_EQ (panel.sends, s.sends) << s.at;
+    }
+    EXPECT_EQ (entry().glide, 7);
+    EXPECT_EQ (entry().key, 2);
+}
+
+TEST_F (ScalePanel, ChoicesSwitchTheGlideTheKeyAndTheKeyboardRangeWithoutTouchingOtherBytes)
+{
+    entry().glide = 42;
+    entry().key = 5;
+    auto choose = [] (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); };
+
+    choose (panel.getMonoPolyBox(), 2);   // POLY
+    EXPECT_FALSE (panel.getGlideSlider().isEnabled());
+    EXPECT_EQ (entry().glide, 42);
+    choose (panel.getMonoPolyBox(), 1);
+    EXPECT_TRUE (panel.getGlideSlider().isEnabled());
+
+    choose (panel.getScaleBox(), 4);      // MELODIC MINOR
+    EXPECT_TRUE (panel.getKeyBox().isEnabled());
+    choose (panel.getScaleBox(), 1);      // CHROMATIC
+    EXPECT_FALSE (panel.getKeyBox().isEnabled());
+    EXPECT_EQ (entry().key, 5);
+
+    auto& keyboard = panel.getKeyboard();
+    const struct
+    {
+        int octaveId, start, end;
+    } octaves[] = { { 8, 14, 108 }, { 9, 14, 108 }, { 7, 0, 95 }, { 1, 0, 95 } };   // C6, C7, C5, C-1
+    for (const auto& o : octaves)
+    {
+        choose (panel.getOctaveBox(), o.octaveId);
+        EXPECT_EQ (entry().octave, o.octaveId - 1);
+        EXPECT_EQ (keyboard.getRangeStart(), o.start) << o.octaveId;
+        EXPECT_EQ (keyboard.getRangeEnd(), o.end) << o.octaveId;
+        // Either range fills the keyboard from its first key.
+        EXPECT_EQ (keyboard.getRectangleForKey (o.start).getX(), 0);
+        EXPECT_EQ (keyboard.getTotalKeyboardLength(), 784);
+    }
+    EXPECT_EQ (panel.sends, 8);
+}
+
+TEST_F (ScalePanel, WithoutASelectedEntryNothingIsStoredSentOrSwitched)
+{
+    std::vector<uint8_t> before (sizeof (PatternRecord));
+    std::memcpy (before.data(), &device.patternStore[0], before.size());
+    device.currentPattern = 400;   // outside the store: no entry
+
+    now += 1000;
+    panel.getGlideSlider().setValue (50, juce::sendNotificationSync);
+    panel.getMonoPolyBox().setSelectedId (2, juce::sendNotificationSync);
+    panel.getScaleBox().setSelectedId (3, juce::sendNotificationSync);
+    panel.getOctaveBox().setSelectedId (9, juce::sendNotificationSync);
+    panel.updateFromDevice();
+
+    EXPECT_EQ (std::memcmp (before.data(), &device.patternStore[0], before.size()), 0);
+    EXPECT_EQ (panel.sends, 0);
+    expectShown (panel, { "POLY", 50, true, "C7", "HARMONIC MINOR", "C", true, 0, 95 });
+}
+
+//==============================================================================
+// Refreshing from the device
+
+TEST_F (ScalePanelOnDevice, UpdateFromDeviceShowsTheBytesAndTheirConsequencesAndSendsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t monoPoly, glide, octave, scale, key;
+        Shown shown;
+    } cases[] = {
+        { "a zero-filled entry", 0, 0, 0, 0, 0, { "MONO", 0, true, "C-1", "CHROMATIC", "C", false, 0, 95 } },
+        { "high octave, poly, a scale", 1, 64, 7, 20, 11, { "POLY", 64, false, "C6", "ARABIC", "B", true, 14, 108 } },
+        { "the last items", 0, 100, 8, 36, 6, { "MONO", 100, true, "C7", "5TH INTERVAL", "F#", true, 14, 108 } },
+        { "back to a low octave", 0, 1, 6, 1, 0, { "MONO", 1, true, "C5", "MAJOR", "C", true, 0, 95 } },
+        // Bytes the lists do not have show no choice; the glide shows limited.
+        { "bytes out of range", 2, 200, 9, 40, 12, { "", 100, false, "", "", "", true, 14, 108 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::memset (&entry(), 0, sizeof (_INSTRUMENT_ENTRY));
+        entry().monoPoly = c.monoPoly;
+        entry().glide = c.glide;
+        entry().octave = c.octave;
+        entry().scale = c.scale;
+        entry().key = c.key;
+        const auto stored = bytesOfEntry (entry());
+        device->clearReceived();
+
+        panel->updateFromDevice();
+
+        expectShown (*panel, c.shown);
+        EXPECT_EQ (bytesOfEntry (entry()), stored);
+        pumpFor (50);
+        EXPECT_TRUE (device->received().empty());
+    }
+    EXPECT_EQ (panel->getScaleBox().getSelectedId(), 0);
+}
+
+//==============================================================================
+// Construction, keyboard and painting
+
+TEST_F (ScalePanel, StartsAsTheDeviceDefaultsWithTheWholeKeyboardHighlighted)
+{
+    expectShown (panel, { "MONO", 0, true, "C0", "CHROMATIC", "C", true, 0, 95 });
+    EXPECT_EQ (panel.getPartId(), 9);
+    EXPECT_TRUE (panel.getName().isEmpty());
+    EXPECT_EQ (panel.getScaleBox().getNumItems(), 37);
+    EXPECT_EQ (panel.getOctaveBox().getNumItems(), 9);
+    EXPECT_EQ (panel.getKeyBox().getNumItems(), 12);
+    EXPECT_EQ (panel.getScaleBox().getItemText (20), "ARABIC");
+    EXPECT_EQ (panel.getScaleBox().getItemText (36), "5TH INTERVAL");
+
+    auto& keyboard = panel.getKeyboard();
+    EXPECT_EQ (keyboard.getOrientation(), ZarvoMidiKeyboard::horizontalKeyboard);
+    EXPECT_EQ (keyboard.getKeyWidth(), 14.0f);
+    EXPECT_EQ (keyboard.getHighlightStart(), 0);
+    EXPECT_EQ (keyboard.getHighlightEnd(), 108);
+    EXPECT_EQ (keyboard.getBounds(), juce::Rectangle<int> (16, 35, 784, 40));
+    EXPECT_FALSE (keyboard.isOpaque()) << "the panel shows through the white keys";
+}
+
+TEST_F (ScalePanel, TheKeyboardShowsNotesOfTheSharedState)
+{
+    keyboardState.noteOn (1, 60, 1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return panel.getKeyboard().isNoteDrawnDown (60); }, 1000));
+    keyboardState.noteOff (1, 60, 0.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return ! panel.getKeyboard().isNoteDrawnDown (60); }, 1000));
+}
+
+TEST_F (ScalePanel, ANewPanelColourRecoloursTheBlackKeysAndTheWhiteKeyLinesAtOnce)
+{
+    auto& keyboard = panel.getKeyboard();
+    const auto blackKey = keyboard.getRectangleForKey (1).getCentre();
+    const auto whiteKeyMiddle = keyboard.getRectangleForKey (2).withTrimmedTop (20).getCentre();
+    const int lineX = keyboard.getRectangleForKey (4).getX();   // the line between D and E
+
+    for (auto colour : { juce::Colour (0xffff0000), juce::Colour (0xff10e020) })
+    {
+        panel.setColour (colour);
+        EXPECT_EQ (panel.getColour(), colour);
+        const auto image = PaintProbe::paint (784, 40, [&] (juce::Graphics& g) { keyboard.paint (g); });
+        EXPECT_TRUE (PaintProbe::near (image.getPixelAt (blackKey.x, blackKey.y), colour));
+        EXPECT_TRUE (PaintProbe::near (image.getPixelAt (lineX, 30), colour));
+        EXPECT_EQ (image.getPixelAt (whiteKeyMiddle.x, whiteKeyMiddle.y).getAlpha(), 0);
+    }
+}
+
+TEST_F (ScalePanel, PaintsItsCaptionsInBlackInsideTheTitleBar)
+{
+    const juce::Colour panelColour (0xff2080e0);
+    panel.setColour (panelColour);
+    const auto image = PaintProbe::paint (813, 82, [&] (juce::Graphics& g) { panel.paint (g); });
+
+    const juce::Rectangle<int> captions[] = { { 8, 1, 100, 16 },  { 347, 1, 80, 16 }, { 463, 1, 40, 16 },
+                                              { 535, 1, 60, 16 }, { 647, 1, 40, 16 }, { 749, 1, 40, 16 } };
+    for (const auto& r : captions)
+        EXPECT_GT (PaintProbe::countPixels (image.getClippedImage (r), juce::Colours::black, 200, 10), 5) << r.toString();
+    EXPECT_TRUE (PaintProbe::near (image.getPixelAt (300, 8), panelColour)) << "title bar between captions";
+    EXPECT_EQ (PaintProbe::countPixels (image.getClippedImage ({ 2, 18, 809, 60 }), juce::Colours::black, 200, 10), 0)
+        << "no text below the title bar";
+}
