@@ -43,10 +43,10 @@ std::vector<uint8_t> encodePatternName (const std::string& utf8Name)
     for (size_t i = 0; i < utf8Name.size() && out.size() < maxPatternNameBytes;)
     {
         const auto cp = nextCodePoint (utf8Name, i);
-        const long latin1 = (cp < 0 || cp > 0xFF) ? (long) '?' : cp;
-        const auto byte = (uint8_t) (latin1 & 0x7F);
-        // A zero would end the name on the device; only the padding may be zero.
-        out.push_back (byte == 0 ? (uint8_t) '?' : byte);
+        // The command carries 7-bit bytes: a letter beyond ASCII cannot travel and becomes '?'
+        // rather than another letter. A zero would end the name; only the padding may be zero.
+        const bool sendable = cp > 0 && cp < 0x80;
+        out.push_back (sendable ? (uint8_t) cp : (uint8_t) '?');
     }
     return out;
 }

@@ -22,10 +22,9 @@ class Zarvo;
 // A new name travels as at most this many bytes, zero-padded to this length.
 constexpr size_t maxPatternNameBytes = 16;
 
-// The device reads names one byte per character as Latin-1: characters above U+00FF become
-// '?', the first 16 characters are kept, and each byte is masked to 7 bits as the link sends
-// it. A byte that the mask would make zero becomes '?' too, since zero ends a name. Malformed
-// UTF-8 reads as one '?' per bad byte.
+// One byte per character, the first 16 characters kept. The command carries 7-bit bytes, so a
+// character beyond ASCII (or a zero, which would end the name) becomes '?'. Malformed UTF-8
+// reads as one '?' per bad byte.
 std::vector<uint8_t> encodePatternName (const std::string& utf8Name);
 
 std::vector<uint8_t> buildCopyPatternBody (int from, int to);

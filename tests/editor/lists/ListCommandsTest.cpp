@@ -63,7 +63,7 @@ TEST (ListCommandBodies, RenameSendsAtMostSixteenLatin1BytesOfSevenBits)
         { "sixteen characters", "SIXTEEN CHARS OK", "SIXTEEN CHARS OK" },
         { "the 17th and later characters are dropped", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOP" },
         { "lower case stays", "dub 7", "dub 7" },
-        { "Latin-1 is one byte, masked to 7 bits", "CAF\xC3\x89", std::string ("CAF") + (char) (0xC9 & 0x7F) },
+        { "a letter beyond ASCII cannot travel in 7 bits", "CAF\xC3\x89", "CAF?" },
         { "a character above U+00FF becomes ?", "5 \xE2\x82\xAC", "5 ?" },
         { "a four-byte character is one ?", "A\xF0\x9F\x8E\xB5" "B", "A?B" },
         { "malformed UTF-8 reads as ? per byte", "A\xC3", "A?" },

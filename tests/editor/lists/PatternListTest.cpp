@@ -167,7 +167,7 @@ TEST_F (PatternListTest, EachConfirmedCommandChangesTheDeviceAndTheListShowsItsN
           ZarvoSysex::command (0x08, { 0x02, 0x00, 0x06, 0x00 }), oldRecord (2), oldName (2) },
         { "RENAME accepting a Latin-1 name as shown sends it in 7 bits", 2,
           [&] (PatternList& l) { pick (l, 2); l.script.answer (confirmed); press (l, "RENAME"); },
-          renameBody (2, "CAFI NOIR"), oldRecord (2), [&] (const Memory&) { return nameOf ("CAFI NOIR"); } },
+          renameBody (2, "CAF? NOIR"), oldRecord (2), [&] (const Memory&) { return nameOf ("CAF? NOIR"); } },
     };
 
     for (const auto& c : cases)
