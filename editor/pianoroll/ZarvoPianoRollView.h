@@ -4,6 +4,7 @@
 #include "ZarvoListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <utility>
 #include <array>
 #include <atomic>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     int getPosition() const noexcept { return position; }
     int getBars() const noexcept { return bars; }
     int getStepsPerBar() const noexcept { return stepsPerBar; }
+    int getNoteLength() const noexcept { return noteLength; }
+    uint8_t getVelocity() const noexcept { return velocity; }
+    // The disabled steps as last set: the first step and how many.
+    std::pair<int, int> getDisabledSteps() const noexcept { return { lastStep, disabledSteps }; }
 
     //==========================================================================
     void paint (juce::Graphics&) override;

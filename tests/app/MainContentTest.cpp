@@ -189,3 +189,57 @@ TEST_F (MainContent, WithoutAConnectionItShowsNoNameAndKeepsTheRest)
     ASSERT_TRUE (connectionReaches (ConnectionState::Idle));
     ASSERT_TRUE (pumpUntil ([&] { return c.patternNameButton.getButtonText() == "NO NAME"; }));
 }
+
+TEST_F (MainContent, LastStepAndStepQuantizeDisableTheStepsPastTheLast)
+{
+    auto& c = *content;
+    struct Case
+    {
+        int stepQuantizeId, lastStep, from, count;
+    } cases[] = {
+        { 2, 16, 16, 16 }, // 1/16: 32 steps shown
+        { 2, 32, 32, 0 },
+        { 2, 12, 12, 20 },
+        { 3, 30, 30, 0 },  // 1/16T: 24 steps
+        { 1, 20, 20, 12 }, // 1/32
+    };
+    for (auto& k : cases)
+    {
+        choose (c.stepQuantizeCombo, k.stepQuantizeId);
+        move (c.lastStepStepper, k.lastStep);
+        EXPECT_EQ (c.pianoRoll.getDisabledSteps(), std::make_pair (k.from, k.count)) << k.stepQuantizeId << " " << k.lastStep;
+    }
+}
+
+TEST_F (MainContent, DurationSetsTheLengthOfEnteredNotesInViewTicks)
+{
+    auto& c = *content;
+    const std::pair<int, int> cases[] = { { 1, 120 }, { 2, 159 }, { 3, 240 }, { 4, 319 }, { 6, 960 }, { 8, 3840 } };
+    for (auto [id, ticks] : cases)
+    {
+        choose (c.durationCombo, id);
+        EXPECT_EQ (c.pianoRoll.getNoteLength(), ticks) << id;
+    }
+    move (c.velocityStepper, 90);
+    EXPECT_EQ (c.pianoRoll.getVelocity(), 90);
+}
+
+TEST_F (MainContent, APositionReportMovesTheBarDisplayAndThePianoRoll)
+{
+    auto& c = *content;
+    device->reportPosition (480);   // one bar of 4/4 in device ticks
+    ASSERT_TRUE (pumpUntil ([&] { return c.pianoRoll.getPosition() == 3840; }));
+    EXPECT_EQ (c.barDisplay.getPosition(), 3840);
+}
+
+TEST_F (MainContent, ALedColourChangesTheRingOnlyWithASelectedSegment)
+{
+    auto& c = *content;
+    c.ring.setSelected (3);
+    c.ledColourChanged (5);
+    EXPECT_EQ (c.ring.getLevel (3), 5);
+    EXPECT_EQ (c.ring.getSegmentColour (3), c.ring.getSegmentColour (c.ring.getSelected()));
+
+    c.ledColourChanged (40);   // no such palette entry
+    EXPECT_EQ (c.ring.getLevel (3), 5);
+}
