@@ -139,8 +139,8 @@ public:
     void requestActiveAudioFileList();
     // The 384 names, downloaded once on the calling thread if need be. False on failure.
     bool getPatternNames (std::vector<std::string>& out);
-    // Makes index current and loads it on a worker; does nothing without an output or while busy.
-    void setCurrentPattern (int index);
+    // Makes index current and loads it on a worker; refused (false) without an output or while busy.
+    bool setCurrentPattern (int index);
 
     //==========================================================================
     // Uploads and commands. Refused ones send nothing and record nothing; an upload that is

@@ -253,12 +253,13 @@ bool Zarvo::getPatternNames (std::vector<std::string>& out)
     return true;
 }
 
-void Zarvo::setCurrentPattern (int index)
+bool Zarvo::setCurrentPattern (int index)
 {
     if (! isOutputOpen() || isBusy() || index < 0 || index >= patternCount)
-        return;
+        return false;
     currentPattern = (uint16_t) index;
     startWorker ([this] { patternLoadWorker(); });
+    return true;
 }
 
 void Zarvo::patternLoadWorker()

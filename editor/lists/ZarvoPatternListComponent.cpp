@@ -110,11 +110,16 @@ void ZarvoPatternListComponent::selectPatternRow (int row)
         return;
 
     zarvo.sendTransport (stopTransport);
-    // A pattern choice is dropped while the device is busy, which it is for a moment after a
-    // command of this list (the names come back): wait for it first, as the command did.
-    if (zarvo.isBusy())
-        zarvo.waitWhileBusy();
-    zarvo.setCurrentPattern (row);
+    // A pattern choice is refused while the device is busy, which it is for a moment after a
+    // command of this list (the names come back): wait for it, and try again should another
+    // request slip in between, within the usual wait limits.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (zarvo.isBusy())
+            zarvo.waitWhileBusy();
+        if (zarvo.setCurrentPattern (row) || ! zarvo.isOutputOpen())
+            break;
+    }
 
     if (isInPasteMode())
         setPasteMode (false);

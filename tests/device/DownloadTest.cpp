@@ -334,3 +334,14 @@ TEST (NoDevice, GetPatternNamesGivesEmptyNamesWithoutAnOutput)
     EXPECT_EQ (z.updateCurrentPatternData(), nullptr);
     EXPECT_EQ (z.ringSettingsData(), nullptr);
 }
+
+TEST_F (Downloads, SettingTheCurrentPatternWhileBusyIsRefusedAndSaysSo)
+{
+    zarvo->setOscillatorMessage.build();   // a request outstanding
+    EXPECT_FALSE (zarvo->setCurrentPattern (9));
+    EXPECT_EQ (zarvo->currentPattern, 0);
+    zarvo->setOscillatorMessage.disarm();
+    EXPECT_TRUE (zarvo->setCurrentPattern (9));
+    EXPECT_EQ (zarvo->currentPattern, 9);
+    pumpUntil ([&] { return ! zarvo->isBusy(); });
+}
