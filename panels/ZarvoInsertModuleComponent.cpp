@@ -126,9 +126,7 @@ ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
     for (int k = 0; k < paramCount; ++k)
     {
         auto& knob = paramKnobs[(size_t) k];
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 30, 10);
-        knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (0xff66696d));
+        styleKnob (knob);
         knob.setRange (0.0, 100.0, 1.0);
         knob.setBounds (6 + 38 * k, 102, 30, 40);
         knob.addListener (this);

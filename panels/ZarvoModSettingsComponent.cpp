@@ -97,9 +97,7 @@ ZarvoModSettingsComponent::ZarvoModSettingsComponent (Zarvo& d, int dest, int sr
     for (int i = 0; i < knobCount; ++i)
     {
         auto& knob = settingKnobs[(size_t) i];
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 30, 10);
-        knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (0xff66696d));
+        ZarvoModuleComponent::styleKnob (knob);
         knob.setRange (0.0, 100.0, 1.0);
         knob.setBounds (10 + 47 * i, 36, 30, 46);
         knob.addListener (this);

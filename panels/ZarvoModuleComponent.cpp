@@ -1,4 +1,5 @@
 #include "ZarvoModuleComponent.h"
+#include "ZarvoColourIds.h"
 #include "ZarvoTypeface.h"
 
 namespace
@@ -39,6 +40,13 @@ void ZarvoModuleComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff000000));
     g.setFont (makeFont (16.0f));
     g.drawText (getName(), 5, 1, juce::jmax (w - 10, 0), 16, titleJustification, false);
+}
+
+void ZarvoModuleComponent::styleKnob (juce::Slider& knob, int valueBoxWidth)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, valueBoxWidth, 10);
+    knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (inactiveColour));
 }
 
 void ZarvoModuleComponent::sliderDragEnded (juce::Slider*) { sendPartLater(); }

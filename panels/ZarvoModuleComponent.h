@@ -45,6 +45,9 @@ public:
 
     static constexpr uint32_t inactiveColour = 0xff66696d;
 
+    // The panels' knob: rotary, dragged either way, a read-only value box below, grey fill.
+    static void styleKnob (juce::Slider& knob, int valueBoxWidth = 30);
+
 protected:
     // The selected instrument's entry in the current record, or null: then write and send nothing.
     _INSTRUMENT_ENTRY* selectedEntry() { return device.selectedInstrumentEntry(); }

@@ -36,7 +36,6 @@ const KnobBinding& bindingForTab (int tab) { return knobBindings[(size_t) (tab +
 
 constexpr double minPitch = -24.0, maxPitch = 24.0;
 constexpr int maxLevel = 100;
-constexpr uint32_t knobFill = 0xff66696d;
 
 // (pitch + 24) x 100, truncated. The knob's steps of 0.1 are not exact in binary (-23.8 is a
 // hair below): the small lift keeps them from truncating one hundredth low.
@@ -56,12 +55,6 @@ int itemCategory (int soundIndex)
     return soundCategoryOf (soundIndex);
 }
 
-void setUpKnob (juce::Slider& knob)
-{
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 30, 10);
-    knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (knobFill));
-}
 } // namespace
 
 ZarvoOscModuleComponent::ZarvoOscModuleComponent (Zarvo& d)
@@ -77,13 +70,13 @@ ZarvoOscModuleComponent::ZarvoOscModuleComponent (Zarvo& d)
     soundCombo.setBounds (12, 64, 100, 20);
     addAndMakeVisible (soundCombo);
 
-    setUpKnob (pitchSlider);
+    styleKnob (pitchSlider);
     pitchSlider.setRange (minPitch, maxPitch, 0.1);
     pitchSlider.addListener (this);
     pitchSlider.setBounds (6, 102, 30, 40);
     addAndMakeVisible (pitchSlider);
 
-    setUpKnob (onOffSlider);
+    styleKnob (onOffSlider);
     onOffSlider.setRange (0.0, 1.0, 1.0);
     onOffSlider.setOnOffMode (true);
     onOffSlider.addListener (this);

@@ -19,10 +19,8 @@ void ZarvoSimpleModuleComponent::addBinding (const Binding& binding)
 void ZarvoSimpleModuleComponent::addKnob (juce::Slider& knob, juce::Rectangle<int> bounds, int boxWidth, double min,
                                           double max, size_t offset, int bias)
 {
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    styleKnob (knob, boxWidth);
     knob.setBounds (bounds);
-    knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (controlGrey));
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, boxWidth, 10);
     knob.setRange (min, max, 1.0);
     knob.addListener (this);
     addAndMakeVisible (knob);
