@@ -1,8 +1,13 @@
 #pragma once
 
+#include "DeviceTestSupport.h"
 #include "PatternRecord.h"
+#include "ZarvoModuleComponent.h"
+#include "ZarvoTypeface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <cstring>
 #include <vector>
 
 // A panel that counts its sends and uploads only when told to.
@@ -36,3 +41,48 @@ inline void choose (juce::ComboBox& box, int id)
     box.setSelectedId (0, juce::dontSendNotification);
     box.setSelectedId (id, juce::sendNotificationSync);
 }
+
+//==============================================================================
+// An instrument entry's bytes, for comparing the editor's with the emulated device's.
+using EntryBytes = std::array<uint8_t, sizeof (_INSTRUMENT_ENTRY)>;
+
+inline EntryBytes bytesOfEntry (const _INSTRUMENT_ENTRY& entry)
+{
+    EntryBytes out;
+    std::memcpy (out.data(), &entry, out.size());
+    return out;
+}
+
+// Panels on a device object connected to the emulated device, which holds varied content. The
+// panel clock is fixed at `now`; makePanels builds what the test operates once connected.
+struct PanelsOnDevice : EmulatedDeviceTest
+{
+    void SetUp() override
+    {
+        device->withMemory ([] (ZarvoEmulatorMemory& m) { m = ZarvoEmulatorMemory::withTestContent(); });
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        ZarvoModuleComponent::setClockForTests ([this] { return now; });
+        lastSendTime = 0;
+        makePanels();
+    }
+    void TearDown() override
+    {
+        dropPanels();
+        ZarvoModuleComponent::setClockForTests ({});
+        EmulatedDeviceTest::TearDown();
+    }
+
+    virtual void makePanels() = 0;
+    virtual void dropPanels() = 0;
+
+    _INSTRUMENT_ENTRY& entry() { return *zarvo->selectedInstrumentEntry(); }
+    EntryBytes deviceEntry()
+    {
+        const auto selected = zarvo->selectedInstrument();
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return bytesOfEntry (m.patterns[0].data.instruments[selected]); });
+    }
+    int uploads() const { return device->observations().uploadsCompleted; }
+
+    int64_t now = 1'000'000'000;
+};

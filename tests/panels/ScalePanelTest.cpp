@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "PanelTestSupport.h"
 #include "PaintProbe.h"
 #include "ZarvoScaleModuleComponent.h"
 #include "ZarvoTypeface.h"
@@ -14,15 +15,6 @@ struct CountedScalePanel : ZarvoScaleModuleComponent
     void sendPart() override { ++sends; }
     int sends = 0;
 };
-
-using EntryBytes = std::array<uint8_t, sizeof (_INSTRUMENT_ENTRY)>;
-
-EntryBytes bytesOfEntry (const _INSTRUMENT_ENTRY& entry)
-{
-    EntryBytes out;
-    std::memcpy (out.data(), &entry, out.size());
-    return out;
-}
 
 // What the panel shows: the five controls, the enabled states and the keyboard range.
 struct Shown
@@ -76,33 +68,11 @@ struct ScalePanel : ::testing::Test
 };
 
 // The panel on a device object connected to the emulated device, which holds varied content.
-struct ScalePanelOnDevice : EmulatedDeviceTest
+struct ScalePanelOnDevice : PanelsOnDevice
 {
-    void SetUp() override
-    {
-        device->withMemory ([] (ZarvoEmulatorMemory& m) { m = ZarvoEmulatorMemory::withTestContent(); });
-        makeDevice();
-        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
-        ZarvoModuleComponent::setClockForTests ([this] { return now; });
-        lastSendTime = 0;
-        panel = std::make_unique<ZarvoScaleModuleComponent> (*zarvo, keyboardState);
-    }
-    void TearDown() override
-    {
-        panel.reset();
-        ZarvoModuleComponent::setClockForTests ({});
-        EmulatedDeviceTest::TearDown();
-    }
+    void makePanels() override { panel = std::make_unique<ZarvoScaleModuleComponent> (*zarvo, keyboardState); }
+    void dropPanels() override { panel.reset(); }
 
-    _INSTRUMENT_ENTRY& entry() { return *zarvo->selectedInstrumentEntry(); }
-    EntryBytes deviceEntry()
-    {
-        const auto selected = zarvo->selectedInstrument();
-        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return bytesOfEntry (m.patterns[0].data.instruments[selected]); });
-    }
-    int uploads() const { return device->observations().uploadsCompleted; }
-
-    int64_t now = 1'000'000'000;
     juce::MidiKeyboardState keyboardState;
     std::unique_ptr<ZarvoScaleModuleComponent> panel;
 };

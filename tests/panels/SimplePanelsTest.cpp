@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "PanelTestSupport.h"
 #include "PaintProbe.h"
 #include "ZarvoAmpModuleComponent.h"
 #include "ZarvoEffectModuleComponent.h"
@@ -110,15 +111,6 @@ void operate (const Row& row, double value)
         row.box->setSelectedId ((int) value, juce::sendNotificationSync);
 }
 
-using EntryBytes = std::array<uint8_t, sizeof (_INSTRUMENT_ENTRY)>;
-
-EntryBytes bytesOfEntry (const _INSTRUMENT_ENTRY& entry)
-{
-    EntryBytes out;
-    std::memcpy (out.data(), &entry, out.size());
-    return out;
-}
-
 // Panels on a device object without a device: the record is edited, sends are counted.
 struct SimplePanels : ::testing::Test
 {
@@ -137,33 +129,11 @@ struct SimplePanels : ::testing::Test
 };
 
 // Panels on a device object connected to the emulated device, which holds varied content.
-struct SimplePanelsOnDevice : EmulatedDeviceTest
+struct SimplePanelsOnDevice : PanelsOnDevice
 {
-    void SetUp() override
-    {
-        device->withMemory ([] (ZarvoEmulatorMemory& m) { m = ZarvoEmulatorMemory::withTestContent(); });
-        makeDevice();
-        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
-        ZarvoModuleComponent::setClockForTests ([this] { return now; });
-        lastSendTime = 0;
-        panels = std::make_unique<PanelSet<Plain>> (*zarvo);
-    }
-    void TearDown() override
-    {
-        panels.reset();
-        ZarvoModuleComponent::setClockForTests ({});
-        EmulatedDeviceTest::TearDown();
-    }
+    void makePanels() override { panels = std::make_unique<PanelSet<Plain>> (*zarvo); }
+    void dropPanels() override { panels.reset(); }
 
-    _INSTRUMENT_ENTRY& entry() { return *zarvo->selectedInstrumentEntry(); }
-    EntryBytes deviceEntry()
-    {
-        const auto selected = zarvo->selectedInstrument();
-        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return bytesOfEntry (m.patterns[0].data.instruments[selected]); });
-    }
-    int uploads() const { return device->observations().uploadsCompleted; }
-
-    int64_t now = 1'000'000'000;
     std::unique_ptr<PanelSet<Plain>> panels;
 };
 } // namespace
