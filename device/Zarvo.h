@@ -238,8 +238,9 @@ private:
     // Sends a note-off or a stop at once, or as soon as the device is free: dropping one would
     // leave a note sounding or the sequencer running.
     void sendWhenFree (const juce::MidiMessage& message);
-    // Chunked downloads share one chunk header, so only one runs at a time: this waits (within
-    // the busy polling limits) for another to end, then arms this one and returns its request.
+    // Chunked downloads share one chunk header, so only one runs at a time: this waits for another
+    // that is still receiving to end (one silent for a reply timeout is dropped), then arms this
+    // one and returns its request.
     // A step note arms the rhythm download this way without sending the request.
     juce::MidiMessage armDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm);
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it

@@ -2,6 +2,7 @@
 #include "DebugTrace.h"
 #include "SevenBitPacking.h"
 
+#include <chrono>
 #include <cstring>
 
 ZarvoDataMessage::ZarvoDataMessage (SysexBody request)
@@ -27,8 +28,21 @@ void ZarvoDataMessage::clearPayload()
     std::memset (payload(), 0, payloadSize());
 }
 
+namespace
+{
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+void ZarvoDataMessage::noteActivity() noexcept { lastActivityMs = steadyMs(); }
+
+int64_t ZarvoDataMessage::millisecondsSinceActivity() const noexcept { return steadyMs() - lastActivityMs.load(); }
+
 juce::MidiMessage ZarvoDataMessage::build()
 {
+    noteActivity();
     received = 0;
     failed = false;
     clearPayload();
@@ -87,6 +101,7 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
         if (status == ZarvoSysex::statusBusy && output != nullptr && output->isOutputOpen())
         {
             // Start over: a fresh promise, the payload kept, the request sent again.
+            noteActivity();
             received = 0;
             output->sendToDevice (ZarvoMessage::build());
             return true;
@@ -135,6 +150,7 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
         unpackSevenBit (payload() + offset, body.data() + dataStart, packedLength);
     }
     received = offset + length;
+    noteActivity();
 
     if (! acknowledgeChunks)
     {

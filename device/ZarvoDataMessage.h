@@ -34,6 +34,9 @@ public:
     // message. Sends nothing.
     juce::MidiMessage startRequest (uint16_t patternIndex);
 
+    // Milliseconds since the request was armed or the last chunk arrived.
+    int64_t millisecondsSinceActivity() const noexcept;
+
     // Done, and the whole payload arrived with nothing refused.
     bool transferSucceeded() const noexcept { return isDone() && ! failed.load(); }
     uint32_t bytesReceived() const noexcept { return received.load(); }
@@ -63,5 +66,7 @@ protected:
 
 private:
     void clearPayload();
+    void noteActivity() noexcept;
     std::atomic<bool> failed { false };
+    std::atomic<int64_t> lastActivityMs { 0 };
 };

@@ -3,6 +3,7 @@
 #include "Zarvo.h"
 #include "ZarvoParsers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -37,19 +38,27 @@ juce::MidiMessage Zarvo::armDownload (ZarvoDataMessage& message, const std::func
 {
     std::lock_guard<std::mutex> lock (downloadMutex);
 
-    auto anotherRuns = [&]
+    // Another download still receiving its chunks is waited for; one that has heard nothing for
+    // a reply timeout lost its device, and left armed it would take the chunks of this one.
+    auto settleOthers = [&]
     {
+        bool anotherRuns = false;
         for (auto* m : chunkedDownloads)
-            if (m != &message && m->isPending())
-                return true;
-        return false;
+        {
+            if (m == &message || ! m->isPending())
+                continue;
+            if (m->millisecondsSinceActivity() > timings.replyTimeoutMs)
+                m->disarm();
+            else
+                anotherRuns = true;
+        }
+        return anotherRuns;
     };
 
-    for (int polls = 0; anotherRuns() && polls < timings.busyPollCount; ++polls)
+    // Bounded all the same: a download that keeps chunks coming forever is no download.
+    const int maxPolls = timings.busyPollCount + 10 * timings.replyTimeoutMs / std::max (1, timings.busyPollMs);
+    for (int polls = 0; settleOthers() && polls < maxPolls; ++polls)
         pollSleep (timings.busyPollMs);
-
-    // One that is still pending now lost its device long ago; left armed it would take the
-    // chunks of this one.
     for (auto* m : chunkedDownloads)
         if (m != &message && m->isPending())
             m->disarm();
