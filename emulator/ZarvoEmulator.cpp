@@ -125,6 +125,13 @@ void ZarvoEmulator::sendToEditor (const SysexBody& body)
     sendLocked (body);
 }
 
+void ZarvoEmulator::sendMessageToEditor (const juce::MidiMessage& message)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    if (inputId != 0)
+        bus.sendFromPeer (inputId, message);
+}
+
 void ZarvoEmulator::sendLocked (const SysexBody& body)
 {
     if (inputId != 0)

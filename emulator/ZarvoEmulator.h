@@ -39,6 +39,8 @@ public:
     void reportActiveAudioListChanged();
     // Sends any body to the editor, as the device would.
     void sendToEditor (const SysexBody& body);
+    // Sends a message as it stands, also one no well-behaved device sends (a lone F0).
+    void sendMessageToEditor (const juce::MidiMessage& message);
 
     // Everything received, in order.
     std::vector<juce::MidiMessage> received() const;
