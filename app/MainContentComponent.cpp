@@ -30,6 +30,8 @@ const juce::Colour transparent (0x00000000);
 
 MainContentComponent::MainContentComponent (Zarvo& d)
     : device (d),
+      background ({ BinaryData::Background_png, BinaryData::Background_pngSize },
+                  { BinaryData::BackgroundAtShownSize_png, BinaryData::BackgroundAtShownSize_pngSize }),
       arpPanel (d),
       accelPanel (d),
       ring (d),
@@ -295,13 +297,7 @@ void MainContentComponent::resized()
 
 void MainContentComponent::paint (juce::Graphics& g)
 {
-    // The picture is twice the window's size, fetched from the cache at every paint: the cache,
-    // not this component, decides how long the decoded picture stays.
-    const auto background = picture (BinaryData::Background_png, BinaryData::Background_pngSize);
-    if (background.isNull())
-        return;
-    g.addTransform (juce::AffineTransform::scale (0.5f));
-    g.drawImageAt (background, 0, 0);
+    background.draw (g, getLocalBounds());
 }
 
 void MainContentComponent::viewportAreaChanged (ZarvoViewport*, const juce::Rectangle<int>& area)
