@@ -52,6 +52,7 @@ MainContentComponent::MainContentComponent (Zarvo& d)
 {
     device.addChangeListener (this);
     setSize (zarvo::layout::contentWidth, zarvo::layout::contentHeight);
+    setOpaque (true);
 
     configureLabel (patternNumberLabel, 28.0f, juce::Colour (0xff66696d), "---");
     addAndMakeVisible (patternNumberLabel);
@@ -297,7 +298,9 @@ void MainContentComponent::resized()
 
 void MainContentComponent::paint (juce::Graphics& g)
 {
-    background.draw (g, getLocalBounds());
+    // Opaque, so the window does not paint its own background under it first.
+    if (! background.draw (g, getLocalBounds()))
+        g.fillAll (juce::Colours::lightgrey);
 }
 
 void MainContentComponent::viewportAreaChanged (ZarvoViewport*, const juce::Rectangle<int>& area)

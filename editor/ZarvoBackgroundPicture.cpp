@@ -1,11 +1,11 @@
 #include "ZarvoBackgroundPicture.h"
 
-ZarvoBackgroundPicture::ZarvoBackgroundPicture (Resource twiceShownSize, Resource atShownSize, bool edgeBeneath)
-    : twice (twiceShownSize), shown (atShownSize), edgeColourBeneath (edgeBeneath)
+ZarvoBackgroundPicture::ZarvoBackgroundPicture (Resource twiceShownSize, Resource atShownSize)
+    : twice (twiceShownSize), shown (atShownSize)
 {
 }
 
-void ZarvoBackgroundPicture::draw (juce::Graphics& g, juce::Rectangle<int> area)
+bool ZarvoBackgroundPicture::draw (juce::Graphics& g, juce::Rectangle<int> area)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const juce::Point<int> physical (juce::roundToInt ((float) area.getWidth() * scale),
@@ -17,7 +17,7 @@ void ZarvoBackgroundPicture::draw (juce::Graphics& g, juce::Rectangle<int> area)
         preparedFor = physical;
     }
     if (prepared.isNull())
-        return;
+        return false;
 
     if (physical == juce::Point<int> (area.getWidth(), area.getHeight()))
         g.drawImageAt (prepared, area.getX(), area.getY());
@@ -25,6 +25,7 @@ void ZarvoBackgroundPicture::draw (juce::Graphics& g, juce::Rectangle<int> area)
         g.drawImageTransformed (prepared, juce::AffineTransform::scale ((float) area.getWidth() / (float) physical.x,
                                                                         (float) area.getHeight() / (float) physical.y)
                                               .translated ((float) area.getX(), (float) area.getY()));
+    return true;
 }
 
 juce::Image ZarvoBackgroundPicture::prepare (int width, int height, float physicalScale) const
@@ -33,23 +34,21 @@ juce::Image ZarvoBackgroundPicture::prepare (int width, int height, float physic
         return {};
 
     // Decoded outside the image cache: nothing else keeps the large picture once it is scaled.
-    if (shown.data != nullptr && ! edgeColourBeneath)
+    if (shown.data != nullptr)
     {
         auto ready = juce::ImageFileFormat::loadFrom (shown.data, (size_t) shown.size);
         if (ready.getWidth() == width && ready.getHeight() == height)
-            return ready;
+            return ready.convertedToFormat (juce::Image::RGB);
     }
 
     const auto source = juce::ImageFileFormat::loadFrom (twice.data, (size_t) twice.size);
     if (source.isNull())
         return {};
 
-    // With the edge colour beneath nothing shows through: an opaque image, copied without blending.
-    juce::Image result (edgeColourBeneath ? juce::Image::RGB : juce::Image::ARGB, width, height, true,
-                        juce::SoftwareImageType());
+    // Opaque, so that drawing it is a copy of rows without blending.
+    juce::Image result (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
     juce::Graphics g (result);
-    if (edgeColourBeneath)
-        g.fillAll (source.getPixelAt (source.getWidth() - 1, 0));
+    g.fillAll (source.getPixelAt (source.getWidth() - 1, 0));
     g.addTransform (juce::AffineTransform::scale (0.5f * physicalScale));
     g.drawImageAt (source, 0, 0);
     return result;

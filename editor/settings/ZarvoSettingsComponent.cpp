@@ -98,9 +98,7 @@ SettingsOwner kindOf (int item) { return settingsItem (item).kind; }
 
 ZarvoSettingsComponent::ZarvoSettingsComponent (Zarvo& device)
     : zarvo (device),
-      // The overlay is opaque, but the resampled last column of the half-size picture lets a
-      // little of what is behind show through: the picture's own edge colour goes underneath.
-      background ({ BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize }, { nullptr, 0 }, true)
+      background ({ BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize })
 {
     const auto closeImage = picture (BinaryData::SettingsClose_png, BinaryData::SettingsClose_pngSize);
     closeButton.setStateImages (closeImage, picture (BinaryData::SettingsClose_Hover_png, BinaryData::SettingsClose_Hover_pngSize),
@@ -347,8 +345,7 @@ void ZarvoSettingsComponent::mouseUp (const juce::MouseEvent& e)
 
 void ZarvoSettingsComponent::paint (juce::Graphics& g)
 {
-    background.draw (g, getLocalBounds());
-    if (background.getPrepared().isNull())
+    if (! background.draw (g, getLocalBounds()))
         g.fillAll (juce::Colours::black);   // opaque all the same
 
     const auto fillItem = [&] (int item, juce::Colour colour) {

@@ -35,15 +35,18 @@ bool encode (const PictureSpec& spec, const juce::Image& image, juce::MemoryOutp
 
 // The first frame shows the main background at its shown size: a copy at that size spares the
 // program decoding the large picture and scaling it. It is made from the picture as the program
-// decodes it and scaled as the program would, so the window looks the same either way.
+// decodes it and scaled as the program would (over the picture's top-right colour, opaque), so
+// the window looks the same either way.
 const char* const shownSizeCopies[] = { "Background" };
 
 bool writeShownSizeCopy (const PictureSpec& spec, const juce::MemoryOutputStream& encoded, const juce::File& directory)
 {
     const auto decoded = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
-    juce::Image shown (juce::Image::ARGB, spec.width / 2, spec.height / 2, true, juce::SoftwareImageType());
+    juce::Image shown (juce::Image::RGB, spec.width / 2, spec.height / 2, false, juce::SoftwareImageType());
+    if (decoded.isValid())
     {
         juce::Graphics g (shown);
+        g.fillAll (decoded.getPixelAt (decoded.getWidth() - 1, 0));
         g.addTransform (juce::AffineTransform::scale (0.5f));
         g.drawImageAt (decoded, 0, 0);
     }

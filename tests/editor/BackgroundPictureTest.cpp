@@ -12,17 +12,14 @@ struct Case
 {
     const char* name;
     ZarvoBackgroundPicture::Resource twice, shown;
-    bool edgeColourBeneath;
     float scale;
 };
 
 // How the backgrounds were painted before they were kept ready: the large picture fetched from
-// the image cache at every paint and drawn under a 0.5 scale, over its edge colour for the overlay.
+// the image cache at every paint and drawn under a 0.5 scale (the window's light grey beneath).
 void paintTheOldWay (juce::Graphics& g, const Case& c)
 {
     const auto picture = juce::ImageCache::getFromMemory (c.twice.data, c.twice.size);
-    if (c.edgeColourBeneath)
-        g.fillAll (picture.getPixelAt (picture.getWidth() - 1, 0));
     g.addTransform (juce::AffineTransform::scale (0.5f));
     g.drawImageAt (picture, 0, 0);
 }
@@ -34,21 +31,22 @@ TEST (BackgroundPicture, LooksAsTheLargePictureScaledAtEveryPaintDidAtEachDispla
         mainShown { BinaryData::BackgroundAtShownSize_png, BinaryData::BackgroundAtShownSize_pngSize },
         settings { BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize };
     const Case cases[] = {
-        { "main window", main, mainShown, false, 1.0f },
-        { "main window, scaled display", main, mainShown, false, 2.0f },
-        { "main window, no shown-size copy", main, { nullptr, 0 }, false, 1.0f },
-        { "settings overlay", settings, { nullptr, 0 }, true, 1.0f },
-        { "settings overlay, scaled display", settings, { nullptr, 0 }, true, 2.0f },
+        { "main window", main, mainShown, 1.0f },
+        { "main window, scaled display", main, mainShown, 2.0f },
+        { "main window, no shown-size copy", main, { nullptr, 0 }, 1.0f },
+        { "settings overlay", settings, { nullptr, 0 }, 1.0f },
+        { "settings overlay, scaled display", settings, { nullptr, 0 }, 2.0f },
     };
     for (const auto& c : cases)
     {
-        ZarvoBackgroundPicture background (c.twice, c.shown, c.edgeColourBeneath);
+        ZarvoBackgroundPicture background (c.twice, c.shown);
         const auto now = PaintProbe::paintOnGround (1149, 700, c.scale, windowGround,
                                                     [&] (juce::Graphics& g) { background.draw (g, { 0, 0, 1149, 700 }); });
         const auto before = PaintProbe::paintOnGround (1149, 700, c.scale, windowGround,
                                                        [&] (juce::Graphics& g) { paintTheOldWay (g, c); });
         EXPECT_EQ (PaintProbe::countDifferences (now, before, 2), 0) << c.name;
         EXPECT_EQ (background.getPrepared().getWidth(), juce::roundToInt (1149 * c.scale)) << c.name;
+        EXPECT_FALSE (background.getPrepared().hasAlphaChannel()) << c.name << ": drawn without blending";
     }
 }
 
