@@ -1,6 +1,5 @@
 #include "ZarvoAccessModuleComponent.h"
 #include "ZarvoConstants.h"
-#include "ZarvoStoredChoice.h"
 #include "ZarvoTypeface.h"
 
 static_assert (ZarvoAccessModuleComponent::knobCount == PatternLimits::quickAccessKnobs);
@@ -31,41 +30,15 @@ ZarvoAccessModuleComponent::ZarvoAccessModuleComponent (Zarvo& d)
         box.setJustificationType (juce::Justification::centred);
         box.addListener (this);
         addAndMakeVisible (box);
+        // Three bytes per instrument, for all 33.
+        bindings.bind (box, ZarvoBinding::perInstrumentByte (DataPatternOffset::quickAccess + (size_t) k, knobCount,
+                                                             PatternLimits::instrumentCount, -1));
     }
 }
 
-uint8_t* ZarvoAccessModuleComponent::knobByte (size_t knob)
-{
-    auto* data = currentDataPart();
-    if (data == nullptr || knob >= (size_t) knobCount)
-        return nullptr;
-    // selectedInstrument() is within the 33 entries whatever the device stored.
-    return &data->quickAccess[device.selectedInstrument()][knob];
-}
+void ZarvoAccessModuleComponent::updateFromDevice() { bindings.refresh(); }
 
-void ZarvoAccessModuleComponent::updateFromDevice()
-{
-    for (size_t k = 0; k < knobTargetBoxes.size(); ++k)
-        if (auto* stored = knobByte (k))
-            ZarvoStoredChoice::show (knobTargetBoxes[k], *stored);
-}
-
-void ZarvoAccessModuleComponent::comboBoxChanged (juce::ComboBox* box)
-{
-    for (size_t k = 0; k < knobTargetBoxes.size(); ++k)
-    {
-        if (box != &knobTargetBoxes[k])
-            continue;
-
-        const auto value = ZarvoStoredChoice::storedValue (*box);
-        auto* stored = knobByte (k);
-        if (! value || stored == nullptr)
-            return;
-        *stored = *value;
-        sendPart();
-        return;
-    }
-}
+void ZarvoAccessModuleComponent::comboBoxChanged (juce::ComboBox* box) { bindings.edit (box); }
 
 void ZarvoAccessModuleComponent::paint (juce::Graphics& g)
 {

@@ -94,13 +94,17 @@ const Param effectParams[ZarvoInsertModuleComponent::effectCount][ZarvoInsertMod
 
 constexpr size_t effectTableStride = 6;
 
-uint16_t toWord (double value) { return (uint16_t) juce::jlimit (0, 0xffff, (int) value); }
+// Words of the selected instrument's slot record; parameter k is at 2 + 2k.
+const auto typeWord = ZarvoBinding::insertEffectWord (InsertEffectOffset::type);
+constexpr size_t parameterOffset (int k) { return InsertEffectOffset::parameters + 2 * (size_t) k; }
+// The instrument's slot number, 4 for none.
+const auto slotByte = ZarvoBinding::instrumentByte (InstrumentEntryOffset::insertEffectSlot);
 } // namespace
 
 ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
     : ZarvoModuleComponent (d, (int) DataPart::InsertEffect, "INSERT EFFECT", juce::Justification::centred)
 {
-    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::InsertEffectIcon_png, BinaryData::InsertEffectIcon_pngSize));
+    icon.setImage (picture (BinaryData::InsertEffectIcon_png, BinaryData::InsertEffectIcon_pngSize));
     icon.setBounds (40, 26, 40, 31);
     addAndMakeVisible (icon);
 
@@ -121,6 +125,8 @@ ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
         combo.setBounds (listBounds[k]);
         combo.addListener (this);
         addChildComponent (combo);
+        // A list stores its item index, and only a new one is written and sent.
+        bindings.bind (combo, ZarvoBinding::insertEffectWord (parameterOffset (k), -1), true);
     }
 
     for (int k = 0; k < paramCount; ++k)
@@ -131,6 +137,7 @@ ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
         knob.setBounds (6 + 38 * k, 102, 30, 40);
         knob.addListener (this);
         addChildComponent (knob);
+        bindings.bind (knob, ZarvoBinding::insertEffectWord (parameterOffset (k)));
     }
 }
 
@@ -158,11 +165,8 @@ void ZarvoInsertModuleComponent::updateFromDevice()
     // A type the list does not have leaves the list without a selection rather than showing
     // "Off" for an instrument that holds a slot.
     int id = offId;
-    if (const auto* slot = device.selectedInsertEffect())
-    {
-        const int type = slot->type.get();
-        id = type < effectCount ? type + 1 : 0;
-    }
+    if (const auto type = typeWord.read (device))
+        id = *type < effectCount ? *type + 1 : 0;
     effectCombo.setSelectedId (id, juce::dontSendNotification);
     configureEffectControls (&effectCombo);
 }
@@ -188,8 +192,13 @@ void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
         for (int k = 0; k < paramCount; ++k)
             paramKnobs[(size_t) k].setVisible (params[k].kind == Param::knob);
         for (int k = 0; k < paramCount; ++k)
-            if (params[k].kind == Param::knob)
-                paramKnobs[(size_t) k].setRange (params[k].minimum, params[k].maximum, params[k].interval);
+        {
+            if (params[k].kind != Param::knob)
+                continue;
+            paramKnobs[(size_t) k].setRange (params[k].minimum, params[k].maximum, params[k].interval);
+            // A knob stores its value minus its minimum.
+            bindings.bind (paramKnobs[(size_t) k], ZarvoBinding::insertEffectWord (parameterOffset (k), -params[k].minimum));
+        }
 
         // Refilled without notification: a refresh never writes or sends.
         for (int k = 0; k < paramListCount; ++k)
@@ -200,8 +209,7 @@ void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
             list.clear (juce::dontSendNotification);
             list.addItemList (itemsOf (params[k].items), 1);
             list.setVisible (true);
-            // An index the list does not have shows as its last item.
-            list.setSelectedItemIndex (juce::jmin (words[k], list.getNumItems() - 1), juce::dontSendNotification);
+            ZarvoBindingTable::showChoice (list, *bindings.bindingOf (&list), words[k]);
         }
 
         for (int k = 0; k < paramCount; ++k)
@@ -219,22 +227,6 @@ void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
     repaint();
 }
 
-void ZarvoInsertModuleComponent::sliderValueChanged (juce::Slider* slider)
-{
-    for (int k = 0; k < paramCount; ++k)
-    {
-        auto& knob = paramKnobs[(size_t) k];
-        if (slider != &knob)
-            continue;
-        auto* slot = device.selectedInsertEffect();
-        if (slot == nullptr)
-            return;
-        slot->parameters[k].set (toWord (knob.getValue() - knob.getMinimum()));
-        sendThrottled();
-        return;
-    }
-}
-
 void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
 {
     for (int k = 0; k < paramListCount; ++k)
@@ -244,17 +236,8 @@ void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
             continue;
         // A late report from a list that the effect no longer uses must not write into the
         // parameter's word, which now belongs to a knob.
-        if (! list.isVisible())
-            return;
-        auto* slot = device.selectedInsertEffect();
-        const int index = list.getSelectedItemIndex();
-        if (slot == nullptr || index < 0)
-            return;
-        if (index != slot->parameters[k].get())
-        {
-            slot->parameters[k].set ((uint16_t) index);
-            sendPart();
-        }
+        if (list.isVisible())
+            bindings.edit (&list);
         return;
     }
 
@@ -270,27 +253,24 @@ void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
         return;
     }
 
-    auto* entry = selectedEntry();
-    if (entry == nullptr)
+    if (device.selectedInstrumentEntry() == nullptr)
         return;
     configureEffectControls (&effectCombo);
 
-    auto* slot = device.selectedInsertEffect();
-    if (slot == nullptr)
+    if (! typeWord.read (device))
     {
         const int free = device.findFreeInsertEffectSlot();
         if (free < PatternLimits::insertEffectSlots)
-            entry->insertEffectSlot = (uint8_t) free;
-        slot = device.selectedInsertEffect();
-        if (slot == nullptr)
+            slotByte.write (device, free);
+        if (! typeWord.read (device))
             return;
     }
 
     const int id = effectCombo.getSelectedId();
     if (id == offId)
-        entry->insertEffectSlot = PatternLimits::noInsertEffect;   // the slot's record stays as it was
+        slotByte.write (device, PatternLimits::noInsertEffect);   // the slot's record stays as it was
     else if (id >= 1 && id <= effectCount)
-        slot->type.set ((uint16_t) (id - 1));
+        typeWord.write (device, id - 1);
     else
         return;
 

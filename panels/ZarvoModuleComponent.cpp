@@ -60,25 +60,24 @@ int64_t ZarvoModuleComponent::nowMs()
 
 void ZarvoModuleComponent::setClockForTests (std::function<int64_t()> clock) { testClock() = std::move (clock); }
 
-_DATA_PATTERN_BODY* ZarvoModuleComponent::currentDataPart()
-{
-    const auto index = device.currentPattern.load();
-    if (index >= Zarvo::patternCount)
-        return nullptr;
-    return &device.patternStore[index].data;
-}
-
-bool ZarvoModuleComponent::sendThrottled()
+bool ZarvoModuleComponent::sendThrottled (Zarvo& device, const std::function<void()>& send)
 {
     const auto now = nowMs();
     // At least sliderThrottleMs (501) since the last slider send of any panel; a clock that
     // stepped back waits until it is that far past again.
     if (now - lastSendTime.load() < device.getTimings().sliderThrottleMs)
         return false;
-    sendPart();
+    send();
     lastSendTime = now;
     return true;
 }
+
+bool ZarvoModuleComponent::sendThrottled()
+{
+    return sendThrottled (device, [this] { sendPart(); });
+}
+
+juce::Image ZarvoModuleComponent::picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
 void ZarvoModuleComponent::sendPart() { device.sendDataPattern ((DataPart) partId); }
 

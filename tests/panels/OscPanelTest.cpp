@@ -428,19 +428,40 @@ TEST_F (OscPanel, AnAudioFileThatTheListsCannotNameLeavesTheSelectionAsItWas)
         EXPECT_TRUE (sameImage (panel.icon.getImage(), ZarvoOscTables::categoryPicture (0))) << sound;
     }
 
-    // A file stored on the device after the menu was built is not in the menu: the list keeps
-    // its selection rather than showing none.
+}
+
+TEST_F (OscPanel, TheAudioFileMenuFollowsTheDevicesFilesWhenItReportsAChangeAndSendsNothing)
+{
+    device.addChangeListener (&panel);   // as the main window's refresh does
+    showSound (222);
+    ASSERT_GE (panel.soundCombo.indexOfItemId (540 + 2), 0);
+
+    // On the device "Snare Tight" (full entry 2) goes and "Late Take" comes as full entry 11 and
+    // active entry 5, which the instrument now plays.
     emulated.withMemory ([] (ZarvoEmulatorMemory& m) {
         using namespace ZarvoLists;
+        putName (m.audioFileList.data() + 2 * audioFileEntrySize, audioFileNameLength, "");
         putName (m.audioFileList.data() + 11 * audioFileEntrySize, audioFileNameLength, "Late Take");
         putName (m.activeAudioFileList.data() + 5 * activeAudioFileEntrySize, activeAudioFileNameLength, "Late Take");
         return 0;
     });
-    device.requestAudioFileList();
-    device.requestActiveAudioFileList();
-    showSound (539 + 5);
-    EXPECT_EQ (panel.soundCombo.getSelectedId(), 223);
-    EXPECT_LT (panel.soundCombo.indexOfItemId (540 + 11), 0);
+    entry().soundNumber.set (539 + 5);
+    const auto uploads = emulated.observations().uploadsCompleted;
+    const auto announce = emulated.observations().lastAnnounce;
+
+    emulated.reportActiveAudioListChanged();
+    EXPECT_TRUE (pumpUntil ([&] { return panel.soundCombo.getSelectedId() == 540 + 11; }));
+    EXPECT_LT (panel.soundCombo.indexOfItemId (540 + 2), 0) << "a file that is gone cannot be chosen";
+    std::map<int, std::vector<MenuItemInfo>> items;
+    collectItems (*panel.soundCombo.getRootMenu(), "", items);
+    ASSERT_EQ (items[540 + 11].size(), 1u);
+    EXPECT_EQ (items[540 + 11][0].path, "/Audio File");
+    EXPECT_EQ (topLevelNames (*panel.soundCombo.getRootMenu()).size(), 7) << "one audio file menu";
+
+    pumpUntil ([&] { return ! device.isBusy(); });
+    EXPECT_EQ (emulated.observations().uploadsCompleted, uploads);
+    EXPECT_EQ (emulated.observations().lastAnnounce, announce) << "no sound was chosen";
+    device.removeChangeListener (&panel);
 }
 
 TEST_F (OscPanel, StoredKnobValuesOutsideTheirRangesAreShownLimited)

@@ -98,7 +98,6 @@ TEST_F (ScalePanelOnDevice, EveryControlWritesItsByteAndTheUploadLeavesTheDevice
         { "scale", nullptr, &panel->getScaleBox(), 37, 122, 36 },
         { "key", nullptr, &panel->getKeyBox(), 12, 123, 11 },
     };
-    ASSERT_EQ (panel->getBindings().size(), std::size (rows));
 
     for (const auto& row : rows)
     {

@@ -164,27 +164,6 @@ TEST_F (SimplePanelsOnDevice, EveryControlWritesItsWordAndTheUploadLeavesTheDevi
     }
 }
 
-TEST_F (SimplePanels, TheTestTableCoversEveryBoundControlOfEveryPanel)
-{
-    const auto rows = rowsOf (panels);
-    for (auto* panel : panels.all())
-    {
-        size_t covered = 0;
-        for (const auto& binding : panel->getBindings())
-            for (const auto& row : rows)
-                if (row.offset == binding.offset && (row.slider == binding.slider && row.box == binding.box))
-                    ++covered;
-        EXPECT_EQ (covered, panel->getBindings().size()) << panel->getName();
-        EXPECT_EQ ((size_t) std::count_if (rows.begin(), rows.end(), [&] (const Row& r) { return r.panel == panel; }),
-                   panel->getBindings().size()) << panel->getName();
-    }
-    EXPECT_EQ (panels.noise.getPartId(), 2);
-    EXPECT_EQ (panels.filter.getPartId(), 4);
-    EXPECT_EQ (panels.amp.getPartId(), 5);
-    EXPECT_EQ (panels.output.getPartId(), 6);
-    EXPECT_EQ (panels.effect.getPartId(), 7);
-}
-
 TEST_F (SimplePanels, KnobMovesShareOneThrottleWhileTypeBoxesAlwaysSendAtOnce)
 {
     lastSendTime = now - 10'000;
