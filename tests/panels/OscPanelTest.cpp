@@ -809,3 +809,44 @@ TEST (OnOffSlider, ShowsOnAndOffInSwitchModeAndNumbersOtherwise)
     EXPECT_EQ (slider.getTextFromValue (42.0), "42");
     EXPECT_EQ (slider.getTextFromValue (0.0), "0");
 }
+
+//==============================================================================
+// A sound choice that the device refuses: no device here, so nothing follows it.
+
+TEST (OscPanelWithoutADevice, AfterARefusedSoundChoiceTheKnobsEditTheViewTheyShowAndNothingWasWrittenOrSent)
+{
+    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
+    OscProbe panel { device };
+    auto& e = *device.selectedInstrumentEntry();
+    e.soundNumber.set (222);   // a kick: the sample view
+    e.pitch.set (1200);        // -12
+    e.reverse.set (1);
+    e.oscillators[0].pitch.set (2900);   // +5
+    e.oscillators[0].level.set (80);
+    panel.updateFromDevice();
+    ASSERT_TRUE (panel.onOffSlider.isOnOffMode());
+
+    const auto before = e;
+    panel.soundCombo.setSelectedId (3, juce::sendNotificationSync);   // "Single Wave": the tab view
+    EXPECT_EQ (panel.activeOscillatorTab(), 0);
+    EXPECT_FALSE (panel.onOffSlider.isOnOffMode());
+    EXPECT_EQ (panel.onOffSlider.getMaximum(), 100.0);
+    EXPECT_EQ (panel.onOffSlider.getValue(), 80.0) << "LEVEL shows the oscillator's level";
+    EXPECT_NEAR (panel.pitchSlider.getValue(), 5.0, 1e-9);
+    EXPECT_EQ (std::memcmp (&before, &e, sizeof e), 0) << "the choice wrote nothing";
+    EXPECT_EQ (panel.sends, 0);
+
+    // One step of LEVEL is one step of the level.
+    ZarvoModuleComponent::setClockForTests ([] { return (int64_t) 1'000'000'000'000; });
+    panel.onOffSlider.setValue (81.0, juce::sendNotificationSync);
+    EXPECT_EQ (e.oscillators[0].level.get(), 81);
+    EXPECT_EQ (e.reverse.get(), 1);
+
+    // And back to a sample: REVERSE again, with the sample's own values.
+    panel.soundCombo.setSelectedId (223, juce::sendNotificationSync);
+    EXPECT_TRUE (panel.onOffSlider.isOnOffMode());
+    EXPECT_EQ (panel.onOffSlider.getMaximum(), 1.0);
+    EXPECT_EQ (panel.onOffSlider.getValue(), 1.0);
+    EXPECT_NEAR (panel.pitchSlider.getValue(), -12.0, 1e-9);
+    ZarvoModuleComponent::setClockForTests ({});
+}
