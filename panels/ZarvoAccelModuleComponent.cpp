@@ -70,6 +70,5 @@ void ZarvoAccelModuleComponent::paint (juce::Graphics& g)
     ZarvoModuleComponent::paint (g);
 
     // The strip between the two rows; the row captions are part of the window's background.
-    g.setColour (getColour());
-    g.fillRect (1, 83, getWidth() - 2, 16);
+    fillCaptionStrip (g, 83);
 }

@@ -23,13 +23,10 @@ ZarvoAccessModuleComponent::ZarvoAccessModuleComponent (Zarvo& d)
     for (int k = 0; k < knobCount; ++k)
     {
         auto& box = knobTargetBoxes[(size_t) k];
-        box.setBounds (4 + 67 * k, 34, 64, 16);
         int id = 1;
         for (auto* target : quickAccessTargets())
             box.addItem (target, id++);
-        box.setJustificationType (juce::Justification::centred);
-        box.addListener (this);
-        addAndMakeVisible (box);
+        addList (box, { 4 + 67 * k, 34, 64, 16 }, this);
         // Three bytes per instrument, for all 33.
         bindings.bind (box, ZarvoBinding::perInstrumentByte (DataPatternOffset::quickAccess + (size_t) k, knobCount,
                                                              PatternLimits::instrumentCount, -1));
@@ -45,9 +42,10 @@ void ZarvoAccessModuleComponent::paint (juce::Graphics& g)
     ZarvoModuleComponent::paint (g);
 
     // The captions are the device's own names of its three knobs.
-    const int c = (getWidth() - 4) / 3;
     g.setColour (juce::Colour (captionColour));
     g.setFont (makeFont (15.0f));
+    juce::StringArray captions;
     for (int k = 0; k < knobCount; ++k)
-        g.drawText (deviceControlNames()[(size_t) k], k * c + 2, 20, c, 16, juce::Justification::centred, false);
+        captions.add (deviceControlNames()[(size_t) k]);
+    drawColumnCaptions (g, getWidth(), 20, captions);
 }

@@ -175,22 +175,13 @@ void ZarvoArpModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
-    const int w = getWidth();
-    const int c = (w - 4) / 3;
-    g.setColour (getColour());
-    g.fillRect (1, 73, w - 2, 16);
+    fillCaptionStrip (g, 73);
 
     g.setFont (makeFont (18.0f));
     g.setColour (juce::Colour (buttonCaptionColour));
-    g.drawText ("ON", 2, 51, c, 16, juce::Justification::centred, false);
-    g.drawText ("LATCH", c + 2, 51, c, 16, juce::Justification::centred, false);
-    g.drawText ("OFF", 2 * c + 2, 51, c, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 51, { "ON", "LATCH", "OFF" });
 
     g.setColour (juce::Colour (stripCaptionColour));
-    g.drawText ("STYLE", 2, 73, c, 16, juce::Justification::centred, false);
-    if (rangeBox.isVisible())
-        g.drawText (styleBox.getSelectedId() == repeat ? "# NOTES" : "OCTAVE", c + 2, 73, c, 16,
-                    juce::Justification::centred, false);
-    if (patternBox.isVisible())
-        g.drawText ("PATTERN", 2 * c + 2, 73, c, 16, juce::Justification::centred, false);
+    const juce::String range = ! rangeBox.isVisible() ? "" : styleBox.getSelectedId() == repeat ? "# NOTES" : "OCTAVE";
+    drawColumnCaptions (g, getWidth(), 73, { "STYLE", range, patternBox.isVisible() ? "PATTERN" : "" });
 }

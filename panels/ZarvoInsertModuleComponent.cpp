@@ -2,6 +2,7 @@
 #include "ZarvoColourIds.h"
 #include "ZarvoConstants.h"
 #include "ZarvoModModuleComponent.h"
+#include "ZarvoRateNames.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -13,8 +14,6 @@ const char* const effectNames[ZarvoInsertModuleComponent::effectCount] = {
     "3 Band EQ",   "Talk Filter", "Sub Bass", "Pumper", "Compressor",
 };
 
-const char* const syncRateNames[] = { "1/32", "1/16", "1/4 T", "1/16 D", "1/8",     "1/2 T",
-                                      "1/8 D", "1/4", "1/4 D", "1/2",    "1/4 x 3", "1/4 x 4" };
 
 enum class Items
 {
@@ -27,28 +26,16 @@ enum class Items
     attack,       // Compressor
 };
 
-// Free rates from the first number to 50, the note values, then whole quarters 5 to 20.
-juce::StringArray rateList (int first)
-{
-    juce::StringArray names;
-    for (int i = first; i <= 50; ++i)
-        names.add (juce::String (i));
-    for (auto* n : syncRateNames)
-        names.add (n);
-    for (int i = 5; i <= 20; ++i)
-        names.add ("1/4 x " + juce::String (i));
-    return names;
-}
-
 juce::StringArray itemsOf (Items items)
 {
     switch (items)
     {
-        case Items::rateA: return rateList (1);
-        case Items::rateB: return rateList (0);
+        // Rate lists A (Phaser) and B (Flanger): free rates up to 50; the Pumper's, note values.
+        case Items::rateA: return ZarvoRateNames::freeThenSynced (1, 50);
+        case Items::rateB: return ZarvoRateNames::freeThenSynced (0, 50);
         case Items::phaserColour: return { "4 STG", "8 STG", "INV 4", "INV 8" };
         case Items::talkType: return { "iA", "UE", "UA", "oA" };
-        case Items::syncRates: return juce::StringArray (syncRateNames, (int) std::size (syncRateNames));
+        case Items::syncRates: return ZarvoRateNames::synced (4);
         case Items::attack: return { "Slow", "Fast" };
         case Items::none: break;
     }
@@ -112,19 +99,13 @@ ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
     for (int i = 0; i < effectCount; ++i)
         effectCombo.addItem (effectNames[i], i + 1);
     effectCombo.setSelectedId (offId, juce::dontSendNotification);
-    effectCombo.setJustificationType (juce::Justification::centred);
-    effectCombo.setBounds (12, 64, 100, 20);
-    effectCombo.addListener (this);
-    addAndMakeVisible (effectCombo);
+    addList (effectCombo, { 12, 64, 100, 20 }, this);
 
     const juce::Rectangle<int> listBounds[] = { { 1, 112, 40, 16 }, { 39, 112, 40, 16 } };
     for (int k = 0; k < paramListCount; ++k)
     {
         auto& combo = paramCombos[(size_t) k];
-        combo.setJustificationType (juce::Justification::centred);
-        combo.setBounds (listBounds[k]);
-        combo.addListener (this);
-        addChildComponent (combo);
+        addList (combo, listBounds[k], this, false);
         // A list stores its item index, and only a new one is written and sent.
         bindings.bind (combo, ZarvoBinding::insertEffectWord (parameterOffset (k), -1), true);
     }
@@ -302,9 +283,7 @@ void ZarvoInsertModuleComponent::sendPartLater() { device.sendInsertEffectDataLa
 void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
-    const int w = getWidth();
-    g.setColour (getColour());
-    g.fillRect (1, 86, w - 2, 16);
+    fillCaptionStrip (g, 86);
     g.setFont (makeFont (15.0f));
     g.drawText (juce::String (device.countInsertEffectUsers()) + "/4", 90, 21, 20, 16, juce::Justification::centred);
 
@@ -312,9 +291,7 @@ void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
     if (index < 0 || index >= ZarvoConstants::insertEffectLabelCount)
         return;
     g.setColour (juce::Colour (0xff000000));
-    const int c = (w - 4) / 3;
-    const juce::String* labels[] = { &insertEffectParamLabels1()[(size_t) index], &insertEffectParamLabels2()[(size_t) index],
-                                     &insertEffectParamLabels3()[(size_t) index] };
-    for (int k = 0; k < paramCount; ++k)
-        g.drawText (*labels[k], k * c + 2, 86, c, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 86,
+                        { insertEffectParamLabels1()[(size_t) index], insertEffectParamLabels2()[(size_t) index],
+                          insertEffectParamLabels3()[(size_t) index] });
 }

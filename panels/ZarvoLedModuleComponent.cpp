@@ -29,10 +29,7 @@ ZarvoLedModuleComponent::ZarvoLedModuleComponent (Zarvo& d)
     for (auto* name : animationNames)
         animationBox.addItem (name, id++);
     animationBox.setSelectedId (1, juce::dontSendNotification);
-    animationBox.setBounds (46, 33, 50, 16);
-    animationBox.setJustificationType (juce::Justification::centred);
-    animationBox.addListener (this);
-    addAndMakeVisible (animationBox);
+    addList (animationBox, { 46, 33, 50, 16 }, this);
     bindings.bind (animationBox, animationByte);
 }
 
@@ -88,11 +85,9 @@ void ZarvoLedModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
-    const int c = (getWidth() - 4) / 2;
     g.setColour (juce::Colour (captionColour));
     g.setFont (makeFont (15.0f));
-    g.drawText ("COLOR", 2, 20, c, 16, juce::Justification::centred, false);
-    g.drawText ("ANIMATION", c + 2, 20, c, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 20, { "COLOR", "ANIMATION" });
 }
 
 void ZarvoLedModuleComponent::buttonClicked (juce::Button* button)

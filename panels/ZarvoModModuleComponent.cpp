@@ -43,10 +43,7 @@ ZarvoModModuleComponent::ZarvoModModuleComponent (Zarvo& d, int dest)
     for (int i = 0; i < sourceCount; ++i)
         sourceCombo.addItem (sourceNames[i], i + 1);
     sourceCombo.setSelectedId (offId, juce::dontSendNotification);
-    sourceCombo.setJustificationType (juce::Justification::centred);
-    sourceCombo.setBounds (0, 19, 75, 20);
-    sourceCombo.addListener (this);
-    addAndMakeVisible (sourceCombo);
+    addList (sourceCombo, { 0, 19, 75, 20 }, this);
     bindings.bind (sourceCombo,
                    ZarvoBinding::instrumentWord (InstrumentEntryOffset::modulationSources + 2 * (size_t) destination, -1));
 

@@ -1,6 +1,7 @@
 #include "ZarvoModSettingsComponent.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoModuleComponent.h"
+#include "ZarvoRateNames.h"
 #include "ZarvoTypeface.h"
 
 #include <iterator>
@@ -57,20 +58,6 @@ const char* const captions[][ZarvoModSettingsComponent::knobCount] = {
 };
 
 const char* const waveNames[] = { "Saw", "Square", "Pulse", "Sin", "Tri", "Random" };
-const char* const lfoSyncRates[] = { "1/32", "1/16", "1/4 T", "1/16 D", "1/8", "1/2 T", "1/8 D", "1/4", "1/4 D", "1/2" };
-
-// The LFO rates: free 1 to 100, the note values, then whole quarters 3 to 20.
-juce::StringArray lfoRateNames()
-{
-    juce::StringArray names;
-    for (int i = 1; i <= 100; ++i)
-        names.add (juce::String (i));
-    for (auto* n : lfoSyncRates)
-        names.add (n);
-    for (int i = 3; i <= 20; ++i)
-        names.add ("1/4 x " + juce::String (i));
-    return names;
-}
 
 } // namespace
 
@@ -101,7 +88,7 @@ ZarvoModSettingsComponent::ZarvoModSettingsComponent (Zarvo& d, int dest, int sr
 
     if (isLfo (source))
     {
-        rateCombo.addItemList (lfoRateNames(), 1);
+        rateCombo.addItemList (ZarvoRateNames::freeThenSynced (1, 100), 1);
         for (int i = 0; i < (int) std::size (waveNames); ++i)
             waveCombo.addItem (waveNames[i], i + 1);
         const auto lfo = lfoOffset (source);

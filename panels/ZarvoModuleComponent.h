@@ -58,7 +58,16 @@ public:
     // The panels' knob: rotary, dragged either way, a read-only value box below, grey fill.
     static void styleKnob (juce::Slider& knob, int valueBoxWidth = 30);
 
+    // Captions in equal columns across the panel, 16 high at y, each centred in its column, in the
+    // graphics' current font and colour; an empty text leaves its column blank.
+    static void drawColumnCaptions (juce::Graphics& g, int panelWidth, int y, const juce::StringArray& captions);
+
 protected:
+    // The strip under a row of controls, in the panel colour (also while inactive), 16 high at y.
+    void fillCaptionStrip (juce::Graphics& g, int y);
+    // A list of the panel: centred text, its bounds and listener; added shown or hidden.
+    void addList (juce::ComboBox& box, juce::Rectangle<int> bounds, juce::ComboBox::Listener* listener, bool shown = true);
+
     // The throttled send of a slider move; true when it sent.
     bool sendThrottled() override;
     // Sends the panel's part now (the insert effect panel adds its completion).

@@ -61,10 +61,7 @@ ZarvoOscModuleComponent::ZarvoOscModuleComponent (Zarvo& d)
 
     buildSoundList();
     soundCombo.setSelectedId (offItemId, juce::dontSendNotification);
-    soundCombo.setJustificationType (juce::Justification::centred);
-    soundCombo.addListener (this);
-    soundCombo.setBounds (12, 64, 100, 20);
-    addAndMakeVisible (soundCombo);
+    addList (soundCombo, { 12, 64, 100, 20 }, this);
 
     styleKnob (pitchSlider);
     pitchSlider.setRange (minPitch, maxPitch, 0.1);
@@ -82,10 +79,7 @@ ZarvoOscModuleComponent::ZarvoOscModuleComponent (Zarvo& d)
     launchCombo.addItem ("Gate", 1);
     launchCombo.addItem ("Toggle", 2);
     launchCombo.addItem ("One shot", 3);
-    launchCombo.setJustificationType (juce::Justification::centred);
-    launchCombo.addListener (this);
-    launchCombo.setBounds (76, 112, 40, 16);
-    addChildComponent (launchCombo);
+    addList (launchCombo, { 76, 112, 40, 16 }, this, false);
     bindings.bind (launchCombo, ZarvoBinding::instrumentByte (Offset::launchMode, -1));
 
     for (int i = 0; i < 3; ++i)
@@ -426,16 +420,9 @@ void ZarvoOscModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
-    const int w = getWidth();
-    // The caption bar keeps the panel colour even while the panel is inactive.
-    g.setColour (getColour());
-    g.fillRect (1, 86, w - 2, 16);
-
+    fillCaptionStrip (g, 86);
     g.setFont (makeFont (15.0f));
     g.setColour (juce::Colour (0xff000000));
-    const int column = (w - 4) / 3;
-    g.drawText ("PITCH", 2, 86, column, 16, juce::Justification::centred, false);
-    g.drawText (tabButtons[0].isVisible() ? "LEVEL" : "REVERSE", column + 2, 86, column, 16, juce::Justification::centred, false);
-    if (launchCombo.isVisible())
-        g.drawText ("LAUNCH", 2 * column + 2, 86, column, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 86,
+                        { "PITCH", tabButtons[0].isVisible() ? "LEVEL" : "REVERSE", launchCombo.isVisible() ? "LAUNCH" : "" });
 }

@@ -91,12 +91,9 @@ ZarvoScaleModuleComponent::ZarvoScaleModuleComponent (Zarvo& d, juce::MidiKeyboa
 void ZarvoScaleModuleComponent::setUpBox (juce::ComboBox& box, juce::Rectangle<int> bounds, const juce::StringArray& items,
                                           int selectedId)
 {
-    box.setBounds (bounds);
     box.addItemList (items, 1);
     box.setSelectedId (selectedId, juce::dontSendNotification);
-    box.setJustificationType (juce::Justification::centred);
-    box.addListener (this);
-    addAndMakeVisible (box);
+    addList (box, bounds, this);
 }
 
 void ZarvoScaleModuleComponent::setColour (const juce::Colour& colour)

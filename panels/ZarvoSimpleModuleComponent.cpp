@@ -40,10 +40,7 @@ void ZarvoSimpleModuleComponent::addTypeBox (juce::ComboBox& box, juce::Rectangl
     for (const auto& item : items)
         box.addItem (item.name, item.id);
     box.setSelectedId (items.begin()->id, juce::dontSendNotification);
-    box.setBounds (bounds);
-    box.setJustificationType (juce::Justification::centred);
-    box.addListener (this);
-    addAndMakeVisible (box);
+    addList (box, bounds, this);
     bindings.bind (box, ZarvoBinding::instrumentWord (offset, -1));
 }
 
@@ -73,15 +70,9 @@ void ZarvoSimpleModuleComponent::paint (juce::Graphics& g)
     if (captions.empty())
         return;
 
-    const int w = getWidth();
     if (captionStrip)
-    {
-        g.setColour (getColour());
-        g.fillRect (1, captionY, w - 2, 16);
-    }
+        fillCaptionStrip (g, captionY);
     g.setColour (captionStrip ? juce::Colours::black : juce::Colours::darkgrey);
     g.setFont (makeFont (15.0f));
-    const int column = (w - 4) / (int) captions.size();
-    for (size_t i = 0; i < captions.size(); ++i)
-        g.drawText (captions[i], 2 + (int) i * column, captionY, column, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), captionY, juce::StringArray (captions.data(), (int) captions.size()));
 }
