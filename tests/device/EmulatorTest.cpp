@@ -599,15 +599,27 @@ struct Collector : juce::MidiInputCallback
 };
 } // namespace
 
-TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+// The emulated device on a bus, with the editor's side of it opened and started by hand.
+class EmulatorOnTheBus : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        input = bus.openInput (0, &collector);
+        output = bus.openOutput (0);
+        ASSERT_TRUE (input && output);
+        input->start();
+    }
+
     VirtualMidiBus bus;
-    ZarvoEmulator device (bus);
+    ZarvoEmulator device { bus };
     Collector collector;
-    auto input = bus.openInput (0, &collector);
-    auto output = bus.openOutput (0);
-    ASSERT_TRUE (input && output);
-    input->start();
+    std::unique_ptr<MidiInputPort> input;
+    std::unique_ptr<MidiOutputPort> output;
+};
+
+TEST_F (EmulatorOnTheBus, ItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+{
 
     device.injectFault ({ 0x04, Kind::answerStatus, 126 });
     output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x04)));
@@ -633,16 +645,8 @@ TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
     EXPECT_EQ (device.countReceived (cmd (0x04)), 1);
 }
 
-TEST (Emulator, HoldingFromARequestKeepsBackItsRepliesAndLaterOnesButNotTheEarlierOnes)
+TEST_F (EmulatorOnTheBus, HoldingFromARequestKeepsBackItsRepliesAndLaterOnesButNotTheEarlierOnes)
 {
-    VirtualMidiBus bus;
-    ZarvoEmulator device (bus);
-    Collector collector;
-    auto input = bus.openInput (0, &collector);
-    auto output = bus.openOutput (0);
-    ASSERT_TRUE (input && output);
-    input->start();
-
     device.holdRepliesFrom (cmd (0x1E));
     output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x18)));
     ASSERT_TRUE (collector.waitFor (1));
