@@ -85,6 +85,7 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         auto lock = zarvo->lockStore();
         shadow = zarvo->patternStore;
     }
+    deviceEffects = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; });
     checkUsable();
     inputStartedMs = 0;
 }
@@ -145,14 +146,7 @@ void FuzzHarness::onIncoming (const juce::MidiMessage& message)
         recorded.push_back (body);
 
     if (startsWith (body, ZarvoSysex::sysexDataChunk) && body.size() >= 10)
-    {
-        Chunk c;
-        c.offset = body[5] + 128u * body[6] + 16384u * body[7];
-        const auto packed = (uint32_t) body.size() - 10;
-        c.data.resize (unpackedSize (packed));
-        unpackSevenBit (c.data.data(), body.data() + 10, packed);
-        deliveredChunks.push_back (std::move (c));
-    }
+        deliveredChunks.push_back (body);
     else if (body.size() == 7 && startsWith (body, ZarvoSysex::command (ZarvoSysex::currentPattern)))
     {
         touchedPatterns.insert (body[5] + 128 * body[6]);
@@ -316,12 +310,30 @@ void FuzzHarness::settle()
 }
 
 //==============================================================================
-void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::vector<Chunk>& chunks)
+std::vector<FuzzHarness::Chunk> FuzzHarness::chunksOf (const std::vector<SysexBody>& bodies)
+{
+    std::vector<Chunk> chunks;
+    for (auto& body : bodies)
+    {
+        Chunk c;
+        c.offset = body[5] + 128u * body[6] + 16384u * body[7];
+        const auto packed = (uint32_t) body.size() - 10;
+        c.data.resize (unpackedSize (packed));
+        unpackSevenBit (c.data.data(), body.data() + 10, packed);
+        chunks.push_back (std::move (c));
+    }
+    return chunks;
+}
+
+void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::vector<SysexBody>& chunkBodies,
+                             std::vector<Chunk>& chunks)
 {
     const auto* now = bytesOf (zarvo->patternStore[(size_t) index]) + offset;
     const auto* before = bytesOf (shadow[(size_t) index]) + offset;
     if (std::memcmp (now, before, size) == 0)
         return;
+    if (chunks.empty())
+        chunks = chunksOf (chunkBodies);
 
     // A part that changed must be whole: each of its bytes arrived at its place in some chunk.
     // (Lenient on order and on the source: the checks of the transfer itself are the device
@@ -340,7 +352,7 @@ void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::v
             std::snprintf (text, sizeof text,
                            "pattern %d: its %s part changed, but byte %zu (now 0x%02X, was 0x%02X) came in no chunk "
                            "at that place (%zu chunks arrived)",
-                           index, offset == 0 ? "data" : "rhythm", p, now[p], before[p], chunks.size());
+                           index, offset == 0 ? "data" : "rhythm", p, now[p], before[p], chunkBodies.size());
             fail (text);
         }
     }
@@ -348,11 +360,12 @@ void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::v
 
 void FuzzHarness::checkStore (bool everyRecord)
 {
+    std::vector<SysexBody> chunkBodies;
     std::vector<Chunk> chunks;
     std::set<int> touched;
     {
         std::lock_guard<std::mutex> lock (tapMutex);
-        chunks.swap (deliveredChunks);
+        chunkBodies.swap (deliveredChunks);
         touched.swap (touchedPatterns);
     }
     touched.insert (zarvo->currentPattern.load());
@@ -366,8 +379,8 @@ void FuzzHarness::checkStore (bool everyRecord)
     {
         if (std::memcmp (&store[(size_t) index], &shadow[(size_t) index], sizeof (PatternRecord)) == 0)
             return;
-        checkPart (index, PatternRecordOffset::dataPart, sizeof (_DATA_PATTERN_BODY), chunks);
-        checkPart (index, PatternRecordOffset::rhythmPart, sizeof (_RHYTHM_PATTERN_VER2), chunks);
+        checkPart (index, PatternRecordOffset::dataPart, sizeof (_DATA_PATTERN_BODY), chunkBodies, chunks);
+        checkPart (index, PatternRecordOffset::rhythmPart, sizeof (_RHYTHM_PATTERN_VER2), chunkBodies, chunks);
         shadow[(size_t) index] = store[(size_t) index];
     };
 
@@ -399,7 +412,6 @@ void FuzzHarness::checkUsable()
     if (! waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 2))
         fail ("the device object stays busy");
 
-    const auto expected = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; });
     std::string last;
     for (int attempt = 0; attempt < 5; ++attempt)
     {
@@ -416,7 +428,7 @@ void FuzzHarness::checkUsable()
         }
         if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
             last = "the request was not sent";
-        else if (zarvo->effectTypeTable() != expected)
+        else if (zarvo->effectTypeTable() != deviceEffects)
             last = "the effect table differs from the device's";
         else
             return;
@@ -459,8 +471,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     checkStore (inputs % 512 == 0);
     setStage ("usability check");
     checkUsable();
-    settle();
-    checkStore (false);
+    checkStore (false);   // a new connection downloads the current pattern again
 
     if (inputs % 256 == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);

@@ -46,6 +46,8 @@ private:
         uint32_t offset = 0;
         std::vector<uint8_t> data;
     };
+    // Unpacks the chunks among the bodies.
+    static std::vector<Chunk> chunksOf (const std::vector<SysexBody>& bodies);
 
     [[noreturn]] void fail (const std::string& what);
     void watchdog();
@@ -63,7 +65,9 @@ private:
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
     void checkStore (bool everyRecord);
-    void checkPart (int index, size_t offset, size_t size, const std::vector<Chunk>& chunks);
+    // Unpacks the chunks only when the part changed.
+    void checkPart (int index, size_t offset, size_t size, const std::vector<SysexBody>& chunkBodies,
+                    std::vector<Chunk>& chunks);
     void checkUsable();
     SysexBody holdPrefix (FuzzTarget target, uint8_t param) const;
 
@@ -80,13 +84,14 @@ private:
 
     // What went past the ports since the last store check, under tapMutex.
     std::mutex tapMutex;
-    std::vector<Chunk> deliveredChunks;
+    std::vector<SysexBody> deliveredChunks;
     std::set<int> touchedPatterns;
     bool recording = false;
     std::vector<SysexBody> recorded;
 
     std::vector<PatternRecord> shadow;   // the store as last checked
     std::vector<SysexBody> replies;
+    std::array<uint8_t, ZarvoEmulatorMemory::effectTableSize> deviceEffects {};
     uint64_t inputs = 0;
 
     std::atomic<int64_t> inputStartedMs { 0 };
