@@ -622,15 +622,27 @@ struct Collector : juce::MidiInputCallback
 };
 } // namespace
 
-TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+// The emulated device on a bus, with the editor's side of it opened and started by hand.
+class EmulatorOnTheBus : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        input = bus.openInput (0, &collector);
+        output = bus.openOutput (0);
+        ASSERT_TRUE (input && output);
+        input->start();
+    }
+
     VirtualMidiBus bus;
-    ZarvoEmulator device (bus);
+    ZarvoEmulator device { bus };
     Collector collector;
-    auto input = bus.openInput (0, &collector);
-    auto output = bus.openOutput (0);
-    ASSERT_TRUE (input && output);
-    input->start();
+    std::unique_ptr<MidiInputPort> input;
+    std::unique_ptr<MidiOutputPort> output;
+};
+
+TEST_F (EmulatorOnTheBus, ItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+{
 
     device.injectFault ({ 0x04, Kind::answerStatus, 126 });
     output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x04)));
@@ -654,4 +666,28 @@ TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
     EXPECT_EQ (device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[300].data.selectedInstrument; }), 7)
         << "an out-of-range selection is sent but not stored";
     EXPECT_EQ (device.countReceived (cmd (0x04)), 1);
+}
+
+TEST_F (EmulatorOnTheBus, HoldingFromARequestKeepsBackItsRepliesAndLaterOnesButNotTheEarlierOnes)
+{
+    device.holdRepliesFrom (cmd (0x1E));
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x18)));
+    ASSERT_TRUE (collector.waitFor (1));
+    EXPECT_FALSE (device.isHolding());
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x1E, { 0 })));
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x18)));
+    EXPECT_TRUE (device.isHolding());
+
+    // Sent as it stands, ahead of what is held.
+    device.sendMessageToEditor (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    ASSERT_TRUE (collector.waitFor (2));
+    device.holdReplies (false);
+    ASSERT_TRUE (collector.waitFor (4));
+
+    std::lock_guard<std::mutex> lock (collector.mutex);
+    ASSERT_EQ (collector.bodies.size(), 4u);
+    EXPECT_EQ (collector.bodies[0], reply (0));
+    EXPECT_TRUE (collector.bodies[1].empty()) << "the note, which is no system-exclusive message";
+    EXPECT_EQ (std::vector<uint8_t> (collector.bodies[2].begin(), collector.bodies[2].begin() + 5), cmd (0x1F));
+    EXPECT_EQ (collector.bodies[3], reply (0));
 }
