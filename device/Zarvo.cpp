@@ -40,7 +40,7 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
       rhythmPatternReq (this),
       selectInstrumentRecvMessage (*this),
       updateActiveAudioListMessage ([this] {
-          postExchange ("active audio list", true, [this] { requestActiveAudioFileList(); });
+          postExchange ("audio lists", true, [this] { refreshAudioLists(); });
       }),
       recvTransportMessage (*this),
       patternStore (makePatternStore()),

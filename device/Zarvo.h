@@ -207,7 +207,9 @@ public:
     int instrumentColourIndex (uint8_t instrument);
     int findFreeInsertEffectSlot();
     int countInsertEffectUsers (std::set<int>* users = nullptr);
-    void collectInstrumentNames (std::vector<std::string>& names);
+    // The sound name of each instrument of the current pattern. A user file that is not in the
+    // active list gets a placeholder naming its number, or with emptyWhenMissing an empty name.
+    void collectInstrumentNames (std::vector<std::string>& names, bool emptyWhenMissing = false);
     void getAudioFiles (std::vector<AudioFileEntry>& out) const;
     void getActiveAudioFiles (std::vector<AudioFileEntry>& out) const;
     // The insert-effect types of the last good effects download (11 entries of 6 bytes).
@@ -217,6 +219,10 @@ public:
     std::unique_lock<std::recursive_mutex> lockStore() { return std::unique_lock<std::recursive_mutex> (storeMutex); }
 
     const ZarvoTimings& getTimings() const noexcept { return timings; }
+
+    // Waits until no exchange is queued or running and no report waits for delivery; false when
+    // one still does after timeoutMs. For harnesses that must see the object at rest between steps.
+    bool waitForWorkers (int timeoutMs);
 
     //==========================================================================
     // The message objects, in construction order.
@@ -265,6 +271,7 @@ private:
     // Waits for an upload to end and records the upload's failure texts; true when it succeeded.
     bool awaitUpload (ZarvoRespondenceMessage& message);
     void refreshAfterSoundChange();
+    void refreshAudioLists();
     void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
     void commandExchange (const juce::MidiMessage& command, PendingAction followUp);
     void runFollowUp (PendingAction action);

@@ -321,6 +321,27 @@ void Zarvo::loadPattern (uint16_t index, bool forced)
     }
 }
 
+void Zarvo::refreshAudioLists()
+{
+    // The device's files changed: both lists come again (the sound list offers the full one), and
+    // the change message lets the views show them.
+    requestAudioFileList();
+    requestActiveAudioFileList();
+    sendChangeMessage();
+}
+
+bool Zarvo::waitForWorkers (int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (link.hasWork() || relay.hasWork())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
 void Zarvo::getAudioFiles (std::vector<AudioFileEntry>& out) const
 {
     std::lock_guard<std::mutex> lock (listMutex);

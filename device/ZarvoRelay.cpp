@@ -44,6 +44,12 @@ void ZarvoRelay::postDelayed (int delayMs, std::function<void()> fn)
     wake.notify_all();
 }
 
+bool ZarvoRelay::hasWork() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return delivering || selection || transport || delayed;
+}
+
 void ZarvoRelay::run()
 {
     std::unique_lock<std::mutex> lock (mutex);
@@ -70,6 +76,7 @@ void ZarvoRelay::run()
         if (delayed && std::chrono::steady_clock::now() >= delayedAt)
             due = std::exchange (delayed, nullptr);
 
+        delivering = true;
         lock.unlock();
         try
         {
@@ -85,5 +92,6 @@ void ZarvoRelay::run()
             // A listener that throws must not end the delivery of the reports after it.
         }
         lock.lock();
+        delivering = false;
     }
 }

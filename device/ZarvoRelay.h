@@ -24,6 +24,8 @@ public:
     void postTransport (int value);
     // Runs fn once, delayMs from now (replacing one not yet run).
     void postDelayed (int delayMs, std::function<void()> fn);
+    // Something waits for delivery or is being delivered.
+    bool hasWork() const;
 
 private:
     void run() override;
@@ -36,4 +38,5 @@ private:
     std::optional<int> transport;
     std::function<void()> delayed;
     std::chrono::steady_clock::time_point delayedAt;
+    bool delivering = false;
 };
