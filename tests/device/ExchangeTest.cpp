@@ -330,6 +330,7 @@ TEST_F (Exchanges, AFloodOfReportsCostsNoThreadsAndTheLastValuesArrive)
 {
     NamesLog log;
     zarvo->addListener (&log);
+    pumpFor (50);   // the framework's own threads (its timer's) are up by now
     const int atRest = threadsInProcess();
     int most = atRest;
     for (int i = 0; i < 500; ++i)
