@@ -2,25 +2,13 @@
 // store accessors beside them, a window that never waits, short messages in order, bounded
 // threads, and the follow-ups a command owes.
 #include "DeviceTestSupport.h"
+#include "ProcessThreads.h"
 #include "ZarvoParsers.h"
 
-#include <dirent.h>
 #include <thread>
 
 namespace
 {
-int threadsInProcess()
-{
-    int n = 0;
-    if (auto* dir = opendir ("/proc/self/task"))
-    {
-        while (auto* entry = readdir (dir))
-            n += entry->d_name[0] != '.' ? 1 : 0;
-        closedir (dir);
-    }
-    return n;
-}
-
 class Exchanges : public EmulatedDeviceTest
 {
 protected:
