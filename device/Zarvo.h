@@ -258,7 +258,9 @@ public:
     PatternStore patternStore;
 
 protected:
-    // One poll of waitWhileBusy; tests count them.
+    // One poll of waitWhileBusy; tests count them. The constructor may start a connection on
+    // the link thread at once, so a subclass is called there only when no device is plugged in
+    // while it is being made.
     virtual void pollSleep (int milliseconds);
 
 private:

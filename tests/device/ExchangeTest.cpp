@@ -178,7 +178,11 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
     auto timings = fastTimings();
     timings.replyTimeoutMs = 60000;
     zarvo.reset();
+    // Plugged in once the object is whole: its threads must not call it while it is still
+    // being made (its overrides are not there yet).
+    device->unplug();
     auto watched = std::make_unique<WatchedZarvo> (bus, timings);
+    device->plugIn();
     auto& z = *watched;
     ASSERT_TRUE (pumpUntil ([&] { return z.connectionState == ConnectionState::Connected && ! z.isBusy(); }));
 
