@@ -1,4 +1,7 @@
 #include "MainContentFixture.h"
+#include "ZarvoConstants.h"
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -277,4 +280,23 @@ TEST_F (MainContent, LoadingAPatternWhoseSelectionIsBeyondItsCountSendsNothing)
     EXPECT_TRUE (c.instrumentLabel.getText().startsWith ("21 "));
     EXPECT_EQ (c.ring.getCount(), 8);
     EXPECT_EQ (c.ring.getSelected(), -1);
+}
+
+TEST_F (MainContent, ASoundChosenOnTheDeviceStaysAfterTheRefresh)
+{
+    auto& c = *content;
+    const int inst = zarvo->selectedInstrument();
+    for (auto [kind, value, sound] : { std::tuple<int, int, int> { 0, 230, 230 }, { 1, 1, 540 } })
+    {
+        ASSERT_TRUE (zarvo->setOscillator (kind, value, true));
+        ASSERT_TRUE (pumpUntil ([&] { return deviceRecord().data.instruments[inst].soundNumber.get() == sound; }));
+        ASSERT_TRUE (pumpUntil ([&] {
+            auto lock = zarvo->lockStore();
+            return zarvo->patternStore[zarvo->currentPattern].data.instruments[inst].soundNumber.get() == sound;
+        }));
+        ASSERT_TRUE (settled());
+        c.refreshAll();
+        const auto name = sound < 539 ? waveformNames()[(size_t) sound] : juce::String ("Snare Tight");
+        EXPECT_EQ (c.instrumentLabel.getText(), juce::String::formatted ("%02d ", inst + 1) + name);
+    }
 }
