@@ -30,6 +30,8 @@ const juce::Colour transparent (0x00000000);
 
 MainContentComponent::MainContentComponent (Zarvo& d)
     : device (d),
+      background ({ BinaryData::Background_png, BinaryData::Background_pngSize },
+                  { BinaryData::BackgroundAtShownSize_png, BinaryData::BackgroundAtShownSize_pngSize }),
       arpPanel (d),
       accelPanel (d),
       ring (d),
@@ -51,6 +53,7 @@ MainContentComponent::MainContentComponent (Zarvo& d)
     noteInstruments.fill (-1);
     device.addChangeListener (this);
     setSize (zarvo::layout::contentWidth, zarvo::layout::contentHeight);
+    setOpaque (true);
 
     configureLabel (patternNumberLabel, 28.0f, juce::Colour (0xff66696d), "---");
     addAndMakeVisible (patternNumberLabel);
@@ -297,13 +300,9 @@ void MainContentComponent::resized()
 
 void MainContentComponent::paint (juce::Graphics& g)
 {
-    // The picture is twice the window's size, fetched from the cache at every paint: the cache,
-    // not this component, decides how long the decoded picture stays.
-    const auto background = picture (BinaryData::Background_png, BinaryData::Background_pngSize);
-    if (background.isNull())
-        return;
-    g.addTransform (juce::AffineTransform::scale (0.5f));
-    g.drawImageAt (background, 0, 0);
+    // Opaque, so the window does not paint its own background under it first.
+    if (! background.draw (g, getLocalBounds()))
+        g.fillAll (juce::Colours::lightgrey);
 }
 
 void MainContentComponent::viewportAreaChanged (ZarvoViewport* viewport, const juce::Rectangle<int>& area)

@@ -2,6 +2,7 @@
 
 #include "LumoImageButton.h"
 #include "LumoTextButton.h"
+#include "ZarvoBackgroundPicture.h"
 #include "ZarvoImageComponent.h"
 #include "ZarvoListener.h"
 #include "ZarvoStepperSlider.h"
@@ -98,6 +99,7 @@ public:
 
     // The children, in construction order.
     Zarvo& device;
+    ZarvoBackgroundPicture background;
     std::unique_ptr<ZarvoSettingsComponent> settingsOverlay;
     ZarvoImageComponent midiLabelImage, bottomSideLabelImage;
     LumoTextButton patternNameButton;

@@ -192,6 +192,10 @@ public:
 
     const ZarvoTimings& getTimings() const noexcept { return timings; }
 
+    // Waits until none of the object's workers runs; false when one still runs after timeoutMs.
+    // For harnesses that must see the object at rest between two steps.
+    bool waitForWorkers (int timeoutMs) { return workers.waitForAll (timeoutMs); }
+
     //==========================================================================
     // The message objects, in construction order.
     ZarvoIdentity identityMessage;

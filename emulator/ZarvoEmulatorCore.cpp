@@ -117,7 +117,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onCommand (const SysexBody& body, 
             return startDownload (mem.activeAudioFileList.data(), mem.activeAudioFileList.size(), fault);
 
         case patternUpload:
-            return onUploadRequest (body);
+            return onUploadRequest (body, fault);
 
         case dataChunk:
             return onUploadChunk (body);
@@ -211,6 +211,11 @@ SysexBody ZarvoEmulatorCore::nextDownloadMessage()
     using Kind = ZarvoEmulatorFault::Kind;
     const auto& fault = download.fault;
     const auto size = (uint32_t) download.block.size();
+    if (fault && fault->kind == Kind::skipChunk && fault->value == download.chunksSent && download.next < size)
+    {
+        download.next += std::min (chunkSize, size - download.next);
+        ++download.chunksSent;
+    }
     const bool endNow = download.next >= size
                         || (fault && fault->kind == Kind::endTransferEarly && download.chunksSent >= fault->value);
     if (endNow)
@@ -242,6 +247,9 @@ SysexBody ZarvoEmulatorCore::nextDownloadMessage()
                 break;
             case Kind::wrongChunkHeader:
                 chunk[3] = 0x64;
+                break;
+            case Kind::shortChunk:
+                chunk.pop_back();
                 break;
             default:
                 break;
@@ -323,14 +331,26 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onPatternRequest (const SysexBody&
     return startDownload (mem.dataPart ((size_t) pattern), sizeof (_DATA_PATTERN_BODY), fault);
 }
 
-ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadRequest (const SysexBody& body)
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadRequest (const SysexBody& body,
+                                                              const std::optional<ZarvoEmulatorFault>& fault)
 {
     if (body.size() != 8)
         return status (ZarvoSysex::statusIllegalDataSize);
     const int part = body[5], pattern = fourteenBits (body, 6);
     if (part > 1 || pattern >= (int) mem.patterns.size())
         return status (statusIllegalAddress);
-    upload = Upload { true, part, pattern };
+    upload = Upload { true, part, pattern, 0, fault };
+    return uploadReply();
+}
+
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::uploadReply()
+{
+    const auto& fault = upload.fault;
+    if (fault && fault->kind == ZarvoEmulatorFault::Kind::uploadDoneEarly && fault->value == upload.chunks)
+    {
+        upload = Upload {};
+        return { ZarvoSysex::sysexUploadDone };
+    }
     return status (statusDone);
 }
 
@@ -353,7 +373,8 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadChunk (const SysexBody& bo
 
     auto* part = upload.part == 0 ? mem.rhythmPart ((size_t) upload.pattern) : mem.dataPart ((size_t) upload.pattern);
     unpackSevenBit (part + offset, body.data() + 10, packedLength);
-    return status (statusDone);
+    ++upload.chunks;
+    return uploadReply();
 }
 
 ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadEnd()
