@@ -229,6 +229,7 @@ TEST_F (Catalogue, AConnectionAsksForEverythingInTheseBytesAndTakesTheAnswers)
 
 TEST_F (Catalogue, EachCommandGoesOutInTheseBytes)
 {
+    const std::vector<uint8_t> settings (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
     struct Case
     {
         const char* what;
@@ -247,6 +248,7 @@ TEST_F (Catalogue, EachCommandGoesOutInTheseBytes)
         { "announce of the pattern settings", [&] { zarvo->setOscillator (33, 2, false); }, cmd (0x1B, { 33, 33, 2, 0 }) },
         { "pattern request of 200", [&] { zarvo->requestPattern (200, true); }, cmd (0x00, { 0x01, 0x48, 0x01 }) },
         { "erase pattern 9", [&] { zarvo->sendEditCommand (cmd (0x09, { 9, 0, 0, 0 }), 9); }, cmd (0x09, { 9, 0, 0, 0 }) },
+        { "settings upload", [&] { zarvo->sendRingSettings(); }, withPacked (cmd (0x16, { 0x00, 0x3F, 0x01 }), settings) },
         { "disconnect", [&] { zarvo->disconnect(); }, cmd (0x19) },
     };
     for (auto& c : cases)
