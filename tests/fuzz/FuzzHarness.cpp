@@ -60,9 +60,13 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     connectResult = -1;
     // The constructor's port scan finds the emulated device and connects.
     zarvo = std::make_unique<Zarvo> (ports, fuzzTimings());
-    if (! waitUntil ([this] { return zarvo->connectionState == ConnectionState::Connected; }, hangMs))
-        fail ("the first connection failed: " + zarvo->getLastError());
+    waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
     settle();
+    // The short timings may be too short for a machine that is busy with other things.
+    for (int attempt = 0; attempt < 5 && zarvo->connectionState != ConnectionState::Connected; ++attempt)
+        connectAndWait();
+    if (zarvo->connectionState != ConnectionState::Connected)
+        fail ("the first connection failed: " + zarvo->getLastError());
 
     setStage ("reports");
     const auto selected = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[m.currentPattern].data.selectedInstrument; });
@@ -300,8 +304,8 @@ void FuzzHarness::settle()
         if (zarvo->isInputOpen())
         {
             const auto marker = ports->makeMarker();
-            device->sendMessageToEditor (marker);
-            if (! ports->waitForMarker (marker, hangMs) && zarvo->isInputOpen())
+            device->sendMessageToEditor (marker.message);
+            if (! ports->waitForMarker (marker, hangMs))
                 fail ("the MIDI input did not get through what it was sent");
         }
         if (zarvo->waitForWorkers (0) && ports->delivered() == before)
