@@ -388,17 +388,15 @@ void FuzzHarness::checkStore (bool everyRecord)
         shadow[(size_t) index] = store[(size_t) index];
     };
 
-    if (everyRecord)
-    {
-        for (int i = 0; i < (int) store.size(); ++i)
+    for (auto i : touched)
+        if (i >= 0 && i < (int) store.size())
             check (i);
-    }
-    else
-    {
-        for (auto i : touched)
-            if (i >= 0 && i < (int) store.size())
-                check (i);
-    }
+
+    // Now and then every record: one that nothing named must not change at all.
+    if (everyRecord)
+        for (int i = 0; i < (int) store.size(); ++i)
+            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) != 0)
+                fail ("pattern " + std::to_string (i) + " changed, though no request, report or selection named it");
 }
 
 void FuzzHarness::checkUsable()
@@ -449,6 +447,11 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     bus->clearWireLog();
     device->clearReceived();
     zarvo->clearErrors();
+    {
+        // A step note or a selection writes the record current when it is made.
+        std::lock_guard<std::mutex> lock (tapMutex);
+        touchedPatterns.insert (zarvo->currentPattern.load());
+    }
 
     setStage ("arming");
     if (plan.target != FuzzTarget::none)
