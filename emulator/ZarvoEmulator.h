@@ -45,7 +45,7 @@ public:
     void reportActiveAudioListChanged();
     // Sends any body to the editor, as the device would.
     void sendToEditor (const SysexBody& body);
-    // Sends any message to the editor as it stands, malformed ones included.
+    // Sends a message as it stands, also one no well-behaved device sends (a lone F0).
     void sendMessageToEditor (const juce::MidiMessage& message);
 
     // Everything received, in order.

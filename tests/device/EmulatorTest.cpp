@@ -516,6 +516,7 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
         SysexBody request;
         uint32_t size;
         std::function<void (const SysexBody&)> check;
+        uint32_t nextOffset = 2048;
     } chunkCases[] = {
         { Kind::chunkOutOfBounds, 0x04, cmd (0x04), 6144,
           [] (const SysexBody& b) {
@@ -531,6 +532,21 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
               EXPECT_EQ (b[3], 0x64);
               EXPECT_EQ (b[4], 0x20);
           } },
+        { Kind::shortChunk, 0x02, cmd (0x02), 49000,
+          [] (const SysexBody& b) {
+              auto c = parseChunk (b);
+              ASSERT_TRUE (c);
+              EXPECT_EQ (c->offset, 1024u);
+              EXPECT_EQ (c->length, 1024u);
+              EXPECT_EQ (c->data.size(), 1023u);
+          } },
+        { Kind::skipChunk, 0x00, cmd (0x00, { 0, 3, 0 }), 9236,
+          [] (const SysexBody& b) {
+              auto c = parseChunk (b);
+              ASSERT_TRUE (c);
+              EXPECT_EQ (c->offset, 2048u) << "the chunk at 1024 never goes out";
+          },
+          3072 },
     };
     for (auto& c : chunkCases)
     {
@@ -542,7 +558,7 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
         c.check (bad[0]);
         auto afterBad = core.respond (ack);
         ASSERT_EQ (afterBad.size(), 1u);
-        EXPECT_EQ (parseChunk (afterBad[0])->offset, 2048u) << "the transfer goes on if the editor acknowledges";
+        EXPECT_EQ (parseChunk (afterBad[0])->offset, c.nextOffset) << "the transfer goes on if the editor acknowledges";
     }
 
     core.injectFault ({ 0x15, Kind::settingsLengthField, 190 });
@@ -571,6 +587,13 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
     ASSERT_EQ (answers.size(), 8u);
     EXPECT_EQ (answers[3], reply (9)) << "the third chunk";
     EXPECT_TRUE (std::equal (before.begin() + 2048, before.begin() + 3072, dataPartOf (core, 12).begin() + 2048));
+
+    // Upload-done after two chunks, in place of their status 0; the rest finds no upload.
+    core.injectFault ({ 0x01, Kind::uploadDoneEarly, 2 });
+    const auto doneEarly = upload (core, 1, 12, randomBlock (5440, 6));
+    EXPECT_EQ (doneEarly, (std::vector<SysexBody> { reply (0), reply (0), ZarvoSysex::sysexUploadDone, reply (10), reply (10),
+                                                    reply (10), reply (10) }));
+    EXPECT_FALSE (core.isUploading());
 }
 
 //==============================================================================
