@@ -458,8 +458,11 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     {
         device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
         startAction (plan.target, plan.param);
+        // A call may hand its exchange to the device object's own threads and return at once:
+        // nothing was armed only when the call and those threads are done and no hold began.
         const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
-        if (! waitUntil ([&] { return device->isHolding() || (viaConnect ? connectResult != -1 : actionDone.load()); }, hangMs))
+        auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
+        if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitForWorkers (0)); }, hangMs))
             fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
         if (! device->isHolding())
             device->holdReplies (false);   // refused: nothing armed, and nothing to hold for
