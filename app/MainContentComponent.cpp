@@ -31,7 +31,7 @@ const juce::Colour transparent (0x00000000);
 MainContentComponent::MainContentComponent (Zarvo& d)
     : device (d),
       background ({ BinaryData::Background_png, BinaryData::Background_pngSize },
-                  { BinaryData::BackgroundAtShownSize_png, BinaryData::BackgroundAtShownSize_pngSize }),
+                  { BinaryData::BackgroundAtShownSize_pixels, BinaryData::BackgroundAtShownSize_pixelsSize }),
       arpPanel (d),
       accelPanel (d),
       ring (d),
