@@ -179,7 +179,9 @@ void ZarvoSettingsComponent::showItem (int item)
     if (item < 0 || item >= (int) itemAreas.size())
         return;
 
+    repaintItem (selectedItem);
     selectedItem = item;
+    repaintItem (item);
     const auto kind = kindOf (item);
     itemLabel.setText (settingsItemName (item), juce::dontSendNotification);
 
@@ -191,7 +193,6 @@ void ZarvoSettingsComponent::showItem (int item)
 
     showKindControls (kind);
     loadFromDevice();
-    repaint();
 }
 
 void ZarvoSettingsComponent::showKindControls (SettingsOwner kind)
@@ -333,9 +334,17 @@ void ZarvoSettingsComponent::mouseMove (const juce::MouseEvent& e)
     const int item = itemAt (e.position);
     if (item != hoveredItem)
     {
+        repaintItem (hoveredItem);
         hoveredItem = item;
-        repaint();
+        repaintItem (item);
     }
+}
+
+void ZarvoSettingsComponent::repaintItem (int item)
+{
+    // The mouse moves over the overlay all the time: only the areas whose shade changes.
+    if (item >= 0 && item < (int) itemAreas.size())
+        repaint (itemAreas[(size_t) item].getBounds().getSmallestIntegerContainer().expanded (1));
 }
 
 void ZarvoSettingsComponent::mouseUp (const juce::MouseEvent& e)
