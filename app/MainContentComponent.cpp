@@ -50,6 +50,7 @@ MainContentComponent::MainContentComponent (Zarvo& d)
       scalePanel (d, keyboardState),
       modPanels { { d, 0 }, { d, 1 }, { d, 2 }, { d, 3 }, { d, 4 }, { d, 5 } }
 {
+    noteInstruments.fill (-1);
     device.addChangeListener (this);
     setSize (zarvo::layout::contentWidth, zarvo::layout::contentHeight);
     setOpaque (true);
@@ -163,6 +164,7 @@ MainContentComponent::MainContentComponent (Zarvo& d)
     rulerViewport.setBounds (boundsOf ("rulerViewport"));
     rulerViewport.setViewedComponent (&ruler, false);
     rulerViewport.setScrollBarsShown (false, false, false, true);
+    rulerViewport.addListener (this);
     addAndMakeVisible (rulerViewport);
 
     keyboard.setBounds (boundsOf ("keyboard"));
@@ -303,8 +305,16 @@ void MainContentComponent::paint (juce::Graphics& g)
         g.fillAll (juce::Colours::lightgrey);
 }
 
-void MainContentComponent::viewportAreaChanged (ZarvoViewport*, const juce::Rectangle<int>& area)
+void MainContentComponent::viewportAreaChanged (ZarvoViewport* viewport, const juce::Rectangle<int>& area)
 {
+    // Whichever of the two scrolled, the other follows; an unchanged position ends the echo.
+    if (viewport == &rulerViewport)
+    {
+        pianoRollViewport.setViewPosition (area.getX(), pianoRollViewport.getViewPositionY());
+        // The piano roll may stop short of where the ruler went.
+        rulerViewport.setViewPosition (pianoRollViewport.getViewPositionX(), rulerViewport.getViewPositionY());
+        return;
+    }
     keyboardViewport.setViewPosition (keyboardViewport.getViewPositionX(), area.getY());
     rulerViewport.setViewPosition (area.getX(), rulerViewport.getViewPositionY());
 }

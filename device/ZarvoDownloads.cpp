@@ -283,7 +283,14 @@ void Zarvo::patternLoadWorker()
     }
 }
 
-void Zarvo::activeAudioListRefreshWorker() { requestActiveAudioFileList(); }
+void Zarvo::activeAudioListRefreshWorker()
+{
+    // The device's files changed: both lists come again (the sound list offers the full one), and
+    // the change message lets the views show them.
+    requestAudioFileList();
+    requestActiveAudioFileList();
+    sendChangeMessage();
+}
 
 void Zarvo::getAudioFiles (std::vector<AudioFileEntry>& out) const
 {

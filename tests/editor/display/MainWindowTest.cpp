@@ -41,6 +41,8 @@ TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatDisconnect
                juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasCloseButton);
     EXPECT_EQ (window->getBackgroundColour(), juce::Colour (0xffd3d3d3));
 
+    ASSERT_NE (app.getEventQueueWatch(), nullptr) << "a close request must not wait in Xlib's queue";
+
     auto* content = dynamic_cast<MainContentComponent*> (window->getContentComponent());
     ASSERT_NE (content, nullptr);
     EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 1149, 700));
