@@ -3,6 +3,7 @@
 #include "SettingsItems.h"
 #include "SettingsLayout.h"
 #include "Zarvo.h"
+#include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -91,7 +92,7 @@ constexpr std::array<const zarvo::layout::LayoutEntry*, 19> childPlaces = {
 
 constexpr const auto& overlayPlace = zarvo::layout::find (zarvo::layout::mainLayout, "settingsOverlay");
 
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
 SettingsOwner kindOf (int item) { return settingsItem (item).kind; }
 } // namespace
