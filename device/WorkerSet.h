@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,13 @@ public:
     {
         std::unique_lock<std::mutex> lock (mutex);
         idle.wait (lock, [this] { return running == 0; });
+    }
+
+    // False when a worker still runs after timeoutMs.
+    bool waitForAll (int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        return idle.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return running == 0; });
     }
 
     int numRunning() const

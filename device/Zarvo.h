@@ -179,8 +179,10 @@ public:
     int instrumentColourIndex (uint8_t instrument);
     int findFreeInsertEffectSlot();
     int countInsertEffectUsers (std::set<int>* users = nullptr);
+    // The sound name of each instrument of the current pattern. A user file that is not in the
+    // active list gets a placeholder naming its number, or with emptyWhenMissing an empty name.
     // Takes the store lock itself: call it without holding lockStore().
-    void collectInstrumentNames (std::vector<std::string>& names);
+    void collectInstrumentNames (std::vector<std::string>& names, bool emptyWhenMissing = false);
     void getAudioFiles (std::vector<AudioFileEntry>& out) const;
     void getActiveAudioFiles (std::vector<AudioFileEntry>& out) const;
     // The insert-effect types of the last good effects download (11 entries of 6 bytes).
@@ -189,6 +191,10 @@ public:
     std::unique_lock<std::mutex> lockStore() { return std::unique_lock<std::mutex> (storeMutex); }
 
     const ZarvoTimings& getTimings() const noexcept { return timings; }
+
+    // Waits until none of the object's workers runs; false when one still runs after timeoutMs.
+    // For harnesses that must see the object at rest between two steps.
+    bool waitForWorkers (int timeoutMs) { return workers.waitForAll (timeoutMs); }
 
     //==========================================================================
     // The message objects, in construction order.

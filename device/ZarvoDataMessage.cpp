@@ -12,14 +12,14 @@ ZarvoDataMessage::ZarvoDataMessage (SysexBody request)
     setExpectedReply (ZarvoSysex::sysexDataEnd, {});
 }
 
-uint32_t ZarvoDataMessage::chunkOffset (const SysexBody& body) const
+uint32_t ZarvoDataMessage::chunkOffset (const SysexView& body) const
 {
-    return body.size() < 8 ? 0u : (uint32_t) body[5] + 128u * body[6] + 16384u * body[7];
+    return body.size < 8 ? 0u : (uint32_t) body.data[5] + 128u * body.data[6] + 16384u * body.data[7];
 }
 
-uint32_t ZarvoDataMessage::chunkLength (const SysexBody& body) const
+uint32_t ZarvoDataMessage::chunkLength (const SysexView& body) const
 {
-    return body.size() < 10 ? 0u : (uint32_t) (uint16_t) (body[8] + 128u * body[9]);
+    return body.size < 10 ? 0u : (uint32_t) (uint16_t) (body.data[8] + 128u * body.data[9]);
 }
 
 void ZarvoDataMessage::clearPayload()
@@ -44,7 +44,6 @@ juce::MidiMessage ZarvoDataMessage::build()
 {
     noteActivity();
     received = 0;
-    failed = false;
     clearPayload();
     return ZarvoMessage::build();
 }
@@ -74,9 +73,10 @@ void ZarvoDataMessage::traceSize (uint32_t bytes)
 
 void ZarvoDataMessage::endTransfer (bool ok)
 {
-    if (! ok)
-        failed = true;
-    complete();
+    if (ok)
+        complete();
+    else
+        completeAsFailed();
 }
 
 bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
@@ -115,41 +115,28 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
         // Status 0 is no chunk: it fails the header test below and goes on to the next receiver.
     }
 
-    const auto body = bodyOf (message);
-    if (! message.isSysEx() || body.size() < chunkHeader.size())
+    const auto body = viewOf (message);
+    if (! body.whole || body.size < chunkHeader.size())
         return false;
 
     for (size_t i = 0; i < chunkHeader.size(); ++i)
     {
-        if (body[i] != chunkHeader[i])
+        if (body.data[i] != chunkHeader[i])
         {
             debugTrace ("Error parsing the data header for %s. Expecting 0x%02X, received 0x%02X @ index %d",
-                        name.c_str(), chunkHeader[i], body[i], (int) i);
+                        name.c_str(), chunkHeader[i], body.data[i], (int) i);
             return false;
         }
     }
 
-    if (body.size() < dataStart)
+    if (body.size < dataStart)
         return false;   // too short to hold its own offset and length
 
-    const auto offset = chunkOffset (body);
-    const auto length = chunkLength (body);
-    const auto packedLength = (uint32_t) (body.size() - dataStart);
-    const auto unpackedLength = unpackedSize (packedLength);
-
-    if ((uint64_t) offset + unpackedLength > payloadSize())
+    if (! takeChunk (body))
     {
-        debugTrace ("WARNING: chunk at %d of %d bytes passes the end of %s (%d bytes)!",
-                    (int) offset, (int) unpackedLength, name.c_str(), (int) payloadSize());
         endTransfer (false);
         return true;
     }
-
-    {
-        std::lock_guard<std::mutex> lock (payloadMutex);
-        unpackSevenBit (payload() + offset, body.data() + dataStart, packedLength);
-    }
-    received = offset + length;
     noteActivity();
 
     if (! acknowledgeChunks)
@@ -162,5 +149,39 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
 
     if (output != nullptr)
         output->sendToDevice (sysexOf (ZarvoSysex::respondence (0)));
+    return true;
+}
+
+bool ZarvoDataMessage::takeChunk (const SysexView& body)
+{
+    const auto offset = chunkOffset (body);
+    const auto length = chunkLength (body);
+    const auto carried = unpackedSize ((uint32_t) (body.size - dataStart));
+    const auto expected = received.load();
+
+    if (offset != expected)
+    {
+        debugTrace ("WARNING: chunk at %d out of order (expecting %d) for %s!", (int) offset, (int) expected, name.c_str());
+        return false;
+    }
+    if (length > carried)
+    {
+        debugTrace ("WARNING: chunk at %d claims %d bytes but carries %d for %s!", (int) offset, (int) length,
+                    (int) carried, name.c_str());
+        return false;
+    }
+    if ((uint64_t) offset + length > payloadSize())
+    {
+        debugTrace ("WARNING: chunk at %d of %d bytes passes the end of %s (%d bytes)!", (int) offset, (int) length,
+                    name.c_str(), (int) payloadSize());
+        return false;
+    }
+
+    {
+        // Exactly the claimed bytes: the packed length of `length` unpacks to `length`.
+        std::lock_guard<std::mutex> lock (payloadMutex);
+        unpackSevenBit (payload() + offset, body.data + dataStart, packedSize (length));
+    }
+    received = offset + length;
     return true;
 }

@@ -13,10 +13,11 @@
 // handleMessage runs on the MIDI input thread and answers from there (acknowledgements, the
 // resend after a busy reply). The payload is guarded: readers copy it out with readPayload.
 //
-// A transfer only counts as succeeded when it ended at the end marker (or its single chunk)
-// with exactly payloadSize bytes and nothing refused on the way. A failure status, another
-// size, or a chunk that would pass the payload's end ends it as failed; nothing is ever
-// written outside the payload.
+// Chunks are taken in order only, each with exactly the bytes its length field claims, so a
+// transfer succeeds only when the end marker (or its single chunk) finds the whole payload
+// arrived. A failure status, another size, a chunk out of order (a hole or a repeat), one that
+// claims more than it carries or one that would pass the payload's end ends it as failed; a
+// chunk's unclaimed extra bytes are dropped. Nothing is ever written outside the payload.
 class ZarvoDataMessage : public ZarvoMessage
 {
 public:
@@ -27,8 +28,9 @@ public:
 
     virtual uint8_t* payload() = 0;
     virtual uint32_t payloadSize() const = 0;
-    virtual uint32_t chunkOffset (const SysexBody& body) const;
-    virtual uint32_t chunkLength (const SysexBody& body) const;
+    // Read from a chunk body at least dataStart bytes long.
+    virtual uint32_t chunkOffset (const SysexView& body) const;
+    virtual uint32_t chunkLength (const SysexView& body) const;
 
     // Clears the payload, writes the pattern index into request bytes 6 and 7 and arms the
     // message. Sends nothing.
@@ -38,7 +40,7 @@ public:
     int64_t millisecondsSinceActivity() const noexcept;
 
     // Done, and the whole payload arrived with nothing refused.
-    bool transferSucceeded() const noexcept { return isDone() && ! failed.load(); }
+    bool transferSucceeded() const noexcept { return isDone() && ! hasFailed(); }
     uint32_t bytesReceived() const noexcept { return received.load(); }
 
     // Copies the payload out under its lock.
@@ -67,6 +69,6 @@ protected:
 private:
     void clearPayload();
     void noteActivity() noexcept;
-    std::atomic<bool> failed { false };
+    bool takeChunk (const SysexView& body);
     std::atomic<int64_t> lastActivityMs { 0 };
 };

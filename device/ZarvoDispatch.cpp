@@ -6,20 +6,33 @@
 
 void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
-    // MIDI clock is ignored outright.
-    if (! message.isSysEx() && message.getRawDataSize() > 0 && message.getRawData()[0] == 0xF8)
-        return;
-
-    for (auto* receiver : receiverMessages)
-        if (receiver->handleMessage (message))
+    // An exception leaving the MIDI input thread would end the program: whatever the device
+    // sent, the message is dropped instead.
+    try
+    {
+        // MIDI clock is ignored outright.
+        if (! message.isSysEx() && message.getRawDataSize() > 0 && message.getRawData()[0] == 0xF8)
             return;
 
-    // A generic reply that nobody claimed answers the last edit command or selection.
-    if (respondenceListener.handleMessage (message) && pendingAction != PendingAction::None)
-        startWorker ([this] { pendingActionWorker(); });
+        for (auto* receiver : receiverMessages)
+            if (receiver->handleMessage (message))
+                return;
 
-    if (! (message.isSysEx() && message.getSysExDataSize() > 16))
-        debugTrace ("Received undefined MIDI message: %s", message.getDescription().toRawUTF8());
+        // A generic reply that nobody claimed answers the last edit command or selection.
+        if (respondenceListener.handleMessage (message) && pendingAction != PendingAction::None)
+            startWorker ([this] { pendingActionWorker(); });
+
+        if (! (message.isSysEx() && message.getSysExDataSize() > 16))
+            debugTrace ("Received undefined MIDI message: %s", message.getDescription().toRawUTF8());
+    }
+    catch (const std::exception& e)
+    {
+        debugTrace ("Error handling incoming MIDI message: %s", e.what());
+    }
+    catch (...)
+    {
+        debugTrace ("Error handling incoming MIDI message");
+    }
 }
 
 void Zarvo::positionChanged (uint16_t position)

@@ -55,10 +55,10 @@ public:
         acknowledgeChunks = false;
     }
 
-    uint32_t chunkOffset (const SysexBody&) const override { return 0; }
-    uint32_t chunkLength (const SysexBody& body) const override
+    uint32_t chunkOffset (const SysexView&) const override { return 0; }
+    uint32_t chunkLength (const SysexView& body) const override
     {
-        return body.size() < 8 ? 0u : (uint32_t) body[6] + 128u * body[7];
+        return body.size < 8 ? 0u : (uint32_t) body.data[6] + 128u * body.data[7];
     }
 
     // The table's bytes live in the payload.

@@ -5,12 +5,21 @@
 
 ZarvoMessage::ZarvoMessage (SysexBody request) : requestBytes (std::move (request)) {}
 
+ZarvoMessage::SysexView ZarvoMessage::viewOf (const juce::MidiMessage& message) noexcept
+{
+    const auto size = message.getRawDataSize();
+    if (size < 2 || ! message.isSysEx())
+        return {};
+    const auto* raw = message.getRawData();
+    if (raw[size - 1] != 0xF7)
+        return {};
+    return { raw + 1, (size_t) size - 2, true };
+}
+
 SysexBody ZarvoMessage::bodyOf (const juce::MidiMessage& message)
 {
-    if (! message.isSysEx())
-        return {};
-    auto* data = message.getSysExData();
-    return SysexBody (data, data + message.getSysExDataSize());
+    const auto view = viewOf (message);
+    return SysexBody (view.data, view.data + view.size);
 }
 
 juce::MidiMessage ZarvoMessage::sysexOf (const SysexBody& body)
@@ -27,6 +36,7 @@ juce::MidiMessage ZarvoMessage::build()
         std::lock_guard<std::mutex> lock (stateMutex);
         done = false;
         pending = true;
+        failed = false;
         // Dropping the old promise wakes an earlier waiter with broken_promise; waitForResponse
         // turns that into the time-out it would have seen.
         promise = std::promise<int>();
@@ -38,13 +48,14 @@ juce::MidiMessage ZarvoMessage::build()
 
 bool ZarvoMessage::matchesAndCapture (const juce::MidiMessage& message)
 {
-    if (! message.isSysEx())
-        return false;
     if (done.load() || ! pending.load())
         return false;
+    const auto view = viewOf (message);
+    if (! view.whole)
+        return false;
 
-    auto* data = message.getSysExData();
-    const auto size = (size_t) message.getSysExDataSize();
+    const auto* data = view.data;
+    const auto size = view.size;
 
     std::lock_guard<std::mutex> lock (stateMutex);
     if (size != expectedReply.size())
@@ -82,6 +93,12 @@ void ZarvoMessage::complete()
         promiseSet = true;
         promise.set_value (1);
     }
+}
+
+void ZarvoMessage::completeAsFailed()
+{
+    failed = true;
+    complete();
 }
 
 bool ZarvoMessage::waitForResponse()
@@ -128,7 +145,7 @@ void ZarvoMessage::disarm()
 
 uint8_t ZarvoMessage::status() const { return replyByte ((size_t) ZarvoSysex::statusIndex); }
 
-bool ZarvoMessage::succeeded() const { return isDone() && status() == 0; }
+bool ZarvoMessage::succeeded() const { return isDone() && ! hasFailed() && status() == 0; }
 
 SysexBody ZarvoMessage::replyBytes() const
 {

@@ -45,7 +45,8 @@ public:
     bool isDone() const noexcept { return done.load(); }
     bool isPending() const noexcept { return pending.load(); }
 
-    // The byte at the status index of the last reply, and whether the message is done with 0.
+    // The byte at the status index of the last reply, and whether the message is done with 0
+    // (and was not ended as failed by its own handler).
     uint8_t status() const;
     bool succeeded() const;
 
@@ -59,6 +60,18 @@ public:
 
     const std::string& getName() const noexcept { return name; }
 
+    // The bytes between F0 and F7 of a whole system-exclusive message. Anything else has no
+    // body, also a sysex cut short: JUCE's parser hands on a lone F0 (size -1 to
+    // getSysExDataSize), or a sysex without its F7, when the next status byte interrupts one.
+    struct SysexView
+    {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        bool whole = false;
+    };
+    static SysexView viewOf (const juce::MidiMessage& message) noexcept;
+
+    // A copy of the body; empty for a message that has none.
     static SysexBody bodyOf (const juce::MidiMessage& message);
     static juce::MidiMessage sysexOf (const SysexBody& body);
 
@@ -70,6 +83,10 @@ protected:
     void setRequestByte (size_t index, uint8_t value);
     void setExpectedReply (SysexBody body, std::vector<int> variable);
     void armPermanently();   // receive-only: pending for good, never completes on a match
+
+    // Completes the message as failed: done and the waiter woken, but never succeeded().
+    void completeAsFailed();
+    bool hasFailed() const noexcept { return failed.load(); }
 
     std::string name;
     bool completeOnMatch = true;
@@ -84,5 +101,6 @@ private:
 
     std::atomic<bool> done { false };
     std::atomic<bool> pending { false };
+    std::atomic<bool> failed { false };
     std::atomic<int> replyTimeoutMs { 2500 };
 };

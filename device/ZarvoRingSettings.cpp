@@ -11,7 +11,10 @@ ZarvoRingSettings::ZarvoRingSettings() : ZarvoMessage (ZarvoSysex::sysexRingSett
 
 bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
 {
-    if (! isPending() || isDone() || ! message.isSysEx() || message.getSysExDataSize() < 5)
+    if (! isPending() || isDone())
+        return false;
+    const auto view = viewOf (message);
+    if (! view.whole || view.size < 5)
         return false;
 
     if (settingsReply.handleMessage (message) && settingsReply.status() == ZarvoSysex::statusBusy

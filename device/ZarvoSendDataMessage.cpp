@@ -68,7 +68,19 @@ bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
     }
 
     if (uploadDone.handleMessage (message))
-        complete();
+    {
+        // The device cannot hold the block yet: some of it never left.
+        const auto bytes = sent.load();
+        if (bytes < payloadSize())
+        {
+            debugTrace ("ERROR sending data! Upload done after %d of %d bytes", (int) bytes, (int) payloadSize());
+            completeAsFailed();
+        }
+        else
+        {
+            complete();
+        }
+    }
 
     // Anything else is taken too while the upload runs.
     return true;

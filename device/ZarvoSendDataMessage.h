@@ -10,7 +10,8 @@
 
 // A chunked upload: after the device accepts the request with status 0, every further status 0
 // brings the next chunk of at most 1024 bytes, then the end marker; the device's upload-done
-// message completes it. A non-zero status ends it at once (succeeded() is then false).
+// message completes it. A non-zero status, or an upload-done before every byte went out, ends it
+// at once as failed (succeeded() is then false).
 //
 // handleMessage runs on the MIDI input thread and sends the chunks from there. While the upload
 // is pending it takes every message offered to it.

@@ -110,7 +110,7 @@ int Zarvo::countInsertEffectUsers (std::set<int>* users)
     return count;
 }
 
-void Zarvo::collectInstrumentNames (std::vector<std::string>& names)
+void Zarvo::collectInstrumentNames (std::vector<std::string>& names, bool emptyWhenMissing)
 {
     names.clear();
     const auto index = currentPattern.load();
@@ -133,6 +133,9 @@ void Zarvo::collectInstrumentNames (std::vector<std::string>& names)
         // the file is found by its number, not by its place in the list.
         const int k = sound - PatternLimits::firstUserAudioSound;
         auto file = std::find_if (active.begin(), active.end(), [k] (const AudioFileEntry& e) { return e.index == k; });
-        names.push_back (file != active.end() ? file->name : std::string ("Audio file ") + std::to_string (k + 1));
+        if (file != active.end())
+            names.push_back (file->name);
+        else
+            names.push_back (emptyWhenMissing ? std::string() : std::string ("Audio file ") + std::to_string (k + 1));
     }
 }

@@ -117,7 +117,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onCommand (const SysexBody& body, 
             return startDownload (mem.activeAudioFileList.data(), mem.activeAudioFileList.size(), fault);
 
         case patternUpload:
-            return onUploadRequest (body);
+            return onUploadRequest (body, fault);
 
         case dataChunk:
             return onUploadChunk (body);
@@ -126,10 +126,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onCommand (const SysexBody& body, 
             return onUploadEnd();
 
         case setOscillator:
-            if (size != 9)
-                return status (statusIllegalDataSize);
-            seen.lastAnnounce = Observations::Announce { body[5], body[6], (uint16_t) fourteenBits (body, 7) };
-            return status (statusDone);
+            return onSetOscillator (body);
 
         case copyInstrument: case swapInstruments: case eraseInstrument:
         case copyPattern: case erasePattern: case renamePattern:
@@ -214,6 +211,11 @@ SysexBody ZarvoEmulatorCore::nextDownloadMessage()
     using Kind = ZarvoEmulatorFault::Kind;
     const auto& fault = download.fault;
     const auto size = (uint32_t) download.block.size();
+    if (fault && fault->kind == Kind::skipChunk && fault->value == download.chunksSent && download.next < size)
+    {
+        download.next += std::min (chunkSize, size - download.next);
+        ++download.chunksSent;
+    }
     const bool endNow = download.next >= size
                         || (fault && fault->kind == Kind::endTransferEarly && download.chunksSent >= fault->value);
     if (endNow)
@@ -246,6 +248,9 @@ SysexBody ZarvoEmulatorCore::nextDownloadMessage()
             case Kind::wrongChunkHeader:
                 chunk[3] = 0x64;
                 break;
+            case Kind::shortChunk:
+                chunk.pop_back();
+                break;
             default:
                 break;
         }
@@ -275,6 +280,37 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onEditorReply (uint8_t editorStatu
 }
 
 //==============================================================================
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onSetOscillator (const SysexBody& body)
+{
+    if (body.size() != 9)
+        return status (ZarvoSysex::statusIllegalDataSize);
+    const uint8_t instrument = body[5], part = body[6];
+    const auto value = (uint16_t) fourteenBits (body, 7);
+    seen.lastAnnounce = Observations::Announce { instrument, part, value };
+
+    // Parts 0 and 1 choose the instrument's sound; every other part only announces an upload.
+    if (part > 1)
+        return status (statusDone);
+    auto* record = currentRecord();
+    if (record == nullptr || instrument >= PatternLimits::instrumentCount)
+        return status (statusIllegalAddress);
+
+    uint16_t sound = value;
+    if (part == 0 && value > PatternLimits::soundOff)
+        return status (statusIllegalAddress);
+    // A user file comes as its place in the whole audio list, or, in the announce before an
+    // upload, as the sound number the instrument already holds.
+    if (part == 1 && value < PatternLimits::firstUserAudioSound)
+    {
+        const int active = mem.activateAudioFile (value);
+        if (active < 0)
+            return status (statusIllegalAddress);
+        sound = (uint16_t) (PatternLimits::firstUserAudioSound + active);
+    }
+    record->data.instruments[instrument].soundNumber.set (sound);
+    return status (statusDone);
+}
+
 PatternRecord* ZarvoEmulatorCore::currentRecord() noexcept
 {
     return mem.currentPattern < mem.patterns.size() ? &mem.patterns[mem.currentPattern] : nullptr;
@@ -295,14 +331,26 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onPatternRequest (const SysexBody&
     return startDownload (mem.dataPart ((size_t) pattern), sizeof (_DATA_PATTERN_BODY), fault);
 }
 
-ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadRequest (const SysexBody& body)
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadRequest (const SysexBody& body,
+                                                              const std::optional<ZarvoEmulatorFault>& fault)
 {
     if (body.size() != 8)
         return status (ZarvoSysex::statusIllegalDataSize);
     const int part = body[5], pattern = fourteenBits (body, 6);
     if (part > 1 || pattern >= (int) mem.patterns.size())
         return status (statusIllegalAddress);
-    upload = Upload { true, part, pattern };
+    upload = Upload { true, part, pattern, 0, fault };
+    return uploadReply();
+}
+
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::uploadReply()
+{
+    const auto& fault = upload.fault;
+    if (fault && fault->kind == ZarvoEmulatorFault::Kind::uploadDoneEarly && fault->value == upload.chunks)
+    {
+        upload = Upload {};
+        return { ZarvoSysex::sysexUploadDone };
+    }
     return status (statusDone);
 }
 
@@ -325,7 +373,8 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadChunk (const SysexBody& bo
 
     auto* part = upload.part == 0 ? mem.rhythmPart ((size_t) upload.pattern) : mem.dataPart ((size_t) upload.pattern);
     unpackSevenBit (part + offset, body.data() + 10, packedLength);
-    return status (statusDone);
+    ++upload.chunks;
+    return uploadReply();
 }
 
 ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadEnd()

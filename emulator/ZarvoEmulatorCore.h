@@ -98,6 +98,8 @@ private:
         bool active = false;
         int part = 0;       // 0 rhythm, 1 data
         int pattern = 0;
+        int chunks = 0;
+        std::optional<ZarvoEmulatorFault> fault;
     };
 
     std::optional<ZarvoEmulatorFault> takeFault (uint8_t command);
@@ -108,11 +110,14 @@ private:
 
     Replies onCommand (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
     Replies onPatternRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
-    Replies onUploadRequest (const SysexBody& body);
+    Replies onUploadRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
     Replies onUploadChunk (const SysexBody& body);
+    Replies uploadReply();   // status 0, or an upload-done the fault brings early
     Replies onUploadEnd();
     Replies onStepNote (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
     Replies onSelectInstrument (const SysexBody& body);
+    // A sound choice changes the instrument's sound number, as the device's own menu does.
+    Replies onSetOscillator (const SysexBody& body);
     Replies onSettingsRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
     Replies onSettingsUpload (const SysexBody& body);
     Replies onEffectsRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);

@@ -19,6 +19,9 @@ struct ZarvoEmulatorFault
         settingsLengthField, // settings reply: length field `value` in place of 191
         settingsPackedCount, // settings reply: `value` packed bytes in place of 219 (cut or zero-padded)
         effectsLength,       // effects reply: length field and packed data of `value` bytes in place of 66
+        skipChunk,           // download: chunk number `value` never goes out, the next follows (a hole)
+        shortChunk,          // download: chunk number `value` one packed byte short of its length field
+        uploadDoneEarly,     // upload: upload-done in place of the status 0 after `value` chunks
     };
 
     uint8_t command = 0;

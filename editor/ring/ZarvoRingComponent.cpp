@@ -35,7 +35,7 @@ int ZarvoRingComponent::getLevel (int index) const noexcept
     return index >= 0 && index < colouredCount ? levels[(size_t) index] : ZarvoConstants::ledNoColour;
 }
 
-void ZarvoRingComponent::setCount (int n)
+void ZarvoRingComponent::setCount (int n, bool selectOnDevice)
 {
     if (n < 1 || n > maxCount)
         return;
@@ -61,6 +61,11 @@ void ZarvoRingComponent::setCount (int n)
     if (selected < count)
     {
         repaint();
+        return;
+    }
+    if (! selectOnDevice)
+    {
+        showSelection (-1);
         return;
     }
     if (count - 1 < colouredCount)
@@ -105,6 +110,20 @@ void ZarvoRingComponent::setSelected (int index)
     if (index < 0 || index >= count)
         return;
     selected = index;
+    sendChangeMessage();
+    repaint();
+}
+
+void ZarvoRingComponent::showSelection (int index)
+{
+    if (index >= 0 && index < count)
+    {
+        setSelected (index);
+        return;
+    }
+    if (selected == -1)
+        return;
+    selected = -1;
     sendChangeMessage();
     repaint();
 }

@@ -96,7 +96,9 @@ juce::Image picture (const char* data, int size) { return juce::ImageCache::getF
 SettingsOwner kindOf (int item) { return settingsItem (item).kind; }
 } // namespace
 
-ZarvoSettingsComponent::ZarvoSettingsComponent (Zarvo& device) : zarvo (device)
+ZarvoSettingsComponent::ZarvoSettingsComponent (Zarvo& device)
+    : zarvo (device),
+      background ({ BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize })
 {
     const auto closeImage = picture (BinaryData::SettingsClose_png, BinaryData::SettingsClose_pngSize);
     closeButton.setStateImages (closeImage, picture (BinaryData::SettingsClose_Hover_png, BinaryData::SettingsClose_Hover_pngSize),
@@ -343,18 +345,8 @@ void ZarvoSettingsComponent::mouseUp (const juce::MouseEvent& e)
 
 void ZarvoSettingsComponent::paint (juce::Graphics& g)
 {
-    // The picture is twice the overlay's size; the cache decides how long it stays decoded.
-    const auto background = picture (BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize);
-
-    // The overlay is opaque, but the resampled last column of the half-size picture lets a little
-    // of what is behind show through: the picture's own edge colour goes underneath.
-    g.fillAll (background.isValid() ? background.getPixelAt (background.getWidth() - 1, 0) : juce::Colours::black);
-    if (background.isValid())
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::scale (0.5f));
-        g.drawImageAt (background, 0, 0);
-    }
+    if (! background.draw (g, getLocalBounds()))
+        g.fillAll (juce::Colours::black);   // opaque all the same
 
     const auto fillItem = [&] (int item, juce::Colour colour) {
         if (item >= 0 && item < (int) itemAreas.size())

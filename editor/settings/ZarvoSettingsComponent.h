@@ -2,6 +2,7 @@
 
 #include "LumoImageButton.h"
 #include "RingSettingsMap.h"
+#include "ZarvoBackgroundPicture.h"
 #include "ZarvoImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,6 +81,7 @@ private:
     void timerCallback() override;
 
     Zarvo& zarvo;
+    ZarvoBackgroundPicture background;
     int selectedItem = 0;
     int hoveredItem = 0;
     int sendPolls = 0;

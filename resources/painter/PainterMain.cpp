@@ -33,6 +33,29 @@ bool encode (const PictureSpec& spec, const juce::Image& image, juce::MemoryOutp
     return png.writeImageToStream (image, out);
 }
 
+// The first frame shows the main background at its shown size: a copy at that size spares the
+// program decoding the large picture and scaling it. It is made from the picture as the program
+// decodes it and scaled as the program would (over the picture's top-right colour, opaque), so
+// the window looks the same either way.
+const char* const shownSizeCopies[] = { "Background" };
+
+bool writeShownSizeCopy (const PictureSpec& spec, const juce::MemoryOutputStream& encoded, const juce::File& directory)
+{
+    const auto decoded = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
+    juce::Image shown (juce::Image::RGB, spec.width / 2, spec.height / 2, false, juce::SoftwareImageType());
+    if (decoded.isValid())
+    {
+        juce::Graphics g (shown);
+        g.fillAll (decoded.getPixelAt (decoded.getWidth() - 1, 0));
+        g.addTransform (juce::AffineTransform::scale (0.5f));
+        g.drawImageAt (decoded, 0, 0);
+    }
+    juce::MemoryOutputStream data;
+    juce::PNGImageFormat png;
+    return decoded.isValid() && png.writeImageToStream (shown, data)
+           && directory.getChildFile (juce::String (spec.name) + "AtShownSize.png").replaceWithData (data.getData(), data.getDataSize());
+}
+
 int run (const juce::File& directory)
 {
     if (! PainterFont::load())
@@ -66,6 +89,12 @@ int run (const juce::File& directory)
             std::fprintf (stderr, "zarvo_painter: cannot write %s\n", file.getFullPathName().toRawUTF8());
             return 1;
         }
+        for (const char* name : shownSizeCopies)
+            if (juce::String (name) == spec.name && ! writeShownSizeCopy (spec, data, directory))
+            {
+                std::fprintf (stderr, "zarvo_painter: cannot write the shown-size copy of %s\n", spec.name);
+                return 1;
+            }
     }
     const double writeMs = juce::Time::getMillisecondCounterHiRes() - writeStart;
 

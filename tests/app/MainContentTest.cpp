@@ -1,53 +1,27 @@
-#include "DeviceTestSupport.h"
-#include "MainContentComponent.h"
+#include "MainContentFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// The main window's content on a device object connected to the emulated device.
-class MainContent : public EmulatedDeviceTest
+class MainContent : public MainContentFixture
 {
 protected:
-    void SetUp() override
+    // The note messages the device received, in order.
+    std::vector<ZarvoEmulatorCore::Observations::Note> notesReceived() const
     {
-        makeDevice();
-        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
-        content = std::make_unique<MainContentComponent> (*zarvo);
-        content->askToSaveChanges = [this] { return answerSave; };
-        pumpFor (50);
-    }
-    void TearDown() override
-    {
-        content.reset();
-        EmulatedDeviceTest::TearDown();
-    }
-
-    PatternRecord deviceRecord()
-    {
-        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[zarvo->currentPattern]; });
+        std::vector<ZarvoEmulatorCore::Observations::Note> notes;
+        for (auto& m : device->received())
+        {
+            const auto* d = m.getSysExData();
+            if (m.isSysEx() && m.getSysExDataSize() == 8 && d[4] == ZarvoSysex::note)
+                notes.push_back ({ d[5], d[6], d[7] });
+        }
+        return notes;
     }
 
-    // Lets the upload that a control started finish.
-    bool settled() { return pumpUntil ([&] { return ! zarvo->isBusy(); }); }
-
-    void choose (juce::ComboBox& box, int id)
-    {
-        box.setSelectedId (id, juce::dontSendNotification);
-        content->comboBoxChanged (&box);
-        ASSERT_TRUE (settled());
-    }
-
-    void move (ZarvoStepperSlider& stepper, double value)
-    {
-        stepper.slider.setValue (value, juce::dontSendNotification);
-        content->sliderValueChanged (&stepper.slider);
-        ASSERT_TRUE (settled());
-    }
-
-    std::unique_ptr<MainContentComponent> content;
-    bool answerSave = true;
 };
+
 } // namespace
 
 TEST_F (MainContent, AfterConstructionItShowsTheCurrentPatternOfTheDevice)
@@ -129,23 +103,6 @@ TEST_F (MainContent, InstrumentEditsReachTheDevicesDataPart)
 
     choose (c.variationCombo, 1);
     EXPECT_FALSE (c.sideStepper.isVisible());
-}
-
-TEST_F (MainContent, AutosaveSendsItsEditModeAndStoresTheFlag)
-{
-    auto& c = *content;
-    const std::tuple<int, bool, uint8_t, uint8_t> cases[] = {
-        { 2, true, 0x7F, 0 },
-        { 1, true, 0x7E, 1 },
-        { 1, false, 0x7D, 1 },
-    };
-    for (auto [id, save, code, stored] : cases)
-    {
-        answerSave = save;
-        choose (c.autosaveCombo, id);
-        ASSERT_TRUE (pumpUntil ([&] { return device->observations().autosaveMode == code; })) << (int) code;
-        EXPECT_EQ (zarvo->patternStore[zarvo->currentPattern].data.autosave, stored);
-    }
 }
 
 TEST_F (MainContent, KeyboardNotesGoOutWithTheVelocityStepsValue)
@@ -242,4 +199,82 @@ TEST_F (MainContent, ALedColourChangesTheRingOnlyWithASelectedSegment)
 
     c.ledColourChanged (40);   // no such palette entry
     EXPECT_EQ (c.ring.getLevel (3), 5);
+}
+
+TEST_F (MainContent, ANoteOffGoesToTheInstrumentThatGotItsNoteOn)
+{
+    auto& c = *content;
+    zarvo->selectInstrument (2);
+    ASSERT_TRUE (settled());
+    c.keyboardState.noteOn (1, 60, 1.0f);
+    c.keyboardState.noteOn (1, 64, 1.0f);
+    zarvo->selectInstrument (5);   // the selection moves while both keys are down
+    ASSERT_TRUE (settled());
+    c.keyboardState.noteOff (1, 60, 0.0f);
+    c.keyboardState.noteOn (1, 67, 1.0f);
+    c.keyboardState.noteOff (1, 67, 0.0f);
+    c.keyboardState.noteOff (1, 64, 0.0f);
+
+    using Note = ZarvoEmulatorCore::Observations::Note;
+    const std::vector<Note> expected = { { 2, 60, 127 }, { 2, 64, 127 }, { 2, 60, 0 }, { 5, 67, 127 }, { 5, 67, 0 }, { 2, 64, 0 } };
+    ASSERT_TRUE (pumpUntil ([&] { return notesReceived().size() >= expected.size(); }));
+    EXPECT_EQ (notesReceived(), expected);
+}
+
+TEST_F (MainContent, TheRulerAndThePianoRollShowTheSameBarsWhicheverScrolls)
+{
+    auto& c = *content;
+    choose (c.stepQuantizeCombo, 2);
+    choose (c.barLengthCombo, 8);   // 4096 pixels: room to scroll
+    for (int x : { 700, 3000, 0, 9999 })
+    {
+        c.rulerViewport.setViewPosition (x, 0);   // what the mouse wheel over the ruler does
+        EXPECT_EQ (c.pianoRollViewport.getViewPositionX(), c.rulerViewport.getViewPositionX()) << x;
+        EXPECT_GT (c.pianoRollViewport.getViewPositionY(), 0) << "the roll keeps its rows";
+    }
+    c.pianoRollViewport.setViewPosition (1234, 300);
+    EXPECT_EQ (c.rulerViewport.getViewPositionX(), 1234);
+}
+
+TEST_F (MainContent, AUserFileMissingFromTheActiveListLeavesOnlyTheNumberInTheLabels)
+{
+    auto& c = *content;
+    const int inst = zarvo->selectedInstrument();
+    // Entry 3 of the active list is empty; entry 0 is a file.
+    for (auto [entry, expected] : { std::pair<int, const char*> { 3, "" }, { 0, "Kick_Long" } })
+    {
+        changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
+            d.instruments[inst].soundNumber.set ((uint16_t) (PatternLimits::firstUserAudioSound + entry));
+        });
+        reload();
+        const auto text = juce::String::formatted ("%02d ", inst + 1) + expected;
+        EXPECT_EQ (c.instrumentLabel.getText(), text);
+        EXPECT_EQ (c.topInstrumentLabel.getText(), text);
+    }
+    std::vector<std::string> names;
+    zarvo->collectInstrumentNames (names);
+    EXPECT_EQ (names[(size_t) inst], "Kick_Long");
+}
+
+TEST_F (MainContent, LoadingAPatternWhoseSelectionIsBeyondItsCountSendsNothing)
+{
+    auto& c = *content;
+    ASSERT_TRUE (settled());
+    changeDeviceData ([] (_DATA_PATTERN_BODY& d) {
+        d.instrumentCount = 2;   // 8 instruments
+        d.selectedInstrument = 20;
+    });
+    device->clearReceived();
+    reload();
+    pumpFor (100);
+
+    for (auto& m : device->received())
+        EXPECT_FALSE (m.isSysEx() && m.getSysExDataSize() > 4 && m.getSysExData()[4] == ZarvoSysex::selectInstrument)
+            << "a refresh sends no selection";
+    EXPECT_EQ (zarvo->patternStore[zarvo->currentPattern].data.selectedInstrument, 20);
+    EXPECT_EQ (deviceRecord().data.selectedInstrument, 20);
+    // The screen shows the device's selection; the 8-instrument ring has no segment for it.
+    EXPECT_TRUE (c.instrumentLabel.getText().startsWith ("21 "));
+    EXPECT_EQ (c.ring.getCount(), 8);
+    EXPECT_EQ (c.ring.getSelected(), -1);
 }

@@ -77,3 +77,28 @@ protected:
     std::unique_ptr<ZarvoEmulator> device = std::make_unique<ZarvoEmulator> (*bus);
     std::unique_ptr<Zarvo> zarvo;
 };
+
+inline std::vector<uint8_t> recordBytes (const PatternRecord& r) { return std::vector<uint8_t> (bytesOf (r), bytesOf (r) + sizeof (r)); }
+
+// The device object connected to the emulated device, its first downloads done.
+class ConnectedDeviceTest : public EmulatedDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    }
+
+    std::vector<uint8_t> deviceRecord (int index)
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
+    }
+
+    // Read under the store lock: the device object may be writing the record on another thread.
+    std::vector<uint8_t> storeRecord (int index)
+    {
+        auto lock = zarvo->lockStore();
+        return recordBytes (zarvo->patternStore[(size_t) index]);
+    }
+};

@@ -9,29 +9,9 @@ namespace
 using Fault = ZarvoEmulatorFault;
 using Kind = ZarvoEmulatorFault::Kind;
 
-std::vector<uint8_t> recordBytes (const PatternRecord& r) { return std::vector<uint8_t> (bytesOf (r), bytesOf (r) + sizeof (r)); }
-
-// The device object connected to the emulated device, its first downloads done.
-class Downloads : public EmulatedDeviceTest
+class Downloads : public ConnectedDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        makeDevice();
-        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
-    }
-
-    std::vector<uint8_t> deviceRecord (int index)
-    {
-        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
-    }
-
-    std::vector<uint8_t> storeRecord (int index)
-    {
-        auto lock = zarvo->lockStore();
-        return recordBytes (zarvo->patternStore[(size_t) index]);
-    }
-
     // Changes everything the device holds, so that a download that got through would show.
     void changeDeviceMemory()
     {
@@ -132,6 +112,10 @@ TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
         { "data status", { 0x00, Kind::answerStatus, 8, 3, 1 }, "Error receiving correct Data Pattern response!" },
         { "data chunk past the end", { 0x00, Kind::chunkOutOfBounds, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
         { "data ended early", { 0x00, Kind::endTransferEarly, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
+        { "rhythm with a hole", { 0x00, Kind::skipChunk, 0, 3 }, "Error receiving correct Rhythm Pattern response!" },
+        { "rhythm short chunk", { 0x00, Kind::shortChunk, 4, 3 }, "Error receiving correct Rhythm Pattern response!" },
+        { "data with a hole", { 0x00, Kind::skipChunk, 2, 3, 1 }, "Error receiving correct Data Pattern response!" },
+        { "data short last chunk", { 0x00, Kind::shortChunk, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
     };
     for (auto& c : cases)
     {

@@ -516,6 +516,7 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
         SysexBody request;
         uint32_t size;
         std::function<void (const SysexBody&)> check;
+        uint32_t nextOffset = 2048;
     } chunkCases[] = {
         { Kind::chunkOutOfBounds, 0x04, cmd (0x04), 6144,
           [] (const SysexBody& b) {
@@ -531,6 +532,21 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
               EXPECT_EQ (b[3], 0x64);
               EXPECT_EQ (b[4], 0x20);
           } },
+        { Kind::shortChunk, 0x02, cmd (0x02), 49000,
+          [] (const SysexBody& b) {
+              auto c = parseChunk (b);
+              ASSERT_TRUE (c);
+              EXPECT_EQ (c->offset, 1024u);
+              EXPECT_EQ (c->length, 1024u);
+              EXPECT_EQ (c->data.size(), 1023u);
+          } },
+        { Kind::skipChunk, 0x00, cmd (0x00, { 0, 3, 0 }), 9236,
+          [] (const SysexBody& b) {
+              auto c = parseChunk (b);
+              ASSERT_TRUE (c);
+              EXPECT_EQ (c->offset, 2048u) << "the chunk at 1024 never goes out";
+          },
+          3072 },
     };
     for (auto& c : chunkCases)
     {
@@ -542,7 +558,7 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
         c.check (bad[0]);
         auto afterBad = core.respond (ack);
         ASSERT_EQ (afterBad.size(), 1u);
-        EXPECT_EQ (parseChunk (afterBad[0])->offset, 2048u) << "the transfer goes on if the editor acknowledges";
+        EXPECT_EQ (parseChunk (afterBad[0])->offset, c.nextOffset) << "the transfer goes on if the editor acknowledges";
     }
 
     core.injectFault ({ 0x15, Kind::settingsLengthField, 190 });
@@ -571,6 +587,13 @@ TEST_F (EmulatorCore, InjectedFaultsProduceWhatTheyPromiseForTheRequestsTheyName
     ASSERT_EQ (answers.size(), 8u);
     EXPECT_EQ (answers[3], reply (9)) << "the third chunk";
     EXPECT_TRUE (std::equal (before.begin() + 2048, before.begin() + 3072, dataPartOf (core, 12).begin() + 2048));
+
+    // Upload-done after two chunks, in place of their status 0; the rest finds no upload.
+    core.injectFault ({ 0x01, Kind::uploadDoneEarly, 2 });
+    const auto doneEarly = upload (core, 1, 12, randomBlock (5440, 6));
+    EXPECT_EQ (doneEarly, (std::vector<SysexBody> { reply (0), reply (0), ZarvoSysex::sysexUploadDone, reply (10), reply (10),
+                                                    reply (10), reply (10) }));
+    EXPECT_FALSE (core.isUploading());
 }
 
 //==============================================================================
@@ -599,15 +622,27 @@ struct Collector : juce::MidiInputCallback
 };
 } // namespace
 
-TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+// The emulated device on a bus, with the editor's side of it opened and started by hand.
+class EmulatorOnTheBus : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        input = bus.openInput (0, &collector);
+        output = bus.openOutput (0);
+        ASSERT_TRUE (input && output);
+        input->start();
+    }
+
     VirtualMidiBus bus;
-    ZarvoEmulator device (bus);
+    ZarvoEmulator device { bus };
     Collector collector;
-    auto input = bus.openInput (0, &collector);
-    auto output = bus.openOutput (0);
-    ASSERT_TRUE (input && output);
-    input->start();
+    std::unique_ptr<MidiInputPort> input;
+    std::unique_ptr<MidiOutputPort> output;
+};
+
+TEST_F (EmulatorOnTheBus, ItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+{
 
     device.injectFault ({ 0x04, Kind::answerStatus, 126 });
     output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x04)));
@@ -631,4 +666,28 @@ TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
     EXPECT_EQ (device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[300].data.selectedInstrument; }), 7)
         << "an out-of-range selection is sent but not stored";
     EXPECT_EQ (device.countReceived (cmd (0x04)), 1);
+}
+
+TEST_F (EmulatorOnTheBus, HoldingFromARequestKeepsBackItsRepliesAndLaterOnesButNotTheEarlierOnes)
+{
+    device.holdRepliesFrom (cmd (0x1E));
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x18)));
+    ASSERT_TRUE (collector.waitFor (1));
+    EXPECT_FALSE (device.isHolding());
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x1E, { 0 })));
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x18)));
+    EXPECT_TRUE (device.isHolding());
+
+    // Sent as it stands, ahead of what is held.
+    device.sendMessageToEditor (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    ASSERT_TRUE (collector.waitFor (2));
+    device.holdReplies (false);
+    ASSERT_TRUE (collector.waitFor (4));
+
+    std::lock_guard<std::mutex> lock (collector.mutex);
+    ASSERT_EQ (collector.bodies.size(), 4u);
+    EXPECT_EQ (collector.bodies[0], reply (0));
+    EXPECT_TRUE (collector.bodies[1].empty()) << "the note, which is no system-exclusive message";
+    EXPECT_EQ (std::vector<uint8_t> (collector.bodies[2].begin(), collector.bodies[2].begin() + 5), cmd (0x1F));
+    EXPECT_EQ (collector.bodies[3], reply (0));
 }

@@ -1,56 +1,10 @@
-#include "SevenBitPacking.h"
-#include "Zarvo.h"
+#include "TransferTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <numeric>
 #include <thread>
 
 namespace
 {
-juce::MidiMessage sysex (const SysexBody& body) { return ZarvoMessage::sysexOf (body); }
-
-// Records what a message object sends back on its own.
-struct RecordingOutput : ZarvoOutput
-{
-    bool sendToDevice (const juce::MidiMessage& m) override
-    {
-        std::lock_guard<std::mutex> lock (mutex);
-        sent.push_back (ZarvoMessage::bodyOf (m));
-        return open;
-    }
-    bool isOutputOpen() const override { return open; }
-    size_t count (const SysexBody& body)
-    {
-        std::lock_guard<std::mutex> lock (mutex);
-        return (size_t) std::count (sent.begin(), sent.end(), body);
-    }
-
-    bool open = true;
-    std::mutex mutex;
-    std::vector<SysexBody> sent;
-};
-
-SysexBody chunk (uint32_t offset, const uint8_t* data, uint32_t length, uint32_t lengthField)
-{
-    SysexBody body = ZarvoSysex::command (ZarvoSysex::dataChunk, { (uint8_t) (offset & 0x7F), (uint8_t) ((offset >> 7) & 0x7F),
-                                                                   (uint8_t) ((offset >> 14) & 0x7F), (uint8_t) (lengthField & 0x7F),
-                                                                   (uint8_t) ((lengthField >> 7) & 0x7F) });
-    std::vector<uint8_t> packed (packedSize (length));
-    packSevenBit (packed.data(), data, length);
-    body.insert (body.end(), packed.begin(), packed.end());
-    return body;
-}
-
-std::vector<uint8_t> pattern (size_t size, int seed)
-{
-    std::vector<uint8_t> bytes (size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = (uint8_t) ((i * 31 + (size_t) seed * 7 + (i >> 8)) & 0xFF);
-    return bytes;
-}
-
-using DataDownload = ZarvoPatternReq<_DATA_PATTERN_BODY, 1>;
-
 struct DownloadFixture : ::testing::Test
 {
     DownloadFixture()
@@ -155,19 +109,6 @@ TEST_F (DownloadFixture, RefusesWhatIsNoChunkOfIt)
     EXPECT_EQ (output.count (ack), 0u);
 }
 
-TEST_F (DownloadFixture, AChunkPassingThePayloadsEndEndsTheTransferWithoutWritingIt)
-{
-    // The last chunk claims an offset that leaves room for only part of its data.
-    for (uint32_t offset : { 5000u, 5440u, 2000000u })
-    {
-        download.startRequest (5);
-        EXPECT_TRUE (download.handleMessage (sysex (chunk (offset, block.data(), 1024, 1024))));
-        EXPECT_TRUE (download.isDone()) << offset;
-        EXPECT_FALSE (download.transferSucceeded()) << offset;
-        EXPECT_EQ (payload(), std::vector<uint8_t> (5440, 0)) << offset;
-    }
-}
-
 TEST_F (DownloadFixture, NotPendingItTakesNothing)
 {
     download.disarm();
@@ -178,25 +119,27 @@ TEST_F (DownloadFixture, NotPendingItTakesNothing)
 TEST (EffectsDownload, CompletesOnItsOneUnacknowledgedReplyAndChecksTheLength)
 {
     const auto table = pattern (66, 3);
-    for (uint32_t lengthField : { 66u, 60u })
+    for (uint32_t lengthField : { 66u, 60u, 70u })
     {
         RecordingOutput output;
         ZarvoRequestEffects effects;
         effects.setOutput (&output);
         effects.build();
 
-        SysexBody reply = ZarvoSysex::command (ZarvoSysex::effectsReply, { 0, (uint8_t) (lengthField & 0x7F), (uint8_t) (lengthField >> 7) });
-        std::vector<uint8_t> packed (packedSize (66));
-        packSevenBit (packed.data(), table.data(), 66);
-        reply.insert (reply.end(), packed.begin(), packed.end());
+        const auto reply = withPacked (
+            ZarvoSysex::command (ZarvoSysex::effectsReply, { 0, (uint8_t) (lengthField & 0x7F), (uint8_t) (lengthField >> 7) }), table);
 
         EXPECT_TRUE (effects.handleMessage (sysex (reply)));
-        EXPECT_TRUE (effects.isDone());
-        EXPECT_EQ (effects.transferSucceeded(), lengthField == 66);
+        EXPECT_TRUE (effects.isDone()) << lengthField;
+        EXPECT_EQ (effects.transferSucceeded(), lengthField == 66) << lengthField;
         EXPECT_TRUE (output.sent.empty()) << "no acknowledgement";
-        std::vector<uint8_t> got (66);
+        // Only the bytes the length field claims, and nothing of a reply that claims more than
+        // it carries.
+        std::vector<uint8_t> got (66), taken (66, 0);
+        if (lengthField <= 66)
+            std::copy (table.begin(), table.begin() + lengthField, taken.begin());
         effects.readPayload (got.data(), 66);
-        EXPECT_EQ (got, table);
+        EXPECT_EQ (got, taken) << lengthField;
     }
 }
 
@@ -288,11 +231,7 @@ namespace
 {
 SysexBody settingsReply (const std::vector<uint8_t>& block, uint8_t lo, uint8_t hi)
 {
-    SysexBody body = ZarvoSysex::command (ZarvoSysex::ringSettingsData, { 0, lo, hi });
-    std::vector<uint8_t> packed (packedSize ((uint32_t) block.size()));
-    packSevenBit (packed.data(), block.data(), (uint32_t) block.size());
-    body.insert (body.end(), packed.begin(), packed.end());
-    return body;
+    return withPacked (ZarvoSysex::command (ZarvoSysex::ringSettingsData, { 0, lo, hi }), block);
 }
 } // namespace
 

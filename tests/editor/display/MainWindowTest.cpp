@@ -41,6 +41,8 @@ TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatDisconnect
                juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasCloseButton);
     EXPECT_EQ (window->getBackgroundColour(), juce::Colour (0xffd3d3d3));
 
+    ASSERT_NE (app.getEventQueueWatch(), nullptr) << "a close request must not wait in Xlib's queue";
+
     auto* content = dynamic_cast<MainContentComponent*> (window->getContentComponent());
     ASSERT_NE (content, nullptr);
     EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 1149, 700));
@@ -121,4 +123,36 @@ TEST (MainContent, PaintsTheBackgroundPictureAtHalfSizeOverItsWholeArea)
             }
         }
     EXPECT_GT (compared, 10000);
+}
+
+namespace
+{
+// The content as it was painted before its background was kept ready: the large picture fetched
+// from the image cache and scaled by half at every paint.
+struct ContentPaintedTheOldWay : MainContentComponent
+{
+    using MainContentComponent::MainContentComponent;
+    void paint (juce::Graphics& g) override
+    {
+        const auto picture = juce::ImageCache::getFromMemory (BinaryData::Background_png, BinaryData::Background_pngSize);
+        g.addTransform (juce::AffineTransform::scale (0.5f));
+        g.drawImageAt (picture, 0, 0);
+    }
+};
+} // namespace
+
+TEST (MainContent, PaintedWindowIsUnchangedFromTheOneThatScaledTheLargePictureAtEveryPaint)
+{
+    MainContentComponent content (Zarvo::getInstance());
+    ContentPaintedTheOldWay before (Zarvo::getInstance());
+    // Over the window's own light grey, as on screen; children and all.
+    const auto window = [] (juce::Component& c) {
+        return PaintProbe::paintOnGround (1149, 700, 1.0f, juce::Colour (0xffd3d3d3),
+                                          [&] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
+    };
+    const auto reference = window (before);
+    EXPECT_EQ (PaintProbe::countDifferences (window (content), reference, 2), 0);
+    // And again once the cache has let go of the large picture.
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_EQ (PaintProbe::countDifferences (window (content), reference, 2), 0);
 }
