@@ -645,7 +645,9 @@ TEST_F (OscPanel, ChoosingASoundSendsSetOscillatorAndTheRefreshBringsBackTheDevi
         const auto uploads = emulated.observations().uploadsCompleted;
         const auto downloads = emulated.observations().downloadsCompleted;
 
+        emulated.clearReceived();
         choose (panel.soundCombo, c.itemId);
+        ASSERT_TRUE (pumpUntil ([&] { return emulated.countReceived (ZarvoSysex::command (ZarvoSysex::setOscillator, { selected, c.part, (uint8_t) (c.value & 0x7F), (uint8_t) (c.value >> 7) })) == 1; }));
         const auto announce = emulated.observations().lastAnnounce;
         ASSERT_TRUE (announce.has_value());
         EXPECT_EQ (*announce, (ZarvoEmulatorCore::Observations::Announce { selected, c.part, c.value })) << c.itemId;
