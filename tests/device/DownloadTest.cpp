@@ -141,6 +141,12 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
     zarvo->getActiveAudioFiles (active);
     const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
     const auto effects = zarvo->effectTypeTable();
+    // A failed audio list download prints the list it keeps.
+    std::string filesPrinted, activePrinted;
+    for (auto& e : files)
+        filesPrinted += "AudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
+    for (auto& e : active)
+        activePrinted += "ActiveAudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
 
     struct Case
     {
@@ -148,6 +154,7 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         Fault fault;
         std::function<void()> run;
         const char* error;
+        std::string printed = {};
     } cases[] = {
         { "names status", { 0x04, Kind::answerStatus, 6 }, [&] { zarvo->requestPatternNames (false); },
           "Error receiving correct Pattern Name List response!" },
@@ -162,11 +169,11 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         { "effects status", { 0x1E, Kind::answerStatus, 6 }, [&] { zarvo->requestEffects(); },
           "Error receiving correct Effects response!" },
         { "audio list status", { 0x02, Kind::answerStatus, 6 }, [&] { zarvo->requestAudioFileList(); },
-          "Error receiving Audio file list response!" },
+          "Error receiving Audio file list response!", filesPrinted },
         { "audio list chunk past the end", { 0x02, Kind::chunkOutOfBounds, 10 }, [&] { zarvo->requestAudioFileList(); },
-          "Error receiving Audio file list response!" },
+          "Error receiving Audio file list response!", filesPrinted },
         { "active list ended early", { 0x0B, Kind::endTransferEarly, 4 }, [&] { zarvo->requestActiveAudioFileList(); },
-          "Error receiving Audio file list response!" },
+          "Error receiving Audio file list response!", activePrinted },
     };
     for (auto& c : cases)
     {
@@ -183,7 +190,7 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         catch (const std::runtime_error&)
         {
         }
-        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), c.printed) << c.what;
         EXPECT_EQ (zarvo->getLastError(), c.error) << c.what;
 
         std::vector<std::string> namesNow;
@@ -268,7 +275,24 @@ TEST_F (Downloads, SettingCurrentPatternLoadsItAndSendsAChangeMessage)
 
 TEST_F (Downloads, ACurrentPatternReportOutOfRangeIsIgnored)
 {
+    struct Reported : ZarvoListener
+    {
+        void currentPatternChanged (uint16_t p) override { patterns.push_back (p); }
+        std::vector<uint16_t> patterns;   // written on the MIDI input thread, read once it is idle
+    } reported;
+    zarvo->addListener (&reported);
+    device->clearReceived();
+
     device->reportCurrentPattern (384);
+    device->reportCurrentPattern (16383);
+    device->reportPosition (77);   // reports are handled in order: once this is in, so are they
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->positionMessage.position == 77; }));
+    pumpFor (50);
+    EXPECT_EQ (zarvo->currentPattern, 0);
+    EXPECT_TRUE (reported.patterns.empty());
+    EXPECT_TRUE (device->received().empty()) << "nothing is downloaded for it";
+    zarvo->removeListener (&reported);
+
     device->reportCurrentPattern (20);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 20; }));
     ASSERT_TRUE (pumpUntil ([&] { return storeRecord (20) == deviceRecord (20); }))
