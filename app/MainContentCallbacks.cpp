@@ -5,29 +5,17 @@
 #include "ZarvoInstrumentListComponent.h"
 #include "ZarvoPatternListComponent.h"
 
+#include <optional>
+#include <utility>
+
 void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
 {
     applyLayoutChoice (box);
     const int id = box->getSelectedId();
-    const int inst = currentInstrument();
-    // The per-instrument arrays hold instruments 0 to 31; the 33rd has no byte there to write.
-    const bool instrumentHasBytes = inst < PatternLimits::instrumentArraySize;
 
     if (box == &autosaveCombo)
     {
-        const bool off = id == 2;
-        uint8_t code = 0x7F;
-        if (! off)
-        {
-            const bool save = askToSaveChanges ? askToSaveChanges()
-                                               : juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, "Save changes",
-                                                                                     "Would you like to save current changes?", "Save",
-                                                                                     "Discard", this, nullptr);
-            code = save ? 0x7E : 0x7D;
-        }
-        device.sendEditMode (code);
-        if (auto* record = currentRecord())
-            record->data.autosave = off ? 0 : 1;
+        chooseAutosave (id == 2);
         return;
     }
 
@@ -35,15 +23,18 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     {
         if (auto* rhythm = currentRhythm())
         {
-            const auto value = (uint8_t) (id - 1);
-            if (box == &barLengthCombo)
-                rhythm->barLength = value;
-            else if (box == &quantizeCombo)
-                rhythm->quantize = value;
-            else if (box == &durationCombo)
-                rhythm->duration = value;
-            else
-                rhythm->stepQuantize = value;
+            {
+                auto lock = device.lockStore();
+                const auto value = (uint8_t) (id - 1);
+                if (box == &barLengthCombo)
+                    rhythm->barLength = value;
+                else if (box == &quantizeCombo)
+                    rhythm->quantize = value;
+                else if (box == &durationCombo)
+                    rhythm->duration = value;
+                else
+                    rhythm->stepQuantize = value;
+            }
             device.sendRhythmPattern();
         }
         if (box == &stepQuantizeCombo)
@@ -55,22 +46,61 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     if (record == nullptr)
         return;
     auto& data = record->data;
+    const int inst = currentInstrument();
+    // The per-instrument arrays hold instruments 0 to 31; the 33rd has no byte there to write.
+    const bool instrumentHasBytes = inst < PatternLimits::instrumentArraySize;
 
-    if (box == &instrumentCountCombo)
+    std::optional<DataPart> part;
     {
-        data.instrumentCount = (uint8_t) juce::jmax (0, box->indexOfItemId (id));
-        device.sendDataPattern (DataPart::PatternSettings);
+        auto lock = device.lockStore();
+        if (box == &instrumentCountCombo)
+        {
+            data.instrumentCount = (uint8_t) juce::jmax (0, box->indexOfItemId (id));
+            part = DataPart::PatternSettings;
+        }
+        else if (box == &channelCombo && instrumentHasBytes)
+        {
+            data.midiChannel[inst] = (uint8_t) (id - 1);
+            part = DataPart::InstrumentSettings;
+        }
+        else if (box == &variationCombo && instrumentHasBytes)
+        {
+            data.variation[inst] = (uint8_t) (id - 1);
+            part = DataPart::InstrumentSettings;
+        }
     }
-    else if (box == &channelCombo && instrumentHasBytes)
+    if (part)
+        device.sendDataPattern (*part);
+}
+
+void MainContentComponent::chooseAutosave (bool off)
+{
+    uint8_t code = 0x7F;
+    if (! off)
     {
-        data.midiChannel[inst] = (uint8_t) (id - 1);
-        device.sendDataPattern (DataPart::InstrumentSettings);
+        // The prompt runs a modal loop: a refresh may come and go, or the window with it.
+        juce::Component::SafePointer<MainContentComponent> self (this);
+        const int answer = runSavePrompt();
+        if (self == nullptr || answer == savePromptNoAnswer)
+            return;
+        code = answer == savePromptSave ? 0x7E : 0x7D;
     }
-    else if (box == &variationCombo && instrumentHasBytes)
+    device.sendEditMode (code);
+    // A refresh during the prompt showed the record as it was; show what was chosen.
+    autosaveCombo.setSelectedId (off ? 2 : 1, juce::dontSendNotification);
+    if (auto* record = currentRecord())
     {
-        data.variation[inst] = (uint8_t) (id - 1);
-        device.sendDataPattern (DataPart::InstrumentSettings);
+        auto lock = device.lockStore();
+        record->data.autosave = off ? 0 : 1;
     }
+}
+
+int MainContentComponent::runSavePrompt()
+{
+    juce::AlertWindow prompt ("Save changes", "Would you like to save current changes?", juce::MessageBoxIconType::NoIcon, this);
+    prompt.addButton ("Save", savePromptSave, juce::KeyPress (juce::KeyPress::returnKey));
+    prompt.addButton ("Discard", savePromptDiscard, juce::KeyPress (juce::KeyPress::escapeKey));
+    return prompt.runModalLoop();
 }
 
 void MainContentComponent::sliderValueChanged (juce::Slider* slider)
@@ -89,38 +119,38 @@ void MainContentComponent::sliderValueChanged (juce::Slider* slider)
         const int inst = currentInstrument();
         if (record == nullptr || inst >= PatternLimits::instrumentArraySize)
             return;
-        auto& data = record->data;
-        const bool side = slider == &sideStepper.slider;
-        if (data.variation[inst] == 1)
-            (side ? data.sidePitchVariation : data.bottomPitchVariation)[inst] = (uint8_t) (int) (value + 12);
-        else if (data.variation[inst] == 2)
-            (side ? data.sideLevelVariation : data.bottomLevelVariation)[inst] = (uint8_t) (int) (value + 100);
-        else
-            return;
+        {
+            auto lock = device.lockStore();
+            auto& data = record->data;
+            const bool side = slider == &sideStepper.slider;
+            if (data.variation[inst] == 1)
+                (side ? data.sidePitchVariation : data.bottomPitchVariation)[inst] = (uint8_t) (int) (value + 12);
+            else if (data.variation[inst] == 2)
+                (side ? data.sideLevelVariation : data.bottomLevelVariation)[inst] = (uint8_t) (int) (value + 100);
+            else
+                return;
+        }
         device.sendDataPattern (DataPart::InstrumentSettings);
         return;
     }
 
     auto* rhythm = currentRhythm();
-    if (slider == &swingStepper.slider && rhythm != nullptr)
+    const bool lastStep = slider == &lastStepStepper.slider;
+    if (rhythm != nullptr && (slider == &swingStepper.slider || slider == &tempoStepper.slider || lastStep))
     {
-        rhythm->swing = (int8_t) (int) value;
-        device.sendRhythmPattern();
-    }
-    else if (slider == &tempoStepper.slider && rhythm != nullptr)
-    {
-        rhythm->tempo.set ((int16_t) (int) (value * 10.0));
-        device.sendRhythmPattern();
-    }
-    else if (slider == &lastStepStepper.slider)
-    {
-        if (rhythm != nullptr)
         {
-            rhythm->lastStep = (uint8_t) ((int) value - 1);
-            device.sendRhythmPattern();
+            auto lock = device.lockStore();
+            if (slider == &swingStepper.slider)
+                rhythm->swing = (int8_t) (int) value;
+            else if (slider == &tempoStepper.slider)
+                rhythm->tempo.set ((int16_t) (int) (value * 10.0));
+            else
+                rhythm->lastStep = (uint8_t) ((int) value - 1);
         }
-        applyLastStep();
+        device.sendRhythmPattern();
     }
+    if (lastStep)
+        applyLastStep();
 }
 
 void MainContentComponent::sliderDragEnded (juce::Slider* slider)
@@ -200,10 +230,17 @@ void MainContentComponent::openListWindow (juce::Component* content, const juce:
 
 void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int, int note, float)
 {
-    device.sendNote ((uint8_t) note, currentInstrument(), (uint8_t) (int) velocityStepper.slider.getValue());
+    const auto inst = currentInstrument();
+    if (juce::isPositiveAndBelow (note, (int) noteInstruments.size()))
+        noteInstruments[(size_t) note] = inst;
+    device.sendNote ((uint8_t) note, inst, (uint8_t) (int) velocityStepper.slider.getValue());
 }
 
 void MainContentComponent::handleNoteOff (juce::MidiKeyboardState*, int, int note, float)
 {
-    device.sendNote ((uint8_t) note, currentInstrument(), 0);
+    // The note-off goes where the note-on went, whatever is selected now.
+    int inst = currentInstrument();
+    if (juce::isPositiveAndBelow (note, (int) noteInstruments.size()) && noteInstruments[(size_t) note] >= 0)
+        inst = std::exchange (noteInstruments[(size_t) note], -1);
+    device.sendNote ((uint8_t) note, (uint8_t) inst, 0);
 }

@@ -3,6 +3,7 @@
 #include "MainLayout.h"
 #include "Zarvo.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -17,7 +18,7 @@ juce::Rectangle<int> boundsOf (std::string_view id)
     return { e.x, e.y, e.w, e.h };
 }
 
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
 void addItems (juce::ComboBox& box, const juce::StringArray& texts, int firstId = 1)
 {
@@ -30,6 +31,8 @@ const juce::Colour transparent (0x00000000);
 
 MainContentComponent::MainContentComponent (Zarvo& d)
     : device (d),
+      background ({ BinaryData::Background_png, BinaryData::Background_pngSize },
+                  { BinaryData::BackgroundAtShownSize_pixels, BinaryData::BackgroundAtShownSize_pixelsSize }),
       arpPanel (d),
       accelPanel (d),
       ring (d),
@@ -48,8 +51,10 @@ MainContentComponent::MainContentComponent (Zarvo& d)
       scalePanel (d, keyboardState),
       modPanels { { d, 0 }, { d, 1 }, { d, 2 }, { d, 3 }, { d, 4 }, { d, 5 } }
 {
+    noteInstruments.fill (-1);
     device.addChangeListener (this);
     setSize (zarvo::layout::contentWidth, zarvo::layout::contentHeight);
+    setOpaque (true);
 
     configureLabel (patternNumberLabel, 28.0f, juce::Colour (0xff66696d), "---");
     addAndMakeVisible (patternNumberLabel);
@@ -160,6 +165,7 @@ MainContentComponent::MainContentComponent (Zarvo& d)
     rulerViewport.setBounds (boundsOf ("rulerViewport"));
     rulerViewport.setViewedComponent (&ruler, false);
     rulerViewport.setScrollBarsShown (false, false, false, true);
+    rulerViewport.addListener (this);
     addAndMakeVisible (rulerViewport);
 
     keyboard.setBounds (boundsOf ("keyboard"));
@@ -295,17 +301,21 @@ void MainContentComponent::resized()
 
 void MainContentComponent::paint (juce::Graphics& g)
 {
-    // The picture is twice the window's size, fetched from the cache at every paint: the cache,
-    // not this component, decides how long the decoded picture stays.
-    const auto background = picture (BinaryData::Background_png, BinaryData::Background_pngSize);
-    if (background.isNull())
-        return;
-    g.addTransform (juce::AffineTransform::scale (0.5f));
-    g.drawImageAt (background, 0, 0);
+    // Opaque, so the window does not paint its own background under it first.
+    if (! background.draw (g, getLocalBounds()))
+        g.fillAll (juce::Colours::lightgrey);
 }
 
-void MainContentComponent::viewportAreaChanged (ZarvoViewport*, const juce::Rectangle<int>& area)
+void MainContentComponent::viewportAreaChanged (ZarvoViewport* viewport, const juce::Rectangle<int>& area)
 {
+    // Whichever of the two scrolled, the other follows; an unchanged position ends the echo.
+    if (viewport == &rulerViewport)
+    {
+        pianoRollViewport.setViewPosition (area.getX(), pianoRollViewport.getViewPositionY());
+        // The piano roll may stop short of where the ruler went.
+        rulerViewport.setViewPosition (pianoRollViewport.getViewPositionX(), rulerViewport.getViewPositionY());
+        return;
+    }
     keyboardViewport.setViewPosition (keyboardViewport.getViewPositionX(), area.getY());
     rulerViewport.setViewPosition (area.getX(), rulerViewport.getViewPositionY());
 }

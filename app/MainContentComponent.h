@@ -2,6 +2,7 @@
 
 #include "LumoImageButton.h"
 #include "LumoTextButton.h"
+#include "ZarvoBackgroundPicture.h"
 #include "ZarvoImageComponent.h"
 #include "ZarvoListener.h"
 #include "ZarvoStepperSlider.h"
@@ -29,6 +30,7 @@
 #include "ZarvoScaleModuleComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <memory>
 
 class Zarvo;
@@ -86,11 +88,18 @@ public:
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
-    // Answers the save prompt of the autosave choice: true for "Save". Tests replace it.
-    std::function<bool()> askToSaveChanges;
+    // The answers of the save prompt. A prompt that ends without a button (the program quits,
+    // the window goes) answers none of them, so Discard cannot share the framework's 0.
+    enum SavePromptResult
+    {
+        savePromptNoAnswer = 0,
+        savePromptSave = 1,
+        savePromptDiscard = 2,
+    };
 
     // The children, in construction order.
     Zarvo& device;
+    ZarvoBackgroundPicture background;
     std::unique_ptr<ZarvoSettingsComponent> settingsOverlay;
     ZarvoImageComponent midiLabelImage, bottomSideLabelImage;
     LumoTextButton patternNameButton;
@@ -113,8 +122,11 @@ public:
     ZarvoMidiKeyboard keyboard;
     ZarvoPianoRollView pianoRoll;
     ZarvoPRVRuler ruler;
+    // The ruler's viewport scrolls too (under the mouse wheel): it tells, like the piano
+    // roll's, so that the two always show the same bars.
     ZarvoViewport pianoRollViewport;
-    juce::Viewport keyboardViewport, rulerViewport;
+    juce::Viewport keyboardViewport;
+    ZarvoViewport rulerViewport;
     juce::Label instrumentLabel, topInstrumentLabel;
     juce::ComboBox channelCombo, variationCombo;
     ZarvoStepperSlider sideStepper, bottomStepper;
@@ -135,9 +147,15 @@ private:
     void onMessageThread (Fn&& fn);
     void openListWindow (juce::Component* content, const juce::String& title, juce::Component::SafePointer<juce::DialogWindow>& holder);
     void setSettingsPictures (const char* normal, int normalSize, const char* over, int overSize);
+    void chooseAutosave (bool off);
+    int runSavePrompt();
     PatternRecord* currentRecord();
     _RHYTHM_PATTERN_VER2* currentRhythm();
     uint8_t currentInstrument() const;
+
+    // The instrument each sounding key's note-on went to, so that its note-off follows it there
+    // even when the selection changed in between; -1 for a key not down. Message thread.
+    std::array<int, 128> noteInstruments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -7,6 +7,8 @@
 #include "ZarvoConstants.h"
 #include "zarvo_pictures.h"
 
+#include <cstring>
+
 namespace
 {
 // Steps per bar by STEP QUANTIZE id (0: nothing selected).
@@ -81,7 +83,7 @@ void MainContentComponent::refreshAll()
                 panel.updateFromDevice();
             accelPanel.updateFromDevice();
             arpPanel.updateFromDevice();
-            ring.setSelected (currentInstrument());
+            ring.showSelection (currentInstrument());
             break;
         }
         case ConnectionState::Connecting:
@@ -103,7 +105,11 @@ void MainContentComponent::refreshPatternSettings (const PatternRecord* record)
 {
     if (record == nullptr)
         return;
-    const auto& data = record->data;
+    // A copy, taken under the lock: the device object may replace the record meanwhile.
+    const auto data = [&] {
+        auto lock = device.lockStore();
+        return record->data;
+    }();
     const int inst = currentInstrument();
     const int pattern = device.currentPattern.load();
 
@@ -114,8 +120,9 @@ void MainContentComponent::refreshPatternSettings (const PatternRecord* record)
     const auto name = (size_t) pattern < names.size() ? juce::String (juce::CharPointer_UTF8 (names[(size_t) pattern].c_str())) : juce::String ("NO NAME");
     patternNameButton.setButtonText (name.substring (0, 16));
 
+    // A user file missing from the active list has no name: the labels keep the number only.
     std::vector<std::string> soundNames;
-    device.collectInstrumentNames (soundNames);
+    device.collectInstrumentNames (soundNames, true);
     const auto soundName = (size_t) inst < soundNames.size() ? juce::String (juce::CharPointer_UTF8 (soundNames[(size_t) inst].c_str()))
                                                               : juce::String();
     const auto text = juce::String::formatted ("%02d ", inst + 1) + soundName;
@@ -146,19 +153,27 @@ void MainContentComponent::refreshPatternSettings (const PatternRecord* record)
     autosaveCombo.setSelectedId (data.autosave != 0 ? 1 : 2, juce::dontSendNotification);
 
     ring.updateFromDevice();
-    ring.setSelected (data.selectedInstrument);
-
     const int countIndex = data.instrumentCount;
     instrumentCountCombo.setSelectedId (countIndex < instrumentCountCombo.getNumItems() ? instrumentCountCombo.getItemId (countIndex) : 0,
                                         juce::dontSendNotification);
+    // A refresh only shows: a selection beyond the pattern's count stays the device's, and the
+    // ring, which has no segment for it, selects none.
     if (instrumentCountCombo.getSelectedId() > 0)
-        ring.setCount (instrumentCountCombo.getSelectedId());
+        ring.setCount (instrumentCountCombo.getSelectedId(), false);
+    ring.showSelection (data.selectedInstrument);
 }
 
-void MainContentComponent::refreshRhythmHeader (const _RHYTHM_PATTERN_VER2* rhythm)
+void MainContentComponent::refreshRhythmHeader (const _RHYTHM_PATTERN_VER2* part)
 {
-    if (rhythm == nullptr)
+    if (part == nullptr)
         return;
+    // The header only, copied under the lock; the notes are the piano roll's.
+    _RHYTHM_PATTERN_VER2 header;
+    {
+        auto lock = device.lockStore();
+        std::memcpy (&header, part, RhythmPatternOffset::events);
+    }
+    const auto* rhythm = &header;
     barLengthCombo.setSelectedId (rhythm->barLength + 1, juce::dontSendNotification);
     applyLayoutChoice (&barLengthCombo);
     swingStepper.slider.setValue (rhythm->swing, juce::dontSendNotification);

@@ -6,6 +6,7 @@ ZarvoEditorApplication::ZarvoEditorApplication() = default;
 
 ZarvoEditorApplication::~ZarvoEditorApplication()
 {
+    eventQueueWatch.reset();
     mainWindow.reset();
     if (lookAndFeel != nullptr && &juce::Desktop::getInstance().getDefaultLookAndFeel() == lookAndFeel.get())
         juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
@@ -21,7 +22,9 @@ void ZarvoEditorApplication::initialise (const juce::String&)
 {
     if (lookAndFeel == nullptr)
         lookAndFeel = std::make_unique<ZarvoLookAndFeel>();
+    eventQueueWatch.reset();
     mainWindow.reset (new MainWindow (getApplicationName(), *lookAndFeel));
+    eventQueueWatch = std::make_unique<XEventQueueWatch> (*mainWindow);
 }
 
 void ZarvoEditorApplication::shutdown()
@@ -32,6 +35,7 @@ void ZarvoEditorApplication::shutdown()
         return;
 
     Zarvo::getInstance().disconnect();
+    eventQueueWatch.reset();
     mainWindow.reset();
 }
 

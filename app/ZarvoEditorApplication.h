@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XEventQueueWatch.h"
 #include "ZarvoLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,9 +35,12 @@ public:
     };
 
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+    const XEventQueueWatch* getEventQueueWatch() const noexcept { return eventQueueWatch.get(); }
 
 private:
     // Declared first so that it goes last, after the window, and before JUCE shuts down.
     std::unique_ptr<ZarvoLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
+    // Goes before the window it watches.
+    std::unique_ptr<XEventQueueWatch> eventQueueWatch;
 };

@@ -249,6 +249,12 @@ void VirtualMidiBus::recordOnWire (const juce::MidiMessage& message)
     wire.push_back (message);
 }
 
+void VirtualMidiBus::clearWireLog()
+{
+    std::lock_guard<std::mutex> lock (wireMutex);
+    wire.clear();
+}
+
 std::vector<juce::MidiMessage> VirtualMidiBus::wireLog() const
 {
     std::lock_guard<std::mutex> lock (wireMutex);

@@ -35,6 +35,8 @@ public:
     // not a peer was still there to take it.
     std::vector<juce::MidiMessage> wireLog() const;
     int countOnWire (const std::vector<uint8_t>& sysexBody) const;
+    // Forgets what the wire log holds; a long run keeps it from growing without end.
+    void clearWireLog();
 
     juce::StringArray getOutputNames() override;
     juce::StringArray getInputNames() override;

@@ -1,6 +1,8 @@
 #include "ZarvoEmulator.h"
 #include "ZarvoMessage.h"
 
+#include <algorithm>
+
 ZarvoEmulator::ZarvoEmulator (VirtualMidiBus& b, bool plugInNow) : bus (b)
 {
     if (plugInNow)
@@ -62,7 +64,13 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
     log.push_back (message);
     if (silent || ! message.isSysEx())
         return;
-    for (auto& reply : core.respond (ZarvoMessage::bodyOf (message)))
+    const auto body = ZarvoMessage::bodyOf (message);
+    if (holdFrom && body.size() >= holdFrom->size() && std::equal (holdFrom->begin(), holdFrom->end(), body.begin()))
+    {
+        holding = true;
+        holdFrom.reset();
+    }
+    for (auto& reply : core.respond (body))
     {
         if (holding)
             heldReplies.push_back (reply);
@@ -75,12 +83,25 @@ void ZarvoEmulator::holdReplies (bool hold)
 {
     std::lock_guard<std::mutex> lock (mutex);
     holding = hold;
+    holdFrom.reset();
     if (! hold)
     {
         for (auto& reply : heldReplies)
             sendLocked (reply);
         heldReplies.clear();
     }
+}
+
+void ZarvoEmulator::holdRepliesFrom (const SysexBody& requestPrefix)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    holdFrom = requestPrefix;
+}
+
+bool ZarvoEmulator::isHolding() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return holding;
 }
 
 void ZarvoEmulator::reportPosition (uint16_t position)

@@ -4,6 +4,7 @@
 #include "ZarvoEmulatorCore.h"
 
 #include <mutex>
+#include <optional>
 
 // The emulated device on a VirtualMidiBus: registers ports named "ZV-70" (output and input),
 // answers the protocol through its core, and records everything it receives.
@@ -28,6 +29,11 @@ public:
     // While held, replies are kept back; releasing sends them in order. Lets a test look at
     // the editor in the middle of an exchange.
     void holdReplies (bool hold);
+    // Starts holding at the first received system-exclusive message whose body begins with
+    // the prefix, before its own replies: the request that arms an exchange can go out while
+    // the replies to the requests before it still flow.
+    void holdRepliesFrom (const SysexBody& requestPrefix);
+    bool isHolding() const;
 
     // Reports the device sends on its own (each also changes what the device holds, as the
     // core's report functions say).
@@ -84,6 +90,7 @@ private:
     std::vector<juce::MidiMessage> log;
     bool silent = false;
     bool holding = false;
+    std::optional<SysexBody> holdFrom;
     std::vector<SysexBody> heldReplies;
     int outputId = 0, inputId = 0;
 };

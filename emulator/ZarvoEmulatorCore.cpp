@@ -126,10 +126,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onCommand (const SysexBody& body, 
             return onUploadEnd();
 
         case setOscillator:
-            if (size != 9)
-                return status (statusIllegalDataSize);
-            seen.lastAnnounce = Observations::Announce { body[5], body[6], (uint16_t) fourteenBits (body, 7) };
-            return status (statusDone);
+            return onSetOscillator (body);
 
         case copyInstrument: case swapInstruments: case eraseInstrument:
         case copyPattern: case erasePattern: case renamePattern:
@@ -283,6 +280,37 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onEditorReply (uint8_t editorStatu
 }
 
 //==============================================================================
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onSetOscillator (const SysexBody& body)
+{
+    if (body.size() != 9)
+        return status (ZarvoSysex::statusIllegalDataSize);
+    const uint8_t instrument = body[5], part = body[6];
+    const auto value = (uint16_t) fourteenBits (body, 7);
+    seen.lastAnnounce = Observations::Announce { instrument, part, value };
+
+    // Parts 0 and 1 choose the instrument's sound; every other part only announces an upload.
+    if (part > 1)
+        return status (statusDone);
+    auto* record = currentRecord();
+    if (record == nullptr || instrument >= PatternLimits::instrumentCount)
+        return status (statusIllegalAddress);
+
+    uint16_t sound = value;
+    if (part == 0 && value > PatternLimits::soundOff)
+        return status (statusIllegalAddress);
+    // A user file comes as its place in the whole audio list, or, in the announce before an
+    // upload, as the sound number the instrument already holds.
+    if (part == 1 && value < PatternLimits::firstUserAudioSound)
+    {
+        const int active = mem.activateAudioFile (value);
+        if (active < 0)
+            return status (statusIllegalAddress);
+        sound = (uint16_t) (PatternLimits::firstUserAudioSound + active);
+    }
+    record->data.instruments[instrument].soundNumber.set (sound);
+    return status (statusDone);
+}
+
 PatternRecord* ZarvoEmulatorCore::currentRecord() noexcept
 {
     return mem.currentPattern < mem.patterns.size() ? &mem.patterns[mem.currentPattern] : nullptr;

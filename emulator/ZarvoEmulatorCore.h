@@ -116,6 +116,8 @@ private:
     Replies onUploadEnd();
     Replies onStepNote (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
     Replies onSelectInstrument (const SysexBody& body);
+    // A sound choice changes the instrument's sound number, as the device's own menu does.
+    Replies onSetOscillator (const SysexBody& body);
     Replies onSettingsRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
     Replies onSettingsUpload (const SysexBody& body);
     Replies onEffectsRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);

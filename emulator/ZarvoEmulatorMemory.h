@@ -22,9 +22,11 @@ struct ZarvoEmulatorMemory
     std::array<uint8_t, effectTableSize> effectTable {};
     uint16_t currentPattern = 0;
 
-    // Deterministic content for tests: every part of every pattern differs, and the fields the
-    // editor reads hold values in their ranges (sounds below 539 or files of the active list,
-    // insert-effect slots 0-4, selected instrument 0-32, tempo 40.0-250.0). Names: some set,
+    // Deterministic content that looks like a device's: every part of every pattern differs, and
+    // every field the editor reads holds a value in its range. Each pattern has a drum kit and
+    // two melodic parts on its first eight instruments, with notes for each, named sounds, two
+    // insert effects in use, 8 to 32 instruments and a selected one among the first eight; the
+    // first pattern opens on its bass line. The effect table holds each effect's usual values. Names: some set,
     // some empty, one 16 bytes long, one with a Latin-1 byte. Audio lists: a few files with a
     // gap, one file disabled. The current pattern is 0, as the editor assumes at connection.
     static ZarvoEmulatorMemory withTestContent (uint32_t seed = 0x5A52564F);
@@ -39,6 +41,11 @@ struct ZarvoEmulatorMemory
     static PatternRecord blankPattern();
     // An instrument as the device leaves it after an erase.
     static _INSTRUMENT_ENTRY blankInstrument();
+
+    // Makes entry `index` of the audio file list active, as choosing it as a sound does: the
+    // entry of the active list with the file's name (without extension, cut to 16 bytes), else
+    // the first free one. -1 for an empty or missing entry or a full active list.
+    int activateAudioFile (int index);
 
     // Entries of the active audio file list that the test content fills; sound 539 + k names
     // entry k.

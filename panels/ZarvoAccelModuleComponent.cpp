@@ -1,5 +1,4 @@
 #include "ZarvoAccelModuleComponent.h"
-#include "ZarvoStoredChoice.h"
 
 #include <iterator>
 
@@ -47,7 +46,6 @@ ZarvoAccelModuleComponent::ZarvoAccelModuleComponent (Zarvo& d)
     std::array<juce::ComboBox, targetsPerAxis>* axes[] = { &xAxisBoxes, &yAxisBoxes };
     const size_t axisOffsets[] = { DataPatternOffset::accelerometerAxis1, DataPatternOffset::accelerometerAxis2 };
 
-    size_t b = 0;
     for (size_t axis = 0; axis < 2; ++axis)
     {
         for (size_t k = 0; k < (size_t) targetsPerAxis; ++k)
@@ -58,42 +56,19 @@ ZarvoAccelModuleComponent::ZarvoAccelModuleComponent (Zarvo& d)
             box.setBounds (63, firstRowY[axis] + rowStep * (int) k, 100, 17);
             box.addListener (this);
             addAndMakeVisible (box);
-            bindings[b++] = { &box, axisOffsets[axis] + k };
+            bindings.bind (box, ZarvoBinding::patternByte (axisOffsets[axis] + k, -1));
         }
     }
 }
 
-void ZarvoAccelModuleComponent::updateFromDevice()
-{
-    auto* data = currentDataPart();
-    if (data == nullptr)
-        return;
-    for (auto& binding : bindings)
-        ZarvoStoredChoice::show (*binding.box, bytesOf (*data)[binding.offset]);
-}
+void ZarvoAccelModuleComponent::updateFromDevice() { bindings.refresh(); }
 
-void ZarvoAccelModuleComponent::comboBoxChanged (juce::ComboBox* box)
-{
-    for (auto& binding : bindings)
-    {
-        if (binding.box != box)
-            continue;
-
-        auto* data = currentDataPart();
-        const auto value = ZarvoStoredChoice::storedValue (*box);
-        if (data == nullptr || ! value)
-            return;
-        bytesOf (*data)[binding.offset] = *value;
-        sendPart();
-        return;
-    }
-}
+void ZarvoAccelModuleComponent::comboBoxChanged (juce::ComboBox* box) { bindings.edit (box); }
 
 void ZarvoAccelModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
     // The strip between the two rows; the row captions are part of the window's background.
-    g.setColour (getColour());
-    g.fillRect (1, 83, getWidth() - 2, 16);
+    fillCaptionStrip (g, 83);
 }

@@ -28,15 +28,7 @@ public:
     juce::ComboBox& getYAxisBox (int k) { return yAxisBoxes[(size_t) k]; }
 
 private:
-    // A box and the byte of the data part that holds its choice.
-    struct Binding
-    {
-        juce::ComboBox* box;
-        size_t offset;
-    };
-
     std::array<juce::ComboBox, targetsPerAxis> xAxisBoxes, yAxisBoxes;
-    std::array<Binding, 2 * targetsPerAxis> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoAccelModuleComponent)
 };

@@ -1,6 +1,5 @@
 #include "ZarvoAccessModuleComponent.h"
 #include "ZarvoConstants.h"
-#include "ZarvoStoredChoice.h"
 #include "ZarvoTypeface.h"
 
 static_assert (ZarvoAccessModuleComponent::knobCount == PatternLimits::quickAccessKnobs);
@@ -24,57 +23,29 @@ ZarvoAccessModuleComponent::ZarvoAccessModuleComponent (Zarvo& d)
     for (int k = 0; k < knobCount; ++k)
     {
         auto& box = knobTargetBoxes[(size_t) k];
-        box.setBounds (4 + 67 * k, 34, 64, 16);
         int id = 1;
         for (auto* target : quickAccessTargets())
             box.addItem (target, id++);
-        box.setJustificationType (juce::Justification::centred);
-        box.addListener (this);
-        addAndMakeVisible (box);
+        addList (box, { 4 + 67 * k, 34, 64, 16 }, this);
+        // Three bytes per instrument, for all 33.
+        bindings.bind (box, ZarvoBinding::perInstrumentByte (DataPatternOffset::quickAccess + (size_t) k, knobCount,
+                                                             PatternLimits::instrumentCount, -1));
     }
 }
 
-uint8_t* ZarvoAccessModuleComponent::knobByte (size_t knob)
-{
-    auto* data = currentDataPart();
-    if (data == nullptr || knob >= (size_t) knobCount)
-        return nullptr;
-    // selectedInstrument() is within the 33 entries whatever the device stored.
-    return &data->quickAccess[device.selectedInstrument()][knob];
-}
+void ZarvoAccessModuleComponent::updateFromDevice() { bindings.refresh(); }
 
-void ZarvoAccessModuleComponent::updateFromDevice()
-{
-    for (size_t k = 0; k < knobTargetBoxes.size(); ++k)
-        if (auto* stored = knobByte (k))
-            ZarvoStoredChoice::show (knobTargetBoxes[k], *stored);
-}
-
-void ZarvoAccessModuleComponent::comboBoxChanged (juce::ComboBox* box)
-{
-    for (size_t k = 0; k < knobTargetBoxes.size(); ++k)
-    {
-        if (box != &knobTargetBoxes[k])
-            continue;
-
-        const auto value = ZarvoStoredChoice::storedValue (*box);
-        auto* stored = knobByte (k);
-        if (! value || stored == nullptr)
-            return;
-        *stored = *value;
-        sendPart();
-        return;
-    }
-}
+void ZarvoAccessModuleComponent::comboBoxChanged (juce::ComboBox* box) { bindings.edit (box); }
 
 void ZarvoAccessModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
     // The captions are the device's own names of its three knobs.
-    const int c = (getWidth() - 4) / 3;
     g.setColour (juce::Colour (captionColour));
     g.setFont (makeFont (15.0f));
+    juce::StringArray captions;
     for (int k = 0; k < knobCount; ++k)
-        g.drawText (deviceControlNames()[(size_t) k], k * c + 2, 20, c, 16, juce::Justification::centred, false);
+        captions.add (deviceControlNames()[(size_t) k]);
+    drawColumnCaptions (g, getWidth(), 20, captions);
 }

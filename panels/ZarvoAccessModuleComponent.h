@@ -29,9 +29,6 @@ public:
     static constexpr uint32_t captionColour = 0xff555555;
 
 private:
-    // The byte of knob k of the selected instrument in the current record, or null.
-    uint8_t* knobByte (size_t knob);
-
     std::array<juce::ComboBox, knobCount> knobTargetBoxes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoAccessModuleComponent)

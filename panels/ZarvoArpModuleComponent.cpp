@@ -1,5 +1,4 @@
 #include "ZarvoArpModuleComponent.h"
-#include "ZarvoStoredChoice.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -11,8 +10,6 @@ const char* const octaveNames[] = { "+1", "+2", "+3", "+4" };
 const char* const rateNames[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/8T", "1/16T" };
 constexpr int maxRepeatNotes = 8;
 constexpr int sequenceCount = 32;
-
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
 void addItems (juce::ComboBox& box, const juce::StringArray& items)
 {
@@ -39,6 +36,12 @@ juce::StringArray patternItems()
 }
 
 bool hasOctaveRange (int style) { return style >= ZarvoArpModuleComponent::up && style <= ZarvoArpModuleComponent::random; }
+
+// Each setting is a byte of the data part holding its item id - 1; the second list's byte depends
+// on the style.
+const auto modeByte = ZarvoBinding::patternByte (DataPatternOffset::arpeggiatorState);
+const auto noteCountByte = ZarvoBinding::patternByte (DataPatternOffset::arpeggiatorNoteCount, -1);
+const auto octaveRangeByte = ZarvoBinding::patternByte (DataPatternOffset::arpeggiatorOctaveRange, -1);
 
 constexpr uint32_t buttonCaptionColour = 0xffffffff;
 constexpr uint32_t stripCaptionColour = 0xff000000;
@@ -87,6 +90,10 @@ ZarvoArpModuleComponent::ZarvoArpModuleComponent (Zarvo& d)
         box->addListener (this);
     }
 
+    bindings.bind (styleBox, ZarvoBinding::patternByte (DataPatternOffset::arpeggiatorStyle, -1));
+    bindings.bind (rangeBox, octaveRangeByte);
+    bindings.bind (patternBox, ZarvoBinding::patternByte (DataPatternOffset::arpeggiatorPattern, -1));
+
     addAndMakeVisible (onButton);
     addAndMakeVisible (latchButton);
     addAndMakeVisible (offButton);
@@ -95,19 +102,7 @@ ZarvoArpModuleComponent::ZarvoArpModuleComponent (Zarvo& d)
     addChildComponent (patternBox);
 }
 
-std::optional<size_t> ZarvoArpModuleComponent::offsetOf (const juce::ComboBox* box) const
-{
-    if (box == &styleBox)
-        return DataPatternOffset::arpeggiatorStyle;
-    if (box == &patternBox)
-        return DataPatternOffset::arpeggiatorPattern;
-    if (box == &rangeBox)
-        return styleBox.getSelectedId() == repeat ? DataPatternOffset::arpeggiatorNoteCount
-                                                  : DataPatternOffset::arpeggiatorOctaveRange;
-    return std::nullopt;
-}
-
-void ZarvoArpModuleComponent::showMode (uint8_t mode)
+void ZarvoArpModuleComponent::showMode (int mode)
 {
     // A mode byte outside 0-2 leaves every button off.
     onButton.setToggleState (mode == modeOn, juce::dontSendNotification);
@@ -123,6 +118,7 @@ void ZarvoArpModuleComponent::rebuildStyleControls (juce::ComboBox* box)
     const int style = styleBox.getSelectedId();
     rangeBox.clear (juce::dontSendNotification);
     patternBox.clear (juce::dontSendNotification);
+    bindings.bind (rangeBox, style == repeat ? noteCountByte : octaveRangeByte);
 
     if (style == repeat || hasOctaveRange (style))
     {
@@ -131,11 +127,8 @@ void ZarvoArpModuleComponent::rebuildStyleControls (juce::ComboBox* box)
         rangeBox.setVisible (true);
         patternBox.setVisible (true);
 
-        if (auto* data = currentDataPart())
-        {
-            ZarvoStoredChoice::show (rangeBox, bytesOf (*data)[*offsetOf (&rangeBox)]);
-            ZarvoStoredChoice::show (patternBox, data->arpeggiatorPattern);
-        }
+        bindings.refresh (rangeBox);
+        bindings.refresh (patternBox);
     }
     else
     {
@@ -148,15 +141,12 @@ void ZarvoArpModuleComponent::rebuildStyleControls (juce::ComboBox* box)
 
 void ZarvoArpModuleComponent::updateFromDevice()
 {
-    auto* data = currentDataPart();
-    if (data == nullptr)
+    const auto mode = modeByte.read (device);
+    if (! mode)
         return;
-
-    showMode (data->arpeggiatorState);
-    ZarvoStoredChoice::show (styleBox, data->arpeggiatorStyle);
+    showMode (*mode);
+    bindings.refresh (styleBox);
     rebuildStyleControls (&styleBox);
-    ZarvoStoredChoice::show (rangeBox, bytesOf (*data)[*offsetOf (&rangeBox)]);
-    ZarvoStoredChoice::show (patternBox, data->arpeggiatorPattern);
 }
 
 void ZarvoArpModuleComponent::buttonClicked (juce::Button* button)
@@ -166,12 +156,9 @@ void ZarvoArpModuleComponent::buttonClicked (juce::Button* button)
     {
         if (button != modeButton)
             continue;
-
-        auto* data = currentDataPart();
-        if (data == nullptr)
+        if (! modeByte.write (device, mode))
             return;
-        data->arpeggiatorState = mode;
-        showMode (data->arpeggiatorState);
+        showMode (mode);
         sendPart();
         return;
     }
@@ -181,37 +168,20 @@ void ZarvoArpModuleComponent::comboBoxChanged (juce::ComboBox* box)
 {
     // A new style first brings its own dependent boxes, so a later write goes to the right byte.
     rebuildStyleControls (box);
-
-    const auto offset = offsetOf (box);
-    const auto value = box != nullptr ? ZarvoStoredChoice::storedValue (*box) : std::nullopt;
-    auto* data = currentDataPart();
-    if (! offset || ! value || data == nullptr)
-        return;
-
-    bytesOf (*data)[*offset] = *value;
-    sendPart();
+    bindings.edit (box);
 }
 
 void ZarvoArpModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
-    const int w = getWidth();
-    const int c = (w - 4) / 3;
-    g.setColour (getColour());
-    g.fillRect (1, 73, w - 2, 16);
+    fillCaptionStrip (g, 73);
 
     g.setFont (makeFont (18.0f));
     g.setColour (juce::Colour (buttonCaptionColour));
-    g.drawText ("ON", 2, 51, c, 16, juce::Justification::centred, false);
-    g.drawText ("LATCH", c + 2, 51, c, 16, juce::Justification::centred, false);
-    g.drawText ("OFF", 2 * c + 2, 51, c, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 51, { "ON", "LATCH", "OFF" });
 
     g.setColour (juce::Colour (stripCaptionColour));
-    g.drawText ("STYLE", 2, 73, c, 16, juce::Justification::centred, false);
-    if (rangeBox.isVisible())
-        g.drawText (styleBox.getSelectedId() == repeat ? "# NOTES" : "OCTAVE", c + 2, 73, c, 16,
-                    juce::Justification::centred, false);
-    if (patternBox.isVisible())
-        g.drawText ("PATTERN", 2 * c + 2, 73, c, 16, juce::Justification::centred, false);
+    const juce::String range = ! rangeBox.isVisible() ? "" : styleBox.getSelectedId() == repeat ? "# NOTES" : "OCTAVE";
+    drawColumnCaptions (g, getWidth(), 73, { "STYLE", range, patternBox.isVisible() ? "PATTERN" : "" });
 }

@@ -3,8 +3,6 @@
 #include "LumoImageButton.h"
 #include "ZarvoModuleComponent.h"
 
-#include <optional>
-
 // "ARPEGGIATOR": the current pattern's arpeggiator: its mode (on, latched, off), its style, and
 // the settings that depend on the style (notes and direction for Repeat, octave range for the
 // up, down, up-and-down and random styles, and the rhythm pattern for all of them but Sequence).
@@ -53,9 +51,7 @@ public:
     LumoImageButton& getOffButton() noexcept { return offButton; }
 
 private:
-    // The byte of the data part that holds a box's choice; the range box's depends on the style.
-    std::optional<size_t> offsetOf (const juce::ComboBox* box) const;
-    void showMode (uint8_t mode);
+    void showMode (int mode);
 
     juce::ComboBox styleBox, rangeBox, patternBox;
     LumoImageButton onButton, offButton, latchButton;

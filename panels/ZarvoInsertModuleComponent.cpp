@@ -2,6 +2,7 @@
 #include "ZarvoColourIds.h"
 #include "ZarvoConstants.h"
 #include "ZarvoModModuleComponent.h"
+#include "ZarvoRateNames.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -13,8 +14,6 @@ const char* const effectNames[ZarvoInsertModuleComponent::effectCount] = {
     "3 Band EQ",   "Talk Filter", "Sub Bass", "Pumper", "Compressor",
 };
 
-const char* const syncRateNames[] = { "1/32", "1/16", "1/4 T", "1/16 D", "1/8",     "1/2 T",
-                                      "1/8 D", "1/4", "1/4 D", "1/2",    "1/4 x 3", "1/4 x 4" };
 
 enum class Items
 {
@@ -27,28 +26,16 @@ enum class Items
     attack,       // Compressor
 };
 
-// Free rates from the first number to 50, the note values, then whole quarters 5 to 20.
-juce::StringArray rateList (int first)
-{
-    juce::StringArray names;
-    for (int i = first; i <= 50; ++i)
-        names.add (juce::String (i));
-    for (auto* n : syncRateNames)
-        names.add (n);
-    for (int i = 5; i <= 20; ++i)
-        names.add ("1/4 x " + juce::String (i));
-    return names;
-}
-
 juce::StringArray itemsOf (Items items)
 {
     switch (items)
     {
-        case Items::rateA: return rateList (1);
-        case Items::rateB: return rateList (0);
+        // Rate lists A (Phaser) and B (Flanger): free rates up to 50; the Pumper's, note values.
+        case Items::rateA: return ZarvoRateNames::freeThenSynced (1, 50);
+        case Items::rateB: return ZarvoRateNames::freeThenSynced (0, 50);
         case Items::phaserColour: return { "4 STG", "8 STG", "INV 4", "INV 8" };
         case Items::talkType: return { "iA", "UE", "UA", "oA" };
-        case Items::syncRates: return juce::StringArray (syncRateNames, (int) std::size (syncRateNames));
+        case Items::syncRates: return ZarvoRateNames::synced (4);
         case Items::attack: return { "Slow", "Fast" };
         case Items::none: break;
     }
@@ -94,13 +81,17 @@ const Param effectParams[ZarvoInsertModuleComponent::effectCount][ZarvoInsertMod
 
 constexpr size_t effectTableStride = 6;
 
-uint16_t toWord (double value) { return (uint16_t) juce::jlimit (0, 0xffff, (int) value); }
+// Words of the selected instrument's slot record; parameter k is at 2 + 2k.
+const auto typeWord = ZarvoBinding::insertEffectWord (InsertEffectOffset::type);
+constexpr size_t parameterOffset (int k) { return InsertEffectOffset::parameters + 2 * (size_t) k; }
+// The instrument's slot number, 4 for none.
+const auto slotByte = ZarvoBinding::instrumentByte (InstrumentEntryOffset::insertEffectSlot);
 } // namespace
 
 ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
     : ZarvoModuleComponent (d, (int) DataPart::InsertEffect, "INSERT EFFECT", juce::Justification::centred)
 {
-    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::InsertEffectIcon_png, BinaryData::InsertEffectIcon_pngSize));
+    icon.setImage (picture (BinaryData::InsertEffectIcon_png, BinaryData::InsertEffectIcon_pngSize));
     icon.setBounds (40, 26, 40, 31);
     addAndMakeVisible (icon);
 
@@ -108,19 +99,15 @@ ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
     for (int i = 0; i < effectCount; ++i)
         effectCombo.addItem (effectNames[i], i + 1);
     effectCombo.setSelectedId (offId, juce::dontSendNotification);
-    effectCombo.setJustificationType (juce::Justification::centred);
-    effectCombo.setBounds (12, 64, 100, 20);
-    effectCombo.addListener (this);
-    addAndMakeVisible (effectCombo);
+    addList (effectCombo, { 12, 64, 100, 20 }, this);
 
     const juce::Rectangle<int> listBounds[] = { { 1, 112, 40, 16 }, { 39, 112, 40, 16 } };
     for (int k = 0; k < paramListCount; ++k)
     {
         auto& combo = paramCombos[(size_t) k];
-        combo.setJustificationType (juce::Justification::centred);
-        combo.setBounds (listBounds[k]);
-        combo.addListener (this);
-        addChildComponent (combo);
+        addList (combo, listBounds[k], this, false);
+        // A list stores its item index, and only a new one is written and sent.
+        bindings.bind (combo, ZarvoBinding::insertEffectWord (parameterOffset (k), -1), true);
     }
 
     for (int k = 0; k < paramCount; ++k)
@@ -131,6 +118,7 @@ ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
         knob.setBounds (6 + 38 * k, 102, 30, 40);
         knob.addListener (this);
         addChildComponent (knob);
+        bindings.bind (knob, ZarvoBinding::insertEffectWord (parameterOffset (k)));
     }
 }
 
@@ -158,11 +146,8 @@ void ZarvoInsertModuleComponent::updateFromDevice()
     // A type the list does not have leaves the list without a selection rather than showing
     // "Off" for an instrument that holds a slot.
     int id = offId;
-    if (const auto* slot = device.selectedInsertEffect())
-    {
-        const int type = slot->type.get();
-        id = type < effectCount ? type + 1 : 0;
-    }
+    if (const auto type = typeWord.read (device))
+        id = *type < effectCount ? *type + 1 : 0;
     effectCombo.setSelectedId (id, juce::dontSendNotification);
     configureEffectControls (&effectCombo);
 }
@@ -188,8 +173,13 @@ void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
         for (int k = 0; k < paramCount; ++k)
             paramKnobs[(size_t) k].setVisible (params[k].kind == Param::knob);
         for (int k = 0; k < paramCount; ++k)
-            if (params[k].kind == Param::knob)
-                paramKnobs[(size_t) k].setRange (params[k].minimum, params[k].maximum, params[k].interval);
+        {
+            if (params[k].kind != Param::knob)
+                continue;
+            paramKnobs[(size_t) k].setRange (params[k].minimum, params[k].maximum, params[k].interval);
+            // A knob stores its value minus its minimum.
+            bindings.bind (paramKnobs[(size_t) k], ZarvoBinding::insertEffectWord (parameterOffset (k), -params[k].minimum));
+        }
 
         // Refilled without notification: a refresh never writes or sends.
         for (int k = 0; k < paramListCount; ++k)
@@ -200,8 +190,7 @@ void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
             list.clear (juce::dontSendNotification);
             list.addItemList (itemsOf (params[k].items), 1);
             list.setVisible (true);
-            // An index the list does not have shows as its last item.
-            list.setSelectedItemIndex (juce::jmin (words[k], list.getNumItems() - 1), juce::dontSendNotification);
+            ZarvoBindingTable::showChoice (list, *bindings.bindingOf (&list), words[k]);
         }
 
         for (int k = 0; k < paramCount; ++k)
@@ -219,22 +208,6 @@ void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
     repaint();
 }
 
-void ZarvoInsertModuleComponent::sliderValueChanged (juce::Slider* slider)
-{
-    for (int k = 0; k < paramCount; ++k)
-    {
-        auto& knob = paramKnobs[(size_t) k];
-        if (slider != &knob)
-            continue;
-        auto* slot = device.selectedInsertEffect();
-        if (slot == nullptr)
-            return;
-        slot->parameters[k].set (toWord (knob.getValue() - knob.getMinimum()));
-        sendThrottled();
-        return;
-    }
-}
-
 void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
 {
     for (int k = 0; k < paramListCount; ++k)
@@ -244,17 +217,8 @@ void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
             continue;
         // A late report from a list that the effect no longer uses must not write into the
         // parameter's word, which now belongs to a knob.
-        if (! list.isVisible())
-            return;
-        auto* slot = device.selectedInsertEffect();
-        const int index = list.getSelectedItemIndex();
-        if (slot == nullptr || index < 0)
-            return;
-        if (index != slot->parameters[k].get())
-        {
-            slot->parameters[k].set ((uint16_t) index);
-            sendPart();
-        }
+        if (list.isVisible())
+            bindings.edit (&list);
         return;
     }
 
@@ -270,27 +234,24 @@ void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
         return;
     }
 
-    auto* entry = selectedEntry();
-    if (entry == nullptr)
+    if (device.selectedInstrumentEntry() == nullptr)
         return;
     configureEffectControls (&effectCombo);
 
-    auto* slot = device.selectedInsertEffect();
-    if (slot == nullptr)
+    if (! typeWord.read (device))
     {
         const int free = device.findFreeInsertEffectSlot();
         if (free < PatternLimits::insertEffectSlots)
-            entry->insertEffectSlot = (uint8_t) free;
-        slot = device.selectedInsertEffect();
-        if (slot == nullptr)
+            slotByte.write (device, free);
+        if (! typeWord.read (device))
             return;
     }
 
     const int id = effectCombo.getSelectedId();
     if (id == offId)
-        entry->insertEffectSlot = PatternLimits::noInsertEffect;   // the slot's record stays as it was
+        slotByte.write (device, PatternLimits::noInsertEffect);   // the slot's record stays as it was
     else if (id >= 1 && id <= effectCount)
-        slot->type.set ((uint16_t) (id - 1));
+        typeWord.write (device, id - 1);
     else
         return;
 
@@ -322,9 +283,7 @@ void ZarvoInsertModuleComponent::sendPartLater() { device.sendInsertEffectDataLa
 void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
-    const int w = getWidth();
-    g.setColour (getColour());
-    g.fillRect (1, 86, w - 2, 16);
+    fillCaptionStrip (g, 86);
     g.setFont (makeFont (15.0f));
     g.drawText (juce::String (device.countInsertEffectUsers()) + "/4", 90, 21, 20, 16, juce::Justification::centred);
 
@@ -332,9 +291,7 @@ void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
     if (index < 0 || index >= ZarvoConstants::insertEffectLabelCount)
         return;
     g.setColour (juce::Colour (0xff000000));
-    const int c = (w - 4) / 3;
-    const juce::String* labels[] = { &insertEffectParamLabels1()[(size_t) index], &insertEffectParamLabels2()[(size_t) index],
-                                     &insertEffectParamLabels3()[(size_t) index] };
-    for (int k = 0; k < paramCount; ++k)
-        g.drawText (*labels[k], k * c + 2, 86, c, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 86,
+                        { insertEffectParamLabels1()[(size_t) index], insertEffectParamLabels2()[(size_t) index],
+                          insertEffectParamLabels3()[(size_t) index] });
 }

@@ -41,7 +41,6 @@ public:
     void paint (juce::Graphics& g) override;
     void setColour (const juce::Colour& newColour) override;
     using ZarvoModuleComponent::setColour;
-    void sliderValueChanged (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* combo) override;
 
     // "4/4 Insert effects are in use. ..." naming the first four of the instruments that hold a

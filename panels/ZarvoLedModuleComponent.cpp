@@ -1,6 +1,5 @@
 #include "ZarvoLedModuleComponent.h"
 #include "ZarvoConstants.h"
-#include "ZarvoStoredChoice.h"
 #include "ZarvoTypeface.h"
 
 #include <algorithm>
@@ -8,6 +7,11 @@
 namespace
 {
 const char* const animationNames[] = { "OFF", "MOIRE", "FIREWORK", "CROSS", "CIRCULATION", "RAINBOW" };
+
+// The two 32-entry arrays: the colour (0 none, 96 + palette index) and the animation (item id - 1).
+const auto colourByte = ZarvoBinding::perInstrumentByte (DataPatternOffset::ledColour, 1, PatternLimits::instrumentArraySize);
+const auto animationByte
+    = ZarvoBinding::perInstrumentByte (DataPatternOffset::ledAnimation, 1, PatternLimits::instrumentArraySize, -1);
 } // namespace
 
 ZarvoLedModuleComponent::ZarvoLedModuleComponent (Zarvo& d)
@@ -25,17 +29,15 @@ ZarvoLedModuleComponent::ZarvoLedModuleComponent (Zarvo& d)
     for (auto* name : animationNames)
         animationBox.addItem (name, id++);
     animationBox.setSelectedId (1, juce::dontSendNotification);
-    animationBox.setBounds (46, 33, 50, 16);
-    animationBox.setJustificationType (juce::Justification::centred);
-    animationBox.addListener (this);
-    addAndMakeVisible (animationBox);
+    addList (animationBox, { 46, 33, 50, 16 }, this);
+    bindings.bind (animationBox, animationByte);
 }
 
 ZarvoLedModuleComponent::~ZarvoLedModuleComponent()
 {
-    for (auto& picker : openPickers)
-        if (picker != nullptr)
-            picker->removeChangeListener (this);
+    for (auto& open : openPickers)
+        if (open.picker != nullptr)
+            open.picker->removeChangeListener (this);
 }
 
 void ZarvoLedModuleComponent::addListener (Listener* listener)
@@ -57,26 +59,19 @@ bool ZarvoLedModuleComponent::selectedInstrumentHasLed() const
     return device.selectedInstrument() < PatternLimits::instrumentArraySize;
 }
 
-uint8_t* ZarvoLedModuleComponent::selectedLedByte (size_t arrayOffset)
-{
-    auto* data = currentDataPart();
-    if (data == nullptr || ! selectedInstrumentHasLed())
-        return nullptr;
-    return bytesOf (*data) + arrayOffset + device.selectedInstrument();
-}
-
 void ZarvoLedModuleComponent::updateFromDevice()
 {
-    if (currentDataPart() == nullptr)
+    for (auto& open : openPickers)
+        if (open.picker != nullptr && open.target.selectionMoved (device))
+            ZarvoCallOutTarget::close (*open.picker);
+
+    if (device.resolvePatternIndex (-1) < 0)
         return;
 
     const bool hasLed = selectedInstrumentHasLed();
     colourButton.setEnabled (hasLed);
     animationBox.setEnabled (hasLed);
-
-    if (auto* animation = selectedLedByte (DataPatternOffset::ledAnimation))
-        ZarvoStoredChoice::show (animationBox, *animation);
-    else
+    if (! bindings.refresh (animationBox))
         animationBox.setSelectedId (0, juce::dontSendNotification);
 }
 
@@ -90,11 +85,9 @@ void ZarvoLedModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
-    const int c = (getWidth() - 4) / 2;
     g.setColour (juce::Colour (captionColour));
     g.setFont (makeFont (15.0f));
-    g.drawText ("COLOR", 2, 20, c, 16, juce::Justification::centred, false);
-    g.drawText ("ANIMATION", c + 2, 20, c, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 20, { "COLOR", "ANIMATION" });
 }
 
 void ZarvoLedModuleComponent::buttonClicked (juce::Button* button)
@@ -109,9 +102,9 @@ void ZarvoLedModuleComponent::buttonClicked (juce::Button* button)
     picker->addChangeListener (this);
     picker->setSize (pickerWidth, pickerHeight);
 
-    openPickers.erase (std::remove_if (openPickers.begin(), openPickers.end(), [] (auto& p) { return p == nullptr; }),
+    openPickers.erase (std::remove_if (openPickers.begin(), openPickers.end(), [] (auto& p) { return p.picker == nullptr; }),
                        openPickers.end());
-    openPickers.emplace_back (picker.get());
+    openPickers.push_back ({ picker.get(), ZarvoCallOutTarget::ofSelection (device) });
 
     showPicker (std::move (picker));
 }
@@ -127,17 +120,17 @@ void ZarvoLedModuleComponent::changeListenerCallback (juce::ChangeBroadcaster* s
     if (picker == nullptr)
         return;
 
-    // The selection may have moved to instrument 32 while the picker was open: that instrument
-    // has no colour to change, so the pick is dropped.
-    if (currentDataPart() != nullptr && ! selectedInstrumentHasLed())
+    // A pick for an instrument that is no longer selected is dropped, and its picker closes.
+    const auto open = std::find_if (openPickers.begin(), openPickers.end(), [picker] (auto& p) { return p.picker == picker; });
+    if (open != openPickers.end() && open->target.selectionMoved (device))
+    {
+        ZarvoCallOutTarget::close (*picker);
         return;
+    }
 
     const int index = picker->getSelectedIndex();
-    if (auto* colour = selectedLedByte (DataPatternOffset::ledColour))
-    {
-        *colour = ledByteForPaletteIndex (index);
+    if (colourByte.write (device, ledByteForPaletteIndex (index)))
         sendPart();
-    }
     tellListeners (index);
 }
 
@@ -155,14 +148,5 @@ void ZarvoLedModuleComponent::tellListeners (int colourIndex)
 
 void ZarvoLedModuleComponent::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box != &animationBox)
-        return;
-
-    const auto value = ZarvoStoredChoice::storedValue (animationBox);
-    auto* animation = selectedLedByte (DataPatternOffset::ledAnimation);
-    if (! value || animation == nullptr)
-        return;
-
-    *animation = *value;
-    sendPart();
+    bindings.edit (box);
 }

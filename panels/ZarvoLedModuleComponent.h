@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoCallOutTarget.h"
 #include "ZarvoColorPickerComponent.h"
 #include "ZarvoModuleComponent.h"
 
@@ -13,6 +14,9 @@
 // The LED arrays of a pattern have entries for instruments 0 to 31 only. While instrument 32 is
 // selected both controls are disabled, the animation box shows no item, and nothing is written
 // or sent: the byte after each array belongs to other data.
+//
+// A picker edits the instrument it was opened for: when the selection moves while it is open,
+// it closes at the next refresh, and a pick made before that is dropped.
 //
 // Message thread only.
 class ZarvoLedModuleComponent : public ZarvoModuleComponent,
@@ -37,7 +41,7 @@ public:
     void removeListener (Listener* listener);
 
     // Sets the animation box from the current record, without notification; the colour button
-    // gets its colour through setColour.
+    // gets its colour through setColour. Closes the pickers of an instrument no longer selected.
     void updateFromDevice();
 
     // The panel colour, also shown by the colour button (brighter when hovered, darker pressed).
@@ -62,17 +66,21 @@ protected:
     virtual void showPicker (std::unique_ptr<ZarvoColorPickerComponent> picker);
 
 private:
-    // The selected instrument's byte in the 32-entry LED array at arrayOffset of the current
-    // record; null without a record or for instrument 32, which has no entry.
-    uint8_t* selectedLedByte (size_t arrayOffset);
     bool selectedInstrumentHasLed() const;
     void tellListeners (int colourIndex);
+
+    struct OpenPicker
+    {
+        juce::Component::SafePointer<ZarvoColorPickerComponent> picker;
+        ZarvoCallOutTarget target;
+    };
+    // The pickers still open and the instruments they were opened for. A panel that goes first
+    // stops listening to them.
+    std::vector<OpenPicker> openPickers;
 
     juce::ShapeButton colourButton;
     juce::ComboBox animationBox;
     std::vector<Listener*> ledListeners;
-    // Pickers still open, so a panel that goes first stops listening to them.
-    std::vector<juce::Component::SafePointer<ZarvoColorPickerComponent>> openPickers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLedModuleComponent)
 };

@@ -2,6 +2,7 @@
 #include "ZarvoModSettingsComponent.h"
 #include "zarvo_pictures.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace
@@ -32,7 +33,6 @@ constexpr int effectIdCount = (int) std::size (effectModNames);
 // An effect list without a valid selection has nothing to modulate either.
 constexpr EffectMod noEffectMod { "<NO MOD>", false };
 
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 } // namespace
 
 ZarvoModModuleComponent::ZarvoModModuleComponent (Zarvo& d, int dest)
@@ -43,10 +43,9 @@ ZarvoModModuleComponent::ZarvoModModuleComponent (Zarvo& d, int dest)
     for (int i = 0; i < sourceCount; ++i)
         sourceCombo.addItem (sourceNames[i], i + 1);
     sourceCombo.setSelectedId (offId, juce::dontSendNotification);
-    sourceCombo.setJustificationType (juce::Justification::centred);
-    sourceCombo.setBounds (0, 19, 75, 20);
-    sourceCombo.addListener (this);
-    addAndMakeVisible (sourceCombo);
+    addList (sourceCombo, { 0, 19, 75, 20 }, this);
+    bindings.bind (sourceCombo,
+                   ZarvoBinding::instrumentWord (InstrumentEntryOffset::modulationSources + 2 * (size_t) destination, -1));
 
     const auto on = picture (BinaryData::ModEditBtn_On_png, BinaryData::ModEditBtn_On_pngSize);
     editButton.setStateImages (picture (BinaryData::ModEditBtn_Off_png, BinaryData::ModEditBtn_Off_pngSize),
@@ -68,13 +67,13 @@ ZarvoModModuleComponent::~ZarvoModModuleComponent()
 
 void ZarvoModModuleComponent::updateFromDevice()
 {
-    const auto* entry = selectedEntry();
-    if (entry == nullptr)
-        return;
-    // A source the list does not have shows as the nearest it has.
-    const int stored = entry->modulationSources[destination].get();
-    sourceCombo.setSelectedId (juce::jmin (stored, sourceCount - 1) + 1, juce::dontSendNotification);
-    updateModCaption (&sourceCombo);
+    for (auto& editor : openEditors)
+        if (editor != nullptr)
+            editor->closeIfSelectionMoved();
+
+    // A source the list does not have shows none, as off.
+    if (bindings.refresh (sourceCombo))
+        updateModCaption (&sourceCombo);
 }
 
 void ZarvoModModuleComponent::updateModCaption (juce::ComboBox* combo)
@@ -118,22 +117,18 @@ void ZarvoModModuleComponent::paint (juce::Graphics& g) { ZarvoModuleComponent::
 void ZarvoModModuleComponent::comboBoxChanged (juce::ComboBox* combo)
 {
     updateModCaption (combo);
-    if (combo != &sourceCombo)
-        return;
-    auto* entry = selectedEntry();
-    if (entry == nullptr)
-        return;
-    const int id = sourceCombo.getSelectedId();
-    if (id < 1)
-        return;
-    entry->modulationSources[destination].set ((uint16_t) (id - 1));
-    sendPart();
+    bindings.edit (combo);
 }
 
 void ZarvoModModuleComponent::buttonClicked (juce::Button* button)
 {
-    if (button == &editButton)
-        showSettingsEditor (makeSettingsEditor());
+    if (button != &editButton)
+        return;
+    auto editor = makeSettingsEditor();
+    openEditors.erase (std::remove_if (openEditors.begin(), openEditors.end(), [] (auto& e) { return e == nullptr; }),
+                      openEditors.end());
+    openEditors.emplace_back (editor.get());
+    showSettingsEditor (std::move (editor));
 }
 
 std::unique_ptr<ZarvoModSettingsComponent> ZarvoModModuleComponent::makeSettingsEditor()

@@ -4,6 +4,7 @@
 #include "ZarvoModuleComponent.h"
 
 #include <memory>
+#include <vector>
 
 class ZarvoModSettingsComponent;
 
@@ -25,7 +26,8 @@ public:
     ZarvoModModuleComponent (Zarvo& device, int destination);
     ~ZarvoModModuleComponent() override;
 
-    // Sets the source list from the selected instrument, without sending.
+    // Sets the source list from the selected instrument, without sending; closes a settings editor
+    // opened for an instrument that is no longer selected.
     void updateFromDevice();
     // With this panel's source list: title, frame and edit button follow the source. With the
     // insert effect list (destination 2 only): the destination's name and whether it can be
@@ -55,6 +57,8 @@ private:
     juce::ComboBox sourceCombo;
     LumoImageButton editButton;
     juce::String destinationName;
+    // The editors opened here and still open.
+    std::vector<juce::Component::SafePointer<ZarvoModSettingsComponent>> openEditors;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModModuleComponent)
 };

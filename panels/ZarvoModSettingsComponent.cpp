@@ -1,6 +1,7 @@
 #include "ZarvoModSettingsComponent.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoModuleComponent.h"
+#include "ZarvoRateNames.h"
 #include "ZarvoTypeface.h"
 
 #include <iterator>
@@ -20,8 +21,8 @@ enum Source
 
 constexpr int pulseWaveId = 3;
 
-// A knob of a source: where its value goes and how. stored = value + bias, shown = stored - bias.
-// The depth's word depends on the slot, so it has no fixed offset.
+// A knob of a source: its range and its word. The depth's word depends on the slot, so it has
+// no fixed offset here.
 struct KnobBinding
 {
     int source;
@@ -29,29 +30,21 @@ struct KnobBinding
     double minimum, maximum;
     bool depth;
     size_t offset;
-    int bias;
+    int bias;   // stored = value + bias
 };
 
 const KnobBinding knobBindings[] = {
-    { lfo1, 1, -100, 100, true, 0, 100 },
+    { lfo1, 1, -100, 100, true, 0, 0 },
     { lfo1, 3, 1, 99, false, Off::lfo1 + Off::lfoPulseWidth, -1 },
-    { lfo2, 1, -100, 100, true, 0, 100 },
+    { lfo2, 1, -100, 100, true, 0, 0 },
     { lfo2, 3, 1, 99, false, Off::lfo2 + Off::lfoPulseWidth, -1 },
     { envelope, 0, 0, 100, false, Off::envelopeAttack, 0 },
     { envelope, 1, 0, 100, false, Off::envelopeDecayRelease, 0 },
     { envelope, 2, 0, 100, false, Off::envelopeSustain, 0 },
-    { envelope, 3, -100, 100, true, 0, 100 },
+    { envelope, 3, -100, 100, true, 0, 0 },
     // After-touch only deepens: a stored negative depth shows as 0.
-    { afterTouch, 0, 0, 100, true, 0, 100 },
+    { afterTouch, 0, 0, 100, true, 0, 0 },
 };
-
-const KnobBinding* findBinding (int source, int knob)
-{
-    for (auto& b : knobBindings)
-        if (b.source == source && b.knob == knob)
-            return &b;
-    return nullptr;
-}
 
 bool isLfo (int source) { return source == lfo1 || source == lfo2; }
 size_t lfoOffset (int source) { return source == lfo1 ? Off::lfo1 : Off::lfo2; }
@@ -65,34 +58,12 @@ const char* const captions[][ZarvoModSettingsComponent::knobCount] = {
 };
 
 const char* const waveNames[] = { "Saw", "Square", "Pulse", "Sin", "Tri", "Random" };
-const char* const lfoSyncRates[] = { "1/32", "1/16", "1/4 T", "1/16 D", "1/8", "1/2 T", "1/8 D", "1/4", "1/4 D", "1/2" };
 
-// The LFO rates: free 1 to 100, the note values, then whole quarters 3 to 20.
-juce::StringArray lfoRateNames()
-{
-    juce::StringArray names;
-    for (int i = 1; i <= 100; ++i)
-        names.add (juce::String (i));
-    for (auto* n : lfoSyncRates)
-        names.add (n);
-    for (int i = 3; i <= 20; ++i)
-        names.add ("1/4 x " + juce::String (i));
-    return names;
-}
-
-uint8_t* wordAt (_INSTRUMENT_ENTRY* entry, size_t offset) { return bytesOf (*entry) + offset; }
-
-uint16_t toWord (double value) { return (uint16_t) juce::jlimit (0, 0xffff, (int) value); }
-
-// Selects the item for a stored index; an index the list does not have shows as its last item.
-void selectStoredIndex (juce::ComboBox& combo, int stored)
-{
-    combo.setSelectedItemIndex (juce::jlimit (0, combo.getNumItems() - 1, stored), juce::dontSendNotification);
-}
 } // namespace
 
 ZarvoModSettingsComponent::ZarvoModSettingsComponent (Zarvo& d, int dest, int src)
-    : juce::Component ("MOD SETTINGS"), device (d), destination (juce::jlimit (0, 5, dest)), source (src)
+    : juce::Component ("MOD SETTINGS"), device (d), destination (juce::jlimit (0, 5, dest)), source (src),
+      target (ZarvoCallOutTarget::ofSelection (d))
 {
     for (int i = 0; i < knobCount; ++i)
     {
@@ -112,18 +83,17 @@ ZarvoModSettingsComponent::ZarvoModSettingsComponent (Zarvo& d, int dest, int sr
         addChildComponent (*combo);
     }
 
-    auto* entry = selectedEntry();
-    if (entry == nullptr)
+    if (device.selectedInstrumentEntry() == nullptr)
         return;
 
     if (isLfo (source))
     {
-        rateCombo.addItemList (lfoRateNames(), 1);
+        rateCombo.addItemList (ZarvoRateNames::freeThenSynced (1, 100), 1);
         for (int i = 0; i < (int) std::size (waveNames); ++i)
             waveCombo.addItem (waveNames[i], i + 1);
         const auto lfo = lfoOffset (source);
-        selectStoredIndex (rateCombo, getU16 (wordAt (entry, lfo + Off::lfoRate)));
-        selectStoredIndex (waveCombo, getU16 (wordAt (entry, lfo + Off::lfoWave)));
+        bindings.bind (rateCombo, ZarvoBinding::instrumentWord (lfo + Off::lfoRate, -1));
+        bindings.bind (waveCombo, ZarvoBinding::instrumentWord (lfo + Off::lfoWave, -1));
         rateCombo.setVisible (true);
         waveCombo.setVisible (true);
     }
@@ -134,10 +104,10 @@ ZarvoModSettingsComponent::ZarvoModSettingsComponent (Zarvo& d, int dest, int sr
             continue;
         auto& knob = settingKnobs[(size_t) b.knob];
         knob.setRange (b.minimum, b.maximum, 1.0);
-        const double shown = b.depth ? getModDepth() : (double) getU16 (wordAt (entry, b.offset)) - b.bias;
-        knob.setValue (shown, juce::dontSendNotification);
+        bindings.bind (knob, b.depth ? depthBinding() : ZarvoBinding::instrumentWord (b.offset, b.bias));
         knob.setVisible (true);
     }
+    bindings.refresh();
     updateWidthKnob();
 }
 
@@ -149,18 +119,31 @@ ZarvoModSettingsComponent::~ZarvoModSettingsComponent()
     waveCombo.removeListener (this);
 }
 
+ZarvoBinding ZarvoModSettingsComponent::depthBinding() const
+{
+    // Stored as depth + 100.
+    return ZarvoBinding::instrumentWord (Off::modulationDepths + 2 * (size_t) destination, 100);
+}
+
 double ZarvoModSettingsComponent::getModDepth()
 {
-    auto* entry = selectedEntry();
-    if (entry == nullptr)
-        return 0.0;
-    return entry->modulationDepths[destination].get() - 100.0;
+    const auto binding = depthBinding();
+    const auto stored = binding.read (device);
+    return stored ? binding.toValue (*stored) : 0.0;
 }
 
 void ZarvoModSettingsComponent::setModDepth (double depth)
 {
-    if (auto* entry = selectedEntry())
-        entry->modulationDepths[destination].set (toWord (depth + 100.0));
+    const auto binding = depthBinding();
+    binding.write (device, binding.toStored (depth));
+}
+
+bool ZarvoModSettingsComponent::closeIfSelectionMoved()
+{
+    if (! target.selectionMoved (device))
+        return false;
+    ZarvoCallOutTarget::close (*this);
+    return true;
 }
 
 void ZarvoModSettingsComponent::updateWidthKnob()
@@ -172,59 +155,25 @@ void ZarvoModSettingsComponent::updateWidthKnob()
 
 void ZarvoModSettingsComponent::sliderValueChanged (juce::Slider* slider)
 {
-    auto* entry = selectedEntry();
-    if (entry == nullptr)
-        return;
-
-    for (int k = 0; k < knobCount; ++k)
-    {
-        if (slider != &settingKnobs[(size_t) k])
-            continue;
-        const auto* b = findBinding (source, k);
-        if (b == nullptr)
-            return;
-        const double value = slider->getValue();
-        if (b->depth)
-            setModDepth (value);
-        else
-            setU16 (wordAt (entry, b->offset), toWord (value + b->bias));
-        break;
-    }
-
-    // The panels' slider throttle, shared with them.
-    const auto now = ZarvoModuleComponent::nowMs();
-    if (now - lastSendTime.load() < device.getTimings().sliderThrottleMs)
-        return;
-    device.sendDataPattern (DataPart::Modulation);
-    lastSendTime = now;
+    if (! closeIfSelectionMoved())
+        bindings.edit (slider);
 }
 
 void ZarvoModSettingsComponent::sliderDragEnded (juce::Slider*) { device.sendDataPatternLater (DataPart::Modulation); }
 
 void ZarvoModSettingsComponent::comboBoxChanged (juce::ComboBox* combo)
 {
-    auto* entry = selectedEntry();
-    if (entry == nullptr || ! isLfo (source))
+    if (closeIfSelectionMoved() || ! bindings.edit (combo).bound)
         return;
-    const int index = combo->getSelectedItemIndex();
-    if (index < 0)
-        return;
-
-    const auto lfo = lfoOffset (source);
-    if (combo == &rateCombo)
-    {
-        setU16 (wordAt (entry, lfo + Off::lfoRate), (uint16_t) index);
-    }
-    else if (combo == &waveCombo)
-    {
-        setU16 (wordAt (entry, lfo + Off::lfoWave), (uint16_t) index);
+    if (combo == &waveCombo)
         updateWidthKnob();
-    }
-    else
-    {
-        return;
-    }
-    device.sendDataPattern (DataPart::Modulation);
+}
+
+void ZarvoModSettingsComponent::sendPart() { device.sendDataPattern (DataPart::Modulation); }
+
+bool ZarvoModSettingsComponent::sendThrottled()
+{
+    return ZarvoModuleComponent::sendThrottled (device, [this] { sendPart(); });
 }
 
 void ZarvoModSettingsComponent::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Zarvo.h"
+#include "ZarvoBindingTable.h"
+#include "ZarvoCallOutTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -11,8 +12,14 @@
 // slot that uses them; the depth belongs to the slot. Edits go into the selected instrument's
 // entry and out as the modulation part, with the same throttle and drag-end send as the panels.
 //
+// The editor edits the instrument it was opened for: once the selection moves, an edit writes
+// nothing and the editor closes (closeIfSelectionMoved, which the slot calls at every refresh).
+//
 // Message thread only.
-class ZarvoModSettingsComponent : public juce::Component, public juce::Slider::Listener, public juce::ComboBox::Listener
+class ZarvoModSettingsComponent : public juce::Component,
+                                  public juce::Slider::Listener,
+                                  public juce::ComboBox::Listener,
+                                  private ZarvoPartSender
 {
 public:
     static constexpr int knobCount = 4;
@@ -31,6 +38,10 @@ public:
     void sliderDragEnded (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* combo) override;
 
+    // Closes the editor when the selected instrument is no longer the one it was opened for;
+    // true when it did.
+    bool closeIfSelectionMoved();
+
     int getDestination() const noexcept { return destination; }
     int getSource() const noexcept { return source; }
 
@@ -40,15 +51,19 @@ public:
     juce::ComboBox& getWaveCombo() noexcept { return waveCombo; }
 
 private:
-    _INSTRUMENT_ENTRY* selectedEntry() { return device.selectedInstrumentEntry(); }
+    void sendPart() override;
+    bool sendThrottled() override;
+    ZarvoBinding depthBinding() const;
     void updateWidthKnob();
 
     Zarvo& device;
     const int destination;
     const int source;
+    const ZarvoCallOutTarget target;
     std::array<juce::Slider, knobCount> settingKnobs;
     juce::ComboBox rateCombo;
     juce::ComboBox waveCombo;
+    ZarvoBindingTable bindings { device, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModSettingsComponent)
 };

@@ -1,5 +1,6 @@
 #include "ZarvoModuleComponent.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 
 namespace
@@ -49,6 +50,32 @@ void ZarvoModuleComponent::styleKnob (juce::Slider& knob, int valueBoxWidth)
     knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (inactiveColour));
 }
 
+void ZarvoModuleComponent::drawColumnCaptions (juce::Graphics& g, int panelWidth, int y, const juce::StringArray& captions)
+{
+    if (captions.isEmpty())
+        return;
+    const int column = (panelWidth - 4) / captions.size();
+    for (int i = 0; i < captions.size(); ++i)
+        g.drawText (captions[i], 2 + i * column, y, column, 16, juce::Justification::centred, false);
+}
+
+void ZarvoModuleComponent::fillCaptionStrip (juce::Graphics& g, int y)
+{
+    g.setColour (colour);
+    g.fillRect (1, y, getWidth() - 2, 16);
+}
+
+void ZarvoModuleComponent::addList (juce::ComboBox& box, juce::Rectangle<int> bounds, juce::ComboBox::Listener* listener, bool shown)
+{
+    box.setJustificationType (juce::Justification::centred);
+    box.setBounds (bounds);
+    box.addListener (listener);
+    if (shown)
+        addAndMakeVisible (box);
+    else
+        addChildComponent (box);
+}
+
 void ZarvoModuleComponent::sliderDragEnded (juce::Slider*) { sendPartLater(); }
 
 int64_t ZarvoModuleComponent::nowMs()
@@ -60,25 +87,24 @@ int64_t ZarvoModuleComponent::nowMs()
 
 void ZarvoModuleComponent::setClockForTests (std::function<int64_t()> clock) { testClock() = std::move (clock); }
 
-_DATA_PATTERN_BODY* ZarvoModuleComponent::currentDataPart()
-{
-    const auto index = device.currentPattern.load();
-    if (index >= Zarvo::patternCount)
-        return nullptr;
-    return &device.patternStore[index].data;
-}
-
-bool ZarvoModuleComponent::sendThrottled()
+bool ZarvoModuleComponent::sendThrottled (Zarvo& device, const std::function<void()>& send)
 {
     const auto now = nowMs();
     // At least sliderThrottleMs (501) since the last slider send of any panel; a clock that
     // stepped back waits until it is that far past again.
     if (now - lastSendTime.load() < device.getTimings().sliderThrottleMs)
         return false;
-    sendPart();
+    send();
     lastSendTime = now;
     return true;
 }
+
+bool ZarvoModuleComponent::sendThrottled()
+{
+    return sendThrottled (device, [this] { sendPart(); });
+}
+
+juce::Image ZarvoModuleComponent::picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
 void ZarvoModuleComponent::sendPart() { device.sendDataPattern ((DataPart) partId); }
 

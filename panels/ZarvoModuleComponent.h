@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Zarvo.h"
+#include "ZarvoBindingTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
@@ -13,11 +13,12 @@
 //   passed since the last slider send of any panel (lastSendTime), else not now;
 // - the end of a slider drag uploads from a worker once the device is free (sliderDragEnded);
 // - combo boxes and buttons send at once with sendPart().
-// Each panel's own updateFromDevice() sets its controls without notification, so a refresh
-// never writes or sends.
+// The plain controls are bound to their fields in `bindings`, which writes and sends them, and
+// sets them again at a refresh. Each panel's own updateFromDevice() sets its controls without
+// notification, so a refresh never writes or sends.
 //
 // Message thread only.
-class ZarvoModuleComponent : public juce::Component, public juce::Slider::Listener
+class ZarvoModuleComponent : public juce::Component, public juce::Slider::Listener, public ZarvoPartSender
 {
 public:
     ZarvoModuleComponent (Zarvo& device, int partId, const juce::String& title, juce::Justification titleJustification);
@@ -34,7 +35,8 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    void sliderValueChanged (juce::Slider*) override {}
+    // A bound slider writes and sends its value.
+    void sliderValueChanged (juce::Slider* slider) override { bindings.edit (slider); }
     void sliderDragStarted (juce::Slider*) override {}
     // Uploads the panel's part once the device is free, so the last value of a drag arrives.
     void sliderDragEnded (juce::Slider*) override;
@@ -43,25 +45,38 @@ public:
     static int64_t nowMs();
     static void setClockForTests (std::function<int64_t()> clock);
 
+    // The slider throttle that every panel and the modulation settings share: send() runs now
+    // when at least sliderThrottleMs have passed since the last slider send of any of them, and
+    // that send's time is kept whatever it did. True when it ran.
+    static bool sendThrottled (Zarvo& device, const std::function<void()>& send);
+
+    // An embedded picture, through the image cache.
+    static juce::Image picture (const char* data, int size);
+
     static constexpr uint32_t inactiveColour = 0xff66696d;
 
     // The panels' knob: rotary, dragged either way, a read-only value box below, grey fill.
     static void styleKnob (juce::Slider& knob, int valueBoxWidth = 30);
 
+    // Captions in equal columns across the panel, 16 high at y, each centred in its column, in the
+    // graphics' current font and colour; an empty text leaves its column blank.
+    static void drawColumnCaptions (juce::Graphics& g, int panelWidth, int y, const juce::StringArray& captions);
+
 protected:
-    // The selected instrument's entry in the current record, or null: then write and send nothing.
-    _INSTRUMENT_ENTRY* selectedEntry() { return device.selectedInstrumentEntry(); }
-    // The current record's data part, or null.
-    _DATA_PATTERN_BODY* currentDataPart();
+    // The strip under a row of controls, in the panel colour (also while inactive), 16 high at y.
+    void fillCaptionStrip (juce::Graphics& g, int y);
+    // A list of the panel: centred text, its bounds and listener; added shown or hidden.
+    void addList (juce::ComboBox& box, juce::Rectangle<int> bounds, juce::ComboBox::Listener* listener, bool shown = true);
 
     // The throttled send of a slider move; true when it sent.
-    bool sendThrottled();
+    bool sendThrottled() override;
     // Sends the panel's part now (the insert effect panel adds its completion).
-    virtual void sendPart();
+    void sendPart() override;
     // The deferred send of a drag end.
     virtual void sendPartLater();
 
     Zarvo& device;
+    ZarvoBindingTable bindings { device, *this };
 
 private:
     const int partId;

@@ -19,33 +19,29 @@ constexpr size_t oscillatorField (int oscillator, size_t field)
 }
 
 // Where the two knobs read and write: the sample view, then the tabs of oscillators 1 to 3.
-struct KnobBinding
+// The pitch is stored as (pitch + 24) x 100.
+struct KnobFields
 {
     size_t pitch;
     size_t onOff;   // REVERSE in the sample view, LEVEL on a tab
 };
 
-constexpr std::array<KnobBinding, 4> knobBindings { {
+constexpr std::array<KnobFields, 4> knobFields { {
     { Offset::pitch, Offset::reverse },
     { oscillatorField (0, Offset::oscillatorPitch), oscillatorField (0, Offset::oscillatorLevel) },
     { oscillatorField (1, Offset::oscillatorPitch), oscillatorField (1, Offset::oscillatorLevel) },
     { oscillatorField (2, Offset::oscillatorPitch), oscillatorField (2, Offset::oscillatorLevel) },
 } };
 
-const KnobBinding& bindingForTab (int tab) { return knobBindings[(size_t) (tab + 1)]; }
-
 constexpr double minPitch = -24.0, maxPitch = 24.0;
 constexpr int maxLevel = 100;
 
-// (pitch + 24) x 100, truncated. The knob's steps of 0.1 are not exact in binary (-23.8 is a
-// hair below): the small lift keeps them from truncating one hundredth low.
-uint16_t storedPitch (double pitch)
+const auto soundWord = ZarvoBinding::instrumentWord (Offset::soundNumber);
+// A wave shape word holds the shape's menu id - 1.
+ZarvoBinding waveShapeWord (int oscillator)
 {
-    const double word = (juce::jlimit (minPitch, maxPitch, pitch) - minPitch) * 100.0;
-    return (uint16_t) (word + 1.0e-6);
+    return ZarvoBinding::instrumentWord (oscillatorField (oscillator, Offset::oscillatorWaveShape), -1);
 }
-
-double pitchFromStored (uint16_t word) { return word / 100.0 + minPitch; }
 
 // The category of a list item: "Off" (and no selection) has none.
 int itemCategory (int soundIndex)
@@ -65,10 +61,7 @@ ZarvoOscModuleComponent::ZarvoOscModuleComponent (Zarvo& d)
 
     buildSoundList();
     soundCombo.setSelectedId (offItemId, juce::dontSendNotification);
-    soundCombo.setJustificationType (juce::Justification::centred);
-    soundCombo.addListener (this);
-    soundCombo.setBounds (12, 64, 100, 20);
-    addAndMakeVisible (soundCombo);
+    addList (soundCombo, { 12, 64, 100, 20 }, this);
 
     styleKnob (pitchSlider);
     pitchSlider.setRange (minPitch, maxPitch, 0.1);
@@ -86,10 +79,8 @@ ZarvoOscModuleComponent::ZarvoOscModuleComponent (Zarvo& d)
     launchCombo.addItem ("Gate", 1);
     launchCombo.addItem ("Toggle", 2);
     launchCombo.addItem ("One shot", 3);
-    launchCombo.setJustificationType (juce::Justification::centred);
-    launchCombo.addListener (this);
-    launchCombo.setBounds (76, 112, 40, 16);
-    addChildComponent (launchCombo);
+    addList (launchCombo, { 76, 112, 40, 16 }, this, false);
+    bindings.bind (launchCombo, ZarvoBinding::instrumentByte (Offset::launchMode, -1));
 
     for (int i = 0; i < 3; ++i)
     {
@@ -178,16 +169,31 @@ void ZarvoOscModuleComponent::buildWaveformMenu (juce::PopupMenu& parent, int ca
 
 void ZarvoOscModuleComponent::buildAudioFileMenu()
 {
-    audioFileMenu = std::make_unique<juce::PopupMenu>();
-
-    std::vector<AudioFileEntry> files;
+    std::vector<AudioFileEntry> files, active;
     device.getAudioFiles (files);
+    device.getActiveAudioFiles (active);
+    if (audioFileMenu != nullptr && files == menuFiles && active == menuActiveFiles)
+        return;
+    menuFiles = files;
+    menuActiveFiles = active;
+
+    audioFileMenu = std::make_unique<juce::PopupMenu>();
     for (const auto& file : files)
         if (file.index >= 0 && file.index < (int) ZarvoLists::audioFileCount)
             audioFileMenu->addItem (firstAudioFileItemId + file.index, juce::String::fromUTF8 (file.name.c_str()),
                                     file.enabled);
 
-    soundCombo.getRootMenu()->addSubMenu ("Audio File", *audioFileMenu);
+    // The list's menu holds a copy: replace it in place, so the other items and the selection stay.
+    juce::PopupMenu::MenuItemIterator it (*soundCombo.getRootMenu());
+    while (it.next())
+    {
+        if (it.getItem().subMenu != nullptr && it.getItem().text == audioFileMenuName)
+        {
+            it.getItem().subMenu = std::make_unique<juce::PopupMenu> (*audioFileMenu);
+            return;
+        }
+    }
+    soundCombo.getRootMenu()->addSubMenu (audioFileMenuName, *audioFileMenu);
 }
 
 int ZarvoOscModuleComponent::audioFileItemFor (int activeFileNumber) const
@@ -214,7 +220,7 @@ void ZarvoOscModuleComponent::selectSound (int soundNumber)
     const int id = soundNumber < ZarvoConstants::waveformCount
                        ? soundNumber + 1
                        : audioFileItemFor (soundNumber - PatternLimits::firstUserAudioSound);
-    // A file that the menu, built at the first refresh, does not hold keeps the selection too.
+    // A file that the menu does not hold keeps the selection too.
     if (id == 0 || soundCombo.indexOfItemId (id) < 0)
         return;
     soundCombo.setSelectedId (id, juce::dontSendNotification);
@@ -248,6 +254,25 @@ void ZarvoOscModuleComponent::updateSoundCategory (juce::ComboBox* combo)
     }
 
     onOffSlider.setEnabled (isReversible (sound));
+    showKnobs();
+}
+
+void ZarvoOscModuleComponent::showKnobs()
+{
+    // The knobs edit the view they show: after a sound choice too, also one that the device
+    // refused and that no refresh will follow.
+    const int tab = activeOscillatorTab();
+    const auto& fields = knobFields[(size_t) (tab + 1)];
+    bindings.bind (pitchSlider, ZarvoBinding::instrumentWord (fields.pitch, -minPitch, 100.0));
+    // REVERSE sends only a change; a pitch or level move always counts.
+    bindings.bind (onOffSlider, ZarvoBinding::instrumentWord (fields.onOff), tab == -1);
+
+    onOffSlider.setOnOffMode (tab == -1);
+    onOffSlider.setRange (0.0, tab == -1 ? 1.0 : (double) maxLevel, 1.0);
+    // The sliders limit what the device stored to their ranges.
+    bindings.refresh (onOffSlider);
+    bindings.refresh (pitchSlider);
+    onOffSlider.updateText();
 }
 
 int ZarvoOscModuleComponent::soundCategoryOf (int sound) { return ZarvoOscTables::soundCategoryOf (sound); }
@@ -310,14 +335,9 @@ void ZarvoOscModuleComponent::chooseWaveShape (int oscillator, int waveShapeId)
         return;   // dismissed
 
     setWaveShapeImage (waveButtons[(size_t) oscillator], waveShapeId);
-    {
-        auto store = device.lockStore();
-        auto* entry = selectedEntry();
-        if (entry == nullptr)
-            return;
-        setU16 (bytesOf (*entry) + oscillatorField (oscillator, Offset::oscillatorWaveShape), (uint16_t) (waveShapeId - 1));
-    }
-    sendPart();
+    const auto binding = waveShapeWord (oscillator);
+    if (binding.write (device, binding.toStored (waveShapeId)))
+        sendPart();
 }
 
 //==============================================================================
@@ -325,108 +345,43 @@ void ZarvoOscModuleComponent::chooseWaveShape (int oscillator, int waveShapeId)
 
 void ZarvoOscModuleComponent::updateFromDevice()
 {
-    _INSTRUMENT_ENTRY entry;
-    {
-        auto store = device.lockStore();
-        auto* selected = selectedEntry();
-        if (selected == nullptr)
-            return;
-        entry = *selected;
-    }
-    const uint8_t* bytes = bytesOf (entry);
+    const auto sound = soundWord.read (device);
+    if (! sound)
+        return;
 
-    if (audioFileMenu == nullptr)
-        buildAudioFileMenu();
-
-    const int sound = getU16 (bytes + Offset::soundNumber);
-    selectSound (sound);
+    buildAudioFileMenu();
+    selectSound (*sound);
     updateSoundCategory (&soundCombo);
 
-    if (soundCategoryOf (sound) == basicSynthCategory)
+    if (soundCategoryOf (*sound) == basicSynthCategory)
         for (int i = 0; i < 3; ++i)
-            setWaveShapeImage (waveButtons[(size_t) i], getU16 (bytes + oscillatorField (i, Offset::oscillatorWaveShape)) + 1);
+        {
+            const auto binding = waveShapeWord (i);
+            if (const auto shape = binding.read (device))
+                setWaveShapeImage (waveButtons[(size_t) i], (int) binding.toValue (*shape));
+        }
 
     // A mode above One shot names no item: the list then shows none.
-    launchCombo.setSelectedId (bytes[Offset::launchMode] + 1, juce::dontSendNotification);
-
-    const int tab = activeOscillatorTab();
-    const auto& binding = bindingForTab (tab);
-    onOffSlider.setOnOffMode (tab == -1);
-    onOffSlider.setRange (0.0, tab == -1 ? 1.0 : (double) maxLevel, 1.0);
-    // The sliders limit what the device stored to their ranges.
-    onOffSlider.setValue (getU16 (bytes + binding.onOff), juce::dontSendNotification);
-    onOffSlider.updateText();
-    pitchSlider.setValue (pitchFromStored (getU16 (bytes + binding.pitch)), juce::dontSendNotification);
-
+    bindings.refresh (launchCombo);
     repaint();
 }
 
 void ZarvoOscModuleComponent::comboBoxChanged (juce::ComboBox* combo)
 {
     updateSoundCategory (combo);
-    const int value = combo->getSelectedId() - 1;
-    if (value < 0)
-        return;   // nothing selected: nothing to choose
-
-    if (combo == &soundCombo)
+    if (combo != &soundCombo)
     {
-        // The device applies the sound itself; its data part comes back with the refresh.
-        const bool audioFile = value >= PatternLimits::firstUserAudioSound;
-        const int number = audioFile ? value - PatternLimits::firstUserAudioSound : value;
-        device.setOscillator (audioFile ? 1 : 0, number & 0xffff, true);
+        bindings.edit (combo);
         return;
     }
 
-    if (combo == &launchCombo)
-    {
-        {
-            auto store = device.lockStore();
-            auto* entry = selectedEntry();
-            if (entry == nullptr)
-                return;
-            bytesOf (*entry)[Offset::launchMode] = (uint8_t) value;
-        }
-        sendPart();
-    }
-}
-
-void ZarvoOscModuleComponent::sliderValueChanged (juce::Slider* slider)
-{
-    const int tab = activeOscillatorTab();
-    const auto& binding = bindingForTab (tab);
-    const double value = slider->getValue();
-    bool changed = false;
-    {
-        auto store = device.lockStore();
-        auto* entry = selectedEntry();
-        if (entry == nullptr)
-            return;
-        uint8_t* bytes = bytesOf (*entry);
-
-        if (slider == &pitchSlider)
-        {
-            setU16 (bytes + binding.pitch, storedPitch (value));
-            changed = true;   // a move counts even when the word stays the same
-        }
-        else if (slider == &onOffSlider)
-        {
-            if (tab == -1)
-            {
-                const uint16_t reverse = value > 0.5 ? 1 : 0;
-                changed = getU16 (bytes + binding.onOff) != reverse;
-                if (changed)
-                    setU16 (bytes + binding.onOff, reverse);
-            }
-            else
-            {
-                setU16 (bytes + binding.onOff, (uint16_t) juce::jlimit (0, maxLevel, (int) value));
-                changed = true;
-            }
-        }
-    }
-
-    if (changed)
-        sendThrottled();
+    const int value = combo->getSelectedId() - 1;
+    if (value < 0)
+        return;   // nothing selected: nothing to choose
+    // The device applies the sound itself; its data part comes back with the refresh.
+    const bool audioFile = value >= PatternLimits::firstUserAudioSound;
+    const int number = audioFile ? value - PatternLimits::firstUserAudioSound : value;
+    device.setOscillator (audioFile ? 1 : 0, number & 0xffff, true);
 }
 
 void ZarvoOscModuleComponent::buttonClicked (juce::Button* button)
@@ -468,16 +423,9 @@ void ZarvoOscModuleComponent::paint (juce::Graphics& g)
 {
     ZarvoModuleComponent::paint (g);
 
-    const int w = getWidth();
-    // The caption bar keeps the panel colour even while the panel is inactive.
-    g.setColour (getColour());
-    g.fillRect (1, 86, w - 2, 16);
-
+    fillCaptionStrip (g, 86);
     g.setFont (makeFont (15.0f));
     g.setColour (juce::Colour (0xff000000));
-    const int column = (w - 4) / 3;
-    g.drawText ("PITCH", 2, 86, column, 16, juce::Justification::centred, false);
-    g.drawText (tabButtons[0].isVisible() ? "LEVEL" : "REVERSE", column + 2, 86, column, 16, juce::Justification::centred, false);
-    if (launchCombo.isVisible())
-        g.drawText ("LAUNCH", 2 * column + 2, 86, column, 16, juce::Justification::centred, false);
+    drawColumnCaptions (g, getWidth(), 86,
+                        { "PITCH", tabButtons[0].isVisible() ? "LEVEL" : "REVERSE", launchCombo.isVisible() ? "LAUNCH" : "" });
 }

@@ -38,7 +38,6 @@ public:
     void updateFromDevice();
 
     void comboBoxChanged (juce::ComboBox* combo) override;
-    void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override { updateFromDevice(); }
 
@@ -67,12 +66,18 @@ protected:
     juce::ComboBox launchCombo;
     std::array<LumoImageButton, 3> waveButtons;
     std::array<LumoImageButton, 3> tabButtons;
-    // The "Audio File" submenu; built once, at the first refresh.
+    // The "Audio File" submenu; built at the first refresh and again whenever the device's audio
+    // file lists have changed since.
     std::unique_ptr<juce::PopupMenu> audioFileMenu;
 
 private:
+    static constexpr const char* audioFileMenuName = "Audio File";
+
     void buildSoundList();
     void buildAudioFileMenu();
+    // Binds the two knobs to the view shown (the sample's pitch and REVERSE, or the selected
+    // oscillator's pitch and LEVEL), gives them its ranges and sets them from the record.
+    void showKnobs();
     // Selects the device's sound number in the list; leaves it alone for an audio file that the
     // lists cannot name.
     void selectSound (int soundNumber);
@@ -80,6 +85,9 @@ private:
     void selectTab (int index);
     void chooseWaveShape (int oscillator, int waveShapeId);
     int selectedSoundIndex() const { return soundCombo.getSelectedId() - 1; }
+
+    // The lists the audio file menu was built from.
+    std::vector<AudioFileEntry> menuFiles, menuActiveFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoOscModuleComponent)
 };

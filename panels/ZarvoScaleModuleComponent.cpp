@@ -79,24 +79,21 @@ ZarvoScaleModuleComponent::ZarvoScaleModuleComponent (Zarvo& d, juce::MidiKeyboa
     setUpBox (scaleBox, { 625, 18, 80, 16 }, scaleNames(), 1);
     setUpBox (keyBox, { 738, 18, 40, 16 }, { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 1);
 
-    bindings = {
-        { nullptr, &monoPolyBox, Offset::monoPoly },
-        { &glideSlider, nullptr, Offset::glide },
-        { nullptr, &octaveBox, Offset::octave },
-        { nullptr, &scaleBox, Offset::scale },
-        { nullptr, &keyBox, Offset::key },
-    };
+    // Each a byte of the selected instrument's entry: a box stores its item id - 1, the glide its
+    // value truncated.
+    bindings.bind (monoPolyBox, ZarvoBinding::instrumentByte (Offset::monoPoly, -1));
+    bindings.bind (glideSlider, ZarvoBinding::instrumentByte (Offset::glide));
+    bindings.bind (octaveBox, ZarvoBinding::instrumentByte (Offset::octave, -1));
+    bindings.bind (scaleBox, ZarvoBinding::instrumentByte (Offset::scale, -1));
+    bindings.bind (keyBox, ZarvoBinding::instrumentByte (Offset::key, -1));
 }
 
 void ZarvoScaleModuleComponent::setUpBox (juce::ComboBox& box, juce::Rectangle<int> bounds, const juce::StringArray& items,
                                           int selectedId)
 {
-    box.setBounds (bounds);
     box.addItemList (items, 1);
     box.setSelectedId (selectedId, juce::dontSendNotification);
-    box.setJustificationType (juce::Justification::centred);
-    box.addListener (this);
-    addAndMakeVisible (box);
+    addList (box, bounds, this);
 }
 
 void ZarvoScaleModuleComponent::setColour (const juce::Colour& colour)
@@ -118,61 +115,27 @@ void ZarvoScaleModuleComponent::applyOctave (uint8_t octave)
         keyboard.setAvailableRange (highRangeStart, highRangeEnd);
 }
 
-void ZarvoScaleModuleComponent::sliderValueChanged (juce::Slider* slider)
-{
-    if (slider != &glideSlider)
-        return;
-    auto* entry = selectedEntry();
-    if (entry == nullptr)
-        return;
-    entry->glide = (uint8_t) juce::jlimit (0, 255, (int) glideSlider.getValue());
-    sendThrottled();
-}
-
 void ZarvoScaleModuleComponent::comboBoxChanged (juce::ComboBox* box)
 {
-    auto* entry = selectedEntry();
-    // Only a cleared box has id 0, and that is no choice to store.
-    const int id = box->getSelectedId();
-    if (entry == nullptr || id < 1 || id > 256)
+    if (! bindings.edit (box).written)
         return;
-    const auto value = (uint8_t) (id - 1);
-    bool bound = false;
-    for (const auto& b : bindings)
-        if (b.box == box)
-        {
-            bytesOf (*entry)[b.offset] = value;
-            bound = true;
-        }
-    if (! bound)
-        return;
-
+    const auto value = (uint8_t) (box->getSelectedId() - 1);
     if (box == &monoPolyBox)
         applyMonoPoly (value);
     else if (box == &octaveBox)
         applyOctave (value);
     else if (box == &scaleBox)
         applyScale (value);
-    sendPart();
 }
 
 void ZarvoScaleModuleComponent::updateFromDevice()
 {
-    const auto* entry = selectedEntry();
-    if (entry == nullptr)
+    if (! bindings.refresh())
         return;
-    for (const auto& b : bindings)
-    {
-        const int stored = bytesOf (*entry)[b.offset];
-        // A byte out of range shows limited (the glide) or as no choice (a box).
-        if (b.slider != nullptr)
-            b.slider->setValue (stored, juce::dontSendNotification);
-        else
-            b.box->setSelectedId (stored + 1, juce::dontSendNotification);
-    }
-    applyMonoPoly (entry->monoPoly);
-    applyScale (entry->scale);
-    applyOctave (entry->octave);
+    const auto byte = [this] (size_t offset) { return (uint8_t) ZarvoBinding::instrumentByte (offset).read (device).value_or (0); };
+    applyMonoPoly (byte (Offset::monoPoly));
+    applyScale (byte (Offset::scale));
+    applyOctave (byte (Offset::octave));
 }
 
 void ZarvoScaleModuleComponent::paint (juce::Graphics& g)

@@ -4,7 +4,6 @@
 #include "ZarvoModuleComponent.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <vector>
 
 // The scale panel: the selected instrument's mono or poly play, glide, octave, scale and key,
 // each one byte of its entry, and a horizontal keyboard that plays into the main window's shared
@@ -16,15 +15,6 @@
 class ZarvoScaleModuleComponent : public ZarvoModuleComponent, public juce::ComboBox::Listener
 {
 public:
-    // One control bound to one byte of the selected instrument's entry: a box stores its item
-    // id - 1, the glide its value truncated.
-    struct Binding
-    {
-        juce::Slider* slider = nullptr;
-        juce::ComboBox* box = nullptr;
-        size_t offset = 0;
-    };
-
     ZarvoScaleModuleComponent (Zarvo& device, juce::MidiKeyboardState& keyboardState);
 
     // Shows the panel colour in the keyboard's black keys, lines and labels too.
@@ -35,10 +25,8 @@ public:
     void updateFromDevice();
 
     void paint (juce::Graphics& g) override;
-    void sliderValueChanged (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    const std::vector<Binding>& getBindings() const noexcept { return bindings; }
     ZarvoMidiKeyboard& getKeyboard() noexcept { return keyboard; }
     juce::Slider& getGlideSlider() noexcept { return glideSlider; }
     juce::ComboBox& getMonoPolyBox() noexcept { return monoPolyBox; }
@@ -62,7 +50,6 @@ private:
     juce::ComboBox octaveBox;
     juce::ComboBox scaleBox;
     juce::ComboBox keyBox;
-    std::vector<Binding> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoScaleModuleComponent)
 };

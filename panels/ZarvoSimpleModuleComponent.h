@@ -5,8 +5,7 @@
 #include <vector>
 
 // The common part of the simple sound panels (noise, filter, amp envelope, output, effect send):
-// each of their controls is bound to one 16-bit word of the selected instrument's entry, and
-// one table of those bindings drives the writes, the refresh and the tests alike.
+// each of their controls is bound to one 16-bit word of the selected instrument's entry.
 //
 // A word is the control's value plus the binding's bias, truncated toward zero (a combo box's
 // value is its item id, so its bias is -1; the pan knob's is +100); the control shows the word
@@ -17,14 +16,6 @@
 class ZarvoSimpleModuleComponent : public ZarvoModuleComponent, public juce::ComboBox::Listener
 {
 public:
-    struct Binding
-    {
-        juce::Slider* slider = nullptr;    // a slider or knob ...
-        juce::ComboBox* box = nullptr;     // ... or a combo box
-        size_t offset = 0;                 // byte offset of the word in _INSTRUMENT_ENTRY
-        int bias = 0;                      // word = value + bias
-    };
-
     struct ComboItem
     {
         const char* name;
@@ -37,8 +28,6 @@ public:
     // Sets every control from the selected instrument's words without notification; sends
     // nothing. Without an entry nothing changes.
     void updateFromDevice();
-
-    const std::vector<Binding>& getBindings() const noexcept { return bindings; }
 
     void paint (juce::Graphics& g) override;
     void sliderValueChanged (juce::Slider* slider) override;
@@ -62,10 +51,6 @@ protected:
     virtual void controlsRefreshed() {}
 
 private:
-    const Binding* findBinding (const juce::Component* control) const;
-    void addBinding (const Binding& binding);
-
-    std::vector<Binding> bindings;
     // The captions under the controls, in equal columns.
     std::vector<const char*> captions;
     int captionY;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config ccache libgtest-dev libbenchmark-dev
+    g++ cmake ninja-build pkg-config ccache libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
     juce-modules-source-data libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     xvfb xauth xdotool imagemagick x11-utils fonts-dejavu-core

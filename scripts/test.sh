@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything, runs every test, then runs the device-link
-# suite again under ThreadSanitizer and AddressSanitizer.
-#   ZARVO_SKIP_SANITIZERS=1 scripts/test.sh   skips the two sanitizer builds
+# suite again under ThreadSanitizer and AddressSanitizer, and the fuzzer over what the device can
+# send for a bounded number of inputs (clang, ASan and UBSan).
+#   ZARVO_SKIP_SANITIZERS=1 scripts/test.sh   skips the two sanitizer builds and the fuzzer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,5 +24,8 @@ if [ "${ZARVO_SKIP_SANITIZERS:-0}" != "1" ]; then
         UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
             ctest --test-dir "$dir" -L device --output-on-failure --parallel "$jobs" --timeout 300
     done
+    # A fresh corpus each time: the committed seeds and regression inputs, then what the run finds.
+    rm -rf build-fuzz/fuzz-corpus
+    bash scripts/fuzz.sh --runs 100000 --time 180
 fi
 echo "All tests passed."

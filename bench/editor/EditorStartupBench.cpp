@@ -1,7 +1,11 @@
-// Time from starting the program to the first painted frame of its window, on the current X
-// display (run it under xvfb-run). For each program: one warm-up run records what the settled
-// window shows along a few rows; each timed run starts the program, polls the screen until
-// those rows show it, then closes the window as a window manager would and waits for the exit.
+// Time from starting a program to the first painted frame of its window, and its peak resident
+// memory, for the editor beside a minimal JUCE window built the same way, in the same run, on the
+// current X display (run it under xvfb-run). Runs alternate between the programs, so that a
+// machine busy with other work weighs on each alike.
+//
+// For each program one settled run records what its window shows along a few rows (and its peak
+// memory once settled); each timed run starts the program, polls the screen until those rows show
+// it, then closes the window as a window manager would and waits for the exit.
 //
 //   zarvo_editor_startup_bench [runs] [program...]
 #include "XWindowProbe.h"
@@ -14,6 +18,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,33 +30,56 @@ extern char** environ;
 namespace
 {
 using Clock = std::chrono::steady_clock;
-const char* const title = "Zarvo Editor";
 constexpr int windowW = 1149, windowH = 700;
 const int rowOffsets[] = { 60, 200, 350, 500, 650 };
+constexpr auto frameLimit = std::chrono::seconds (15);
 
-struct Rows
+using Rows = std::vector<std::vector<uint32_t>>;
+
+struct Program
 {
-    std::vector<std::vector<uint32_t>> rows;
+    std::string path, title, appName;
+    Rows reference;
+    std::vector<double> times;
+    long settledPeakKb = 0;
+    bool failed = false;
 };
 
 Rows readRows (const XWindowProbe& x, int left, int top)
 {
     Rows r;
     for (int dy : rowOffsets)
-        r.rows.push_back (x.screenRow (left, top + dy, windowW));
+        r.push_back (x.screenRow (left, top + dy, windowW));
     return r;
 }
 
 double matchingFraction (const Rows& a, const Rows& b)
 {
     size_t same = 0, total = 0;
-    for (size_t i = 0; i < a.rows.size() && i < b.rows.size(); ++i)
-        for (size_t j = 0; j < a.rows[i].size() && j < b.rows[i].size(); ++j)
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (size_t j = 0; j < a[i].size() && j < b[i].size(); ++j)
         {
             ++total;
-            same += a.rows[i][j] == b.rows[i][j] ? 1 : 0;
+            same += a[i][j] == b[i][j] ? 1 : 0;
         }
     return total == 0 ? 0.0 : (double) same / (double) total;
+}
+
+// JUCE's single-instance lock: a write lock on a file named after the application. Returns the
+// process holding it, or 0.
+pid_t singleInstanceLockHolder (const std::string& appName)
+{
+    struct stat s;
+    const std::string folder = stat ("/var/tmp", &s) == 0 && S_ISDIR (s.st_mode) ? "/var/tmp" : "/tmp";
+    const int fd = open ((folder + "/juceAppLock_" + appName).c_str(), O_RDWR);
+    if (fd < 0)
+        return 0;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool asked = fcntl (fd, F_GETLK, &lock) == 0;
+    close (fd);
+    return asked && lock.l_type != F_UNLCK ? lock.l_pid : 0;
 }
 
 pid_t spawn (const std::string& program)
@@ -67,74 +96,108 @@ pid_t spawn (const std::string& program)
     return pid;
 }
 
-bool waitForExit (pid_t pid, int timeoutMs)
+// Reaps the program and returns its peak resident memory in kB, or -1 when it is still running.
+long reap (pid_t pid, bool wait)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (Clock::now() < end)
-    {
-        int status = 0;
-        if (waitpid (pid, &status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    kill (pid, SIGKILL);
-    waitpid (pid, nullptr, 0);
-    return false;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4 (pid, &status, wait ? 0 : WNOHANG, &usage) != pid)
+        return -1;
+    return usage.ru_maxrss;
 }
 
-void closeAndWait (const XWindowProbe& x, pid_t pid)
+long closeAndWait (const XWindowProbe& x, const std::string& title, pid_t pid)
 {
     for (auto w : x.findWindows (title))
         x.requestClose (w);
-    if (! waitForExit (pid, 10000))
-        std::fprintf (stderr, "  the program did not quit on close: killed\n");
+    const auto end = Clock::now() + std::chrono::seconds (10);
+    while (Clock::now() < end)
+    {
+        const long peak = reap (pid, false);
+        if (peak >= 0)
+            return peak;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    std::fprintf (stderr, "  the program did not quit on close: killed\n");
+    kill (pid, SIGKILL);
+    return reap (pid, true);
 }
 
-// Starts the program and returns milliseconds to the first frame that matches the reference,
-// or a negative number when none came within the time limit.
-double timedRun (const XWindowProbe& x, const std::string& program, const Rows& before, const Rows* reference,
-                 Rows* settled, int left, int top)
+struct Run
 {
-    const auto start = Clock::now();
-    const pid_t pid = spawn (program);
-    if (pid < 0)
-        return -1.0;
+    double ms = -1.0;          // start to first frame; negative when none came
+    bool endedEarly = false;   // the program ended without showing a frame
+    long peakKb = 0;
+};
 
-    double ms = -1.0;
-    const auto limit = start + std::chrono::seconds (15);
-    while (Clock::now() < limit)
+// Starts the program; with no reference yet, waits for the screen to change, lets the window
+// settle and records it as the reference.
+Run timedRun (const XWindowProbe& x, Program& program, const Rows& before, int left, int top)
+{
+    Run run;
+    const bool settling = program.reference.empty();
+    const auto start = Clock::now();
+    const pid_t pid = spawn (program.path);
+    if (pid < 0)
+        return run;
+
+    while (Clock::now() < start + frameLimit)
     {
         const auto now = readRows (x, left, top);
-        const bool painted = reference != nullptr ? matchingFraction (now, *reference) > 0.98
-                                                  : matchingFraction (now, before) < 0.5;
+        const bool painted = settling ? matchingFraction (now, before) < 0.5 : matchingFraction (now, program.reference) > 0.98;
         if (painted)
         {
-            ms = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+            run.ms = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
             break;
+        }
+        const long peak = reap (pid, false);
+        if (peak >= 0)
+        {
+            run.endedEarly = true;
+            run.peakKb = peak;
+            return run;
         }
         std::this_thread::sleep_for (std::chrono::microseconds (500));
     }
 
-    if (settled != nullptr && ms >= 0.0)
+    if (settling && run.ms >= 0.0)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (1500));
-        *settled = readRows (x, left, top);
+        program.reference = readRows (x, left, top);
     }
-    closeAndWait (x, pid);
-    return ms;
+    run.peakKb = closeAndWait (x, program.title, pid);
+    return run;
+}
+
+double median (std::vector<double> v)
+{
+    std::sort (v.begin(), v.end());
+    return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+bool lockIsFree (const Program& p)
+{
+    if (const pid_t holder = singleInstanceLockHolder (p.appName))
+    {
+        std::printf ("%s: another copy (process %d) holds the single-instance lock of \"%s\"; close it and run again\n",
+                     p.path.c_str(), (int) holder, p.appName.c_str());
+        return false;
+    }
+    return true;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
     int runs = 11;
-    std::vector<std::string> programs;
+    std::vector<Program> programs { { ZARVO_MINIMAL_WINDOW_EXE, "Zarvo Minimal Window", "Zarvo Minimal Window", {}, {}, 0, false } };
     if (argc > 1)
         runs = std::max (1, std::atoi (argv[1]));
     for (int i = 2; i < argc; ++i)
-        programs.push_back (argv[i]);
-    if (programs.empty())
-        programs = { ZARVO_EDITOR_EXE, ZARVO_EDITOR_EMULATED_EXE };
+        programs.push_back ({ argv[i], "Zarvo Editor", "Zarvo Editor", {}, {}, 0, false });
+    if (programs.size() == 1)
+        for (const char* editor : { ZARVO_EDITOR_EXE, ZARVO_EDITOR_EMULATED_EXE })
+            programs.push_back ({ editor, "Zarvo Editor", "Zarvo Editor", {}, {}, 0, false });
 
     XWindowProbe x;
     if (! x.isOpen())
@@ -143,48 +206,75 @@ int main (int argc, char* argv[])
         return 2;
     }
     x.createWindowManagerAtoms();
-    if (! x.findWindows (title).empty())
+    for (const auto& p : programs)
     {
-        std::fprintf (stderr, "a \"%s\" window is already open\n", title);
-        return 2;
+        // Another copy, on this display or any other, would make every start end at once.
+        if (! lockIsFree (p))
+            return 2;
+        if (! x.findWindows (p.title).empty())
+        {
+            std::fprintf (stderr, "a \"%s\" window is already open\n", p.title.c_str());
+            return 2;
+        }
     }
 
     const auto screen = x.screenSize();
     const int left = (screen.width - windowW) / 2, top = (screen.height - windowH) / 2;
-    int failures = 0;
+    const auto before = readRows (x, left, top);
 
-    for (const auto& program : programs)
+    const auto report = [] (Program& p, const Run& run, int index) {
+        if (run.endedEarly)
+        {
+            std::printf ("%s: ended without showing a window (another copy holding its single-instance lock?)\n", p.path.c_str());
+            p.failed = true;
+        }
+        else if (run.ms < 0.0)
+        {
+            std::printf ("%s: run %d: no painted frame within 15 s\n", p.path.c_str(), index);
+            p.failed = index == 0;
+        }
+    };
+
+    for (auto& p : programs)
     {
-        std::printf ("%s\n", program.c_str());
-        const auto before = readRows (x, left, top);
-        Rows reference;
-        if (timedRun (x, program, before, nullptr, &reference, left, top) < 0.0)
+        const auto run = timedRun (x, p, before, left, top);
+        report (p, run, 0);
+        p.settledPeakKb = run.peakKb;
+    }
+    for (int i = 1; i <= runs; ++i)
+        for (auto& p : programs)
+            if (! p.failed)
+            {
+                const auto run = timedRun (x, p, before, left, top);
+                report (p, run, i);
+                if (run.ms >= 0.0)
+                    p.times.push_back (run.ms);
+            }
+
+    const auto& yardstick = programs.front();
+    const bool haveYardstick = ! yardstick.failed && ! yardstick.times.empty();
+    int failures = 0;
+    for (const auto& p : programs)
+    {
+        std::printf ("%s\n", p.path.c_str());
+        if (p.failed || p.times.empty())
         {
-            std::printf ("  no window appeared\n");
+            std::printf ("  no figures\n");
             ++failures;
             continue;
         }
-
-        std::vector<double> times;
-        for (int i = 0; i < runs; ++i)
+        const auto sorted = [&] { auto t = p.times; std::sort (t.begin(), t.end()); return t; }();
+        const double ms = median (p.times);
+        std::printf ("  start to first painted frame over %zu runs: median %.1f ms, min %.1f ms, max %.1f ms\n", p.times.size(), ms,
+                     sorted.front(), sorted.back());
+        std::printf ("  peak resident memory, settled window: %.1f MB\n", (double) p.settledPeakKb / 1024.0);
+        if (&p != &yardstick && haveYardstick)
         {
-            const double ms = timedRun (x, program, before, &reference, nullptr, left, top);
-            if (ms < 0.0)
-                std::printf ("  run %d: no painted frame within 15 s\n", i + 1);
-            else
-                times.push_back (ms);
+            const double timeRatio = ms / median (yardstick.times);
+            const double memoryRatio = (double) p.settledPeakKb / (double) std::max (1L, yardstick.settledPeakKb);
+            std::printf ("  against the minimal window: first frame %.2f times (goal 1.5: %s), peak memory %.2f times (goal 2.5: %s)\n",
+                         timeRatio, timeRatio <= 1.5 ? "met" : "MISSED", memoryRatio, memoryRatio <= 2.5 ? "met" : "MISSED");
         }
-        if (times.empty())
-        {
-            ++failures;
-            continue;
-        }
-
-        std::sort (times.begin(), times.end());
-        const double median = times.size() % 2 == 1 ? times[times.size() / 2]
-                                                    : 0.5 * (times[times.size() / 2 - 1] + times[times.size() / 2]);
-        std::printf ("  start to first painted frame over %zu runs: median %.1f ms, min %.1f ms, max %.1f ms (goal < 400 ms: %s)\n",
-                     times.size(), median, times.front(), times.back(), median < 400.0 ? "met" : "MISSED");
     }
     return failures == 0 ? 0 : 1;
 }

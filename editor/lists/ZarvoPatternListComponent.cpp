@@ -110,16 +110,7 @@ void ZarvoPatternListComponent::selectPatternRow (int row)
         return;
 
     zarvo.sendTransport (stopTransport);
-    // A pattern choice is refused while the device is busy, which it is for a moment after a
-    // command of this list (the names come back): wait for it, and try again should another
-    // request slip in between, within the usual wait limits.
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        if (zarvo.isBusy())
-            zarvo.waitWhileBusy();
-        if (zarvo.setCurrentPattern (row) || ! zarvo.isOutputOpen())
-            break;
-    }
+    pickPattern (row, 0);
 
     if (isInPasteMode())
         setPasteMode (false);
@@ -128,6 +119,23 @@ void ZarvoPatternListComponent::selectPatternRow (int row)
     highlightedRow = row;
     repaintRow (row);
     repaintRow (previous);
+}
+
+void ZarvoPatternListComponent::pickPattern (int row, int attempt)
+{
+    pendingPick = row;
+    if (zarvo.setCurrentPattern (row) || ! zarvo.isOutputOpen())
+        return;
+    // Refused while the device is busy, which it is for a moment after a command of this list
+    // (the names come back): try again shortly, within the usual wait limits, and without
+    // holding up the window. A later pick replaces this one.
+    const auto& t = zarvo.getTimings();
+    if (attempt + 1 >= 3 * t.busyPollCount)
+        return;
+    juce::Timer::callAfterDelay (juce::jmax (1, t.busyPollMs), [safe = juce::Component::SafePointer<ZarvoPatternListComponent> (this), row, attempt] {
+        if (safe != nullptr && safe->pendingPick == row)
+            safe->pickPattern (row, attempt + 1);
+    });
 }
 
 void ZarvoPatternListComponent::setPasteMode (bool on)

@@ -21,6 +21,7 @@ void ZarvoBarComponent::setBars (int newBars)
     if (newBars < 1 || newBars > maxBars)
         return;
     bars = newBars;
+    shownBar = getCurrentBar();
     repaint();
 }
 
@@ -30,9 +31,26 @@ void ZarvoBarComponent::setPosition (int ticks)
     if (old / ViewTicks::perBar == ticks / ViewTicks::perBar)
         return;
     if (juce::MessageManager::existsAndIsCurrentThread())
-        repaint();
+        repaintCurrentCells();
     else
         triggerAsyncUpdate();
+}
+
+void ZarvoBarComponent::repaintCurrentCells()
+{
+    const int now = getCurrentBar();
+    if (now == shownBar)
+        return;
+    repaint (getCellArea (shownBar));
+    repaint (getCellArea (now));
+    shownBar = now;
+}
+
+juce::Rectangle<int> ZarvoBarComponent::getCellArea (int bar) const
+{
+    // The highlight reaches a pixel beyond the cell; its edges are smoothed over one more.
+    const auto cell = getCellBounds (bar);
+    return cell.isEmpty() ? juce::Rectangle<int>() : cell.expanded (2.0f).getSmallestIntegerContainer();
 }
 
 int ZarvoBarComponent::getCurrentBar() const noexcept

@@ -36,11 +36,15 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    void handleAsyncUpdate() override { repaint(); }
+    void handleAsyncUpdate() override { repaintCurrentCells(); }
+    // Only the cell the highlight leaves and the one it enters.
+    void repaintCurrentCells();
+    juce::Rectangle<int> getCellArea (int bar) const;
     static void drawBarCell (juce::Graphics&, juce::Rectangle<float> r, int number, bool highlighted);
 
     int bars = 0;
     std::atomic<int> position { 0 };
+    int shownBar = 1;   // the bar highlighted on screen; message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoBarComponent)
 };

@@ -51,7 +51,7 @@ void ZarvoPianoRollView::setPosition (int ticks)
         return;
     if (onMessageThread())
     {
-        repaint();
+        repaintPositionColumns();
         return;
     }
     repaintPending = true;
@@ -61,20 +61,38 @@ void ZarvoPianoRollView::setPosition (int ticks)
 void ZarvoPianoRollView::setBars (int newBars)
 {
     bars = juce::jmax (1, newBars);
-    repaint();
+    repaintAll();
 }
 
 void ZarvoPianoRollView::setStepsPerBar (int steps)
 {
     stepsPerBar = juce::jmax (1, steps);
-    repaint();
+    repaintAll();
 }
 
 void ZarvoPianoRollView::setDisabledSteps (int newLastStep, int count)
 {
     lastStep = newLastStep;
     disabledSteps = count;
+    repaintAll();
+}
+
+void ZarvoPianoRollView::repaintAll()
+{
+    shownStep = stepAt (position);
     repaint();
+}
+
+void ZarvoPianoRollView::repaintPositionColumns()
+{
+    // While playing this is what repaints most often: only the column the shade leaves and the
+    // one it enters, not the whole view.
+    const int now = stepAt (position);
+    if (now == shownStep)
+        return;
+    repaint (getStepColumn (shownStep));
+    repaint (getStepColumn (now));
+    shownStep = now;
 }
 
 void ZarvoPianoRollView::rebuildNotes()
@@ -91,7 +109,7 @@ void ZarvoPianoRollView::rebuildNotes()
         notes.push_back (n);
         return true;
     });
-    repaint();
+    repaintAll();
 }
 
 void ZarvoPianoRollView::patternDataChanged()
@@ -111,7 +129,7 @@ void ZarvoPianoRollView::handleAsyncUpdate()
     }
     else if (repaintPending.exchange (false))
     {
-        repaint();
+        repaintPositionColumns();
     }
 }
 
@@ -150,6 +168,13 @@ juce::Rectangle<int> ZarvoPianoRollView::getNoteBounds (const MusicalNote& note)
 float ZarvoPianoRollView::getStepWidth() const
 {
     return (float) getWidth() / (float) (stepsPerBar * bars);
+}
+
+juce::Rectangle<int> ZarvoPianoRollView::getStepColumn (int step) const
+{
+    const float s = getStepWidth();
+    const int left = (int) std::floor ((float) step * s), right = (int) std::ceil ((float) (step + 1) * s);
+    return { left, 0, right - left, getHeight() };
 }
 
 int ZarvoPianoRollView::stepAt (int ticks) const
@@ -274,13 +299,13 @@ void ZarvoPianoRollView::paintPosition (juce::Graphics& g)
 
 void ZarvoPianoRollView::resized()
 {
-    repaint();
+    repaintAll();
 }
 
 void ZarvoPianoRollView::colourChanged()
 {
     setOpaque (findColour (whiteNoteColourId).isOpaque());
-    repaint();
+    repaintAll();
 }
 
 //==============================================================================

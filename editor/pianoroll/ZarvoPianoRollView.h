@@ -76,6 +76,8 @@ public:
     juce::Rectangle<int> getNoteBounds (const MusicalNote& note) const;
     // The width of a grid step, as a float.
     float getStepWidth() const;
+    // The pixel columns that step's play-position shade touches, over the whole height.
+    juce::Rectangle<int> getStepColumn (int step) const;
 
     const std::vector<MusicalNote>& getNotes() const noexcept { return notes; }
     int getPosition() const noexcept { return position; }
@@ -110,6 +112,8 @@ private:
     // The left edges of the disabled blocks, in pixels, left to right.
     std::vector<int> disabledBlockStarts() const;
     int stepAt (int ticks) const;
+    void repaintAll();
+    void repaintPositionColumns();
     void updateHoveredRow (const juce::MouseEvent&, bool leaving);
     void click (juce::Point<float> point);
     // Sends the note as a step note while the device is connected.
@@ -130,6 +134,8 @@ private:
     int noteLength = 960;
     std::array<int, maxMouseSources> hoveredRows;
     std::vector<MusicalNote> notes;
+
+    int shownStep = 0;   // the step whose column shows the play position on screen; message thread
 
     // What the message thread owes the other threads' calls.
     std::atomic<bool> rebuildPending { false }, repaintPending { false };

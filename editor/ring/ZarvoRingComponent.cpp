@@ -27,6 +27,9 @@ ZarvoRingComponent::ZarvoRingComponent (Zarvo& d) : device (d)
     for (int i = 0; i < colouredCount; ++i)
         levels[(size_t) i] = colouredCount - 1 - i;
     segments.reserve (colouredCount);
+    // Its paths take longer to draw than anything else in the window, and it changes seldom:
+    // repaints of the window around it copy it from an image.
+    setBufferedToImage (true);
 }
 
 int ZarvoRingComponent::getLevel (int index) const noexcept
@@ -35,7 +38,7 @@ int ZarvoRingComponent::getLevel (int index) const noexcept
     return index >= 0 && index < colouredCount ? levels[(size_t) index] : ZarvoConstants::ledNoColour;
 }
 
-void ZarvoRingComponent::setCount (int n)
+void ZarvoRingComponent::setCount (int n, bool selectOnDevice)
 {
     if (n < 1 || n > maxCount)
         return;
@@ -61,6 +64,11 @@ void ZarvoRingComponent::setCount (int n)
     if (selected < count)
     {
         repaint();
+        return;
+    }
+    if (! selectOnDevice)
+    {
+        showSelection (-1);
         return;
     }
     if (count - 1 < colouredCount)
@@ -105,6 +113,20 @@ void ZarvoRingComponent::setSelected (int index)
     if (index < 0 || index >= count)
         return;
     selected = index;
+    sendChangeMessage();
+    repaint();
+}
+
+void ZarvoRingComponent::showSelection (int index)
+{
+    if (index >= 0 && index < count)
+    {
+        setSelected (index);
+        return;
+    }
+    if (selected == -1)
+        return;
+    selected = -1;
     sendChangeMessage();
     repaint();
 }

@@ -23,8 +23,9 @@ public:
 
     // Rebuilds the segments for n instruments at the ring's present size (n from 1 to 64; other
     // values are ignored). When the selected instrument no longer exists, the new last one is
-    // selected on the device and in the ring.
-    void setCount (int n);
+    // selected on the device and in the ring; with selectOnDevice false (a refresh, which sends
+    // nothing) the ring selects none instead.
+    void setCount (int n, bool selectOnDevice = true);
     // Reloads the colours from the current pattern when connected; otherwise clears the selection.
     void updateFromDevice();
     // Stores a palette index (0-32) as an instrument's colour; ignored for a bad index or level.
@@ -33,6 +34,8 @@ public:
     juce::Colour getSegmentColour (int index) const;
     // Selects an instrument of the ring (no message to the device); ignored outside the ring.
     void setSelected (int index);
+    // Shows the device's selection: the instrument when the ring has it, else no selection.
+    void showSelection (int index);
 
     int getCount() const noexcept { return count; }
     int getSelected() const noexcept { return selected; }

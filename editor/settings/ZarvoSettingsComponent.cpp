@@ -3,6 +3,7 @@
 #include "SettingsItems.h"
 #include "SettingsLayout.h"
 #include "Zarvo.h"
+#include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -91,12 +92,14 @@ constexpr std::array<const zarvo::layout::LayoutEntry*, 19> childPlaces = {
 
 constexpr const auto& overlayPlace = zarvo::layout::find (zarvo::layout::mainLayout, "settingsOverlay");
 
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
 SettingsOwner kindOf (int item) { return settingsItem (item).kind; }
 } // namespace
 
-ZarvoSettingsComponent::ZarvoSettingsComponent (Zarvo& device) : zarvo (device)
+ZarvoSettingsComponent::ZarvoSettingsComponent (Zarvo& device)
+    : zarvo (device),
+      background ({ BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize })
 {
     const auto closeImage = picture (BinaryData::SettingsClose_png, BinaryData::SettingsClose_pngSize);
     closeButton.setStateImages (closeImage, picture (BinaryData::SettingsClose_Hover_png, BinaryData::SettingsClose_Hover_pngSize),
@@ -177,7 +180,9 @@ void ZarvoSettingsComponent::showItem (int item)
     if (item < 0 || item >= (int) itemAreas.size())
         return;
 
+    repaintItem (selectedItem);
     selectedItem = item;
+    repaintItem (item);
     const auto kind = kindOf (item);
     itemLabel.setText (settingsItemName (item), juce::dontSendNotification);
 
@@ -189,7 +194,6 @@ void ZarvoSettingsComponent::showItem (int item)
 
     showKindControls (kind);
     loadFromDevice();
-    repaint();
 }
 
 void ZarvoSettingsComponent::showKindControls (SettingsOwner kind)
@@ -331,9 +335,17 @@ void ZarvoSettingsComponent::mouseMove (const juce::MouseEvent& e)
     const int item = itemAt (e.position);
     if (item != hoveredItem)
     {
+        repaintItem (hoveredItem);
         hoveredItem = item;
-        repaint();
+        repaintItem (item);
     }
+}
+
+void ZarvoSettingsComponent::repaintItem (int item)
+{
+    // The mouse moves over the overlay all the time: only the areas whose shade changes.
+    if (item >= 0 && item < (int) itemAreas.size())
+        repaint (itemAreas[(size_t) item].getBounds().getSmallestIntegerContainer().expanded (1));
 }
 
 void ZarvoSettingsComponent::mouseUp (const juce::MouseEvent& e)
@@ -343,18 +355,8 @@ void ZarvoSettingsComponent::mouseUp (const juce::MouseEvent& e)
 
 void ZarvoSettingsComponent::paint (juce::Graphics& g)
 {
-    // The picture is twice the overlay's size; the cache decides how long it stays decoded.
-    const auto background = picture (BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize);
-
-    // The overlay is opaque, but the resampled last column of the half-size picture lets a little
-    // of what is behind show through: the picture's own edge colour goes underneath.
-    g.fillAll (background.isValid() ? background.getPixelAt (background.getWidth() - 1, 0) : juce::Colours::black);
-    if (background.isValid())
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::scale (0.5f));
-        g.drawImageAt (background, 0, 0);
-    }
+    if (! background.draw (g, getLocalBounds()))
+        g.fillAll (juce::Colours::black);   // opaque all the same
 
     const auto fillItem = [&] (int item, juce::Colour colour) {
         if (item >= 0 && item < (int) itemAreas.size())

@@ -2,6 +2,7 @@
 
 #include "LumoImageButton.h"
 #include "RingSettingsMap.h"
+#include "ZarvoBackgroundPicture.h"
 #include "ZarvoImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,6 +71,7 @@ public:
 
 private:
     void showKindControls (zarvo::settings::SettingsOwner kind);
+    void repaintItem (int item);
     // A minimum means nothing while its controller is off.
     void updateMinimumLists();
     std::array<juce::Component*, 19> childrenInOrder();
@@ -80,6 +82,7 @@ private:
     void timerCallback() override;
 
     Zarvo& zarvo;
+    ZarvoBackgroundPicture background;
     int selectedItem = 0;
     int hoveredItem = 0;
     int sendPolls = 0;

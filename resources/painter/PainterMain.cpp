@@ -33,6 +33,37 @@ bool encode (const PictureSpec& spec, const juce::Image& image, juce::MemoryOutp
     return png.writeImageToStream (image, out);
 }
 
+// The first frame shows the main background at its shown size: its pixels at that size, as the
+// program lays them out in memory, spare the program decoding and scaling the large picture. They
+// are made from the picture as the program decodes it and scaled as the program would (over the
+// picture's top-right colour, opaque), so the window looks the same either way. The layout is
+// ZarvoBackgroundPicture::ShownPixels: "ZVPX", width, height (32-bit little-endian), then the
+// rows of juce::PixelRGB.
+const char* const shownSizeCopies[] = { "Background" };
+
+bool writeShownPixels (const PictureSpec& spec, const juce::MemoryOutputStream& encoded, const juce::File& directory)
+{
+    const auto decoded = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
+    if (decoded.isNull())
+        return false;
+    juce::Image shown (juce::Image::RGB, spec.width / 2, spec.height / 2, false, juce::SoftwareImageType());
+    {
+        juce::Graphics g (shown);
+        g.fillAll (decoded.getPixelAt (decoded.getWidth() - 1, 0));
+        g.addTransform (juce::AffineTransform::scale (0.5f));
+        g.drawImageAt (decoded, 0, 0);
+    }
+
+    juce::MemoryOutputStream data;
+    data.write ("ZVPX", 4);
+    data.writeInt (shown.getWidth());    // little-endian
+    data.writeInt (shown.getHeight());
+    const juce::Image::BitmapData pixels (shown, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < shown.getHeight(); ++y)
+        data.write (pixels.getLinePointer (y), (size_t) shown.getWidth() * sizeof (juce::PixelRGB));
+    return directory.getChildFile (juce::String (spec.name) + "AtShownSize.pixels").replaceWithData (data.getData(), data.getDataSize());
+}
+
 int run (const juce::File& directory)
 {
     if (! PainterFont::load())
@@ -66,6 +97,12 @@ int run (const juce::File& directory)
             std::fprintf (stderr, "zarvo_painter: cannot write %s\n", file.getFullPathName().toRawUTF8());
             return 1;
         }
+        for (const char* name : shownSizeCopies)
+            if (juce::String (name) == spec.name && ! writeShownPixels (spec, data, directory))
+            {
+                std::fprintf (stderr, "zarvo_painter: cannot write the shown-size copy of %s\n", spec.name);
+                return 1;
+            }
     }
     const double writeMs = juce::Time::getMillisecondCounterHiRes() - writeStart;
 

@@ -9,6 +9,20 @@ namespace
 using Fault = ZarvoEmulatorFault;
 using Kind = ZarvoEmulatorFault::Kind;
 
+std::vector<AudioFileEntry> audioFilesOf (Zarvo& z)
+{
+    std::vector<AudioFileEntry> list;
+    z.getAudioFiles (list);
+    return list;
+}
+
+std::vector<AudioFileEntry> activeAudioFilesOf (Zarvo& z)
+{
+    std::vector<AudioFileEntry> list;
+    z.getActiveAudioFiles (list);
+    return list;
+}
+
 class Downloads : public ConnectedDeviceTest
 {
 protected:
@@ -134,31 +148,20 @@ TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
 
 TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
 {
-    std::vector<std::string> names;
-    zarvo->getPatternNames (names);
-    std::vector<AudioFileEntry> files, active;
-    zarvo->getAudioFiles (files);
-    zarvo->getActiveAudioFiles (active);
-    const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
-    const auto effects = zarvo->effectTypeTable();
-    // A failed audio list download prints the list it keeps.
-    std::string filesPrinted, activePrinted;
-    for (auto& e : files)
-        filesPrinted += "AudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
-    for (auto& e : active)
-        activePrinted += "ActiveAudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
-
     struct Case
     {
         const char* what;
         Fault fault;
         std::function<void()> run;
         const char* error;
-        std::string printed = {};
+        // A failed audio list download prints the list it keeps.
+        const char* printedPrefix = nullptr;
+        std::vector<AudioFileEntry> (*printedList) (Zarvo&) = nullptr;
     } cases[] = {
-        { "names status", { 0x04, Kind::answerStatus, 6 }, [&] { zarvo->requestPatternNames (false); },
+        // Twice: the look at the names below asks for them again, and must not get the new ones.
+        { "names status", { 0x04, Kind::answerStatus, 6, 2 }, [&] { zarvo->requestPatternNames (false); },
           "Error receiving correct Pattern Name List response!" },
-        { "names ended early", { 0x04, Kind::endTransferEarly, 3 }, [&] { zarvo->requestPatternNames (false); },
+        { "names ended early", { 0x04, Kind::endTransferEarly, 3, 2 }, [&] { zarvo->requestPatternNames (false); },
           "Error receiving correct Pattern Name List response!" },
         { "settings length", { 0x15, Kind::settingsLengthField, 190 }, [&] { zarvo->requestRingSettings(); },
           "Error receiving Ring Settings!" },
@@ -169,14 +172,30 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         { "effects status", { 0x1E, Kind::answerStatus, 6 }, [&] { zarvo->requestEffects(); },
           "Error receiving correct Effects response!" },
         { "audio list status", { 0x02, Kind::answerStatus, 6 }, [&] { zarvo->requestAudioFileList(); },
-          "Error receiving Audio file list response!", filesPrinted },
+          "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
         { "audio list chunk past the end", { 0x02, Kind::chunkOutOfBounds, 10 }, [&] { zarvo->requestAudioFileList(); },
-          "Error receiving Audio file list response!", filesPrinted },
+          "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
         { "active list ended early", { 0x0B, Kind::endTransferEarly, 4 }, [&] { zarvo->requestActiveAudioFileList(); },
-          "Error receiving Audio file list response!", activePrinted },
+          "Error receiving Audio file list response!", "ActiveAudioFile - ", activeAudioFilesOf },
     };
     for (auto& c : cases)
     {
+        // What the device object holds before the case, from the last good downloads (names that
+        // a failed download left not loaded come again first).
+        std::vector<std::string> names;
+        zarvo->getPatternNames (names);
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
+        zarvo->getPatternNames (names);
+        std::vector<AudioFileEntry> files, active;
+        zarvo->getAudioFiles (files);
+        zarvo->getActiveAudioFiles (active);
+        const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
+        const auto effects = zarvo->effectTypeTable();
+        std::string printed;
+        if (c.printedList != nullptr)
+            for (auto& e : c.printedList (*zarvo))
+                printed += c.printedPrefix + std::to_string (e.index) + ": " + e.name + "\n";
+
         changeDeviceMemory();
         zarvo->clearErrors();
         device->clearFaults();
@@ -190,7 +209,7 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         catch (const std::runtime_error&)
         {
         }
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), c.printed) << c.what;
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), printed) << c.what;
         EXPECT_EQ (zarvo->getLastError(), c.error) << c.what;
 
         std::vector<std::string> namesNow;
@@ -203,7 +222,8 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         EXPECT_EQ (activeNow, active) << c.what;
         EXPECT_TRUE (std::equal (settings.begin(), settings.end(), zarvo->ringSettingsData())) << c.what;
         EXPECT_EQ (zarvo->effectTypeTable(), effects) << c.what;
-        pumpFor (200);
+        // A failed names download is asked again by the look above; let it end.
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
         device->clearFaults();
     }
 }

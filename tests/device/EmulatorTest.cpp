@@ -387,6 +387,41 @@ TEST_F (EmulatorCore, SingleCommandsChangeWhatTheyNameAndAnswerAsTheDeviceDoes)
 }
 
 //==============================================================================
+TEST_F (EmulatorCore, ASoundChoiceChangesTheInstrumentsSoundAsTheDevicesMenuDoes)
+{
+    auto& m = core.memory();
+    auto sound = [&] { return m.patterns[m.currentPattern].data.instruments[4].soundNumber.get(); };
+    struct Case
+    {
+        uint8_t part;
+        uint16_t value;
+        uint8_t status;
+        uint16_t sound;   // afterwards
+    } cases[] = {
+        { 0, 230, 0, 230 },    // a built-in sound
+        { 0, 538, 0, 538 },    // "Off"
+        { 1, 0, 0, 539 },      // a file already active keeps its place
+        { 1, 5, 0, 539 + 3 },  // "Loop120.wav" becomes active in the first free entry
+        { 1, 5, 0, 539 + 3 },
+        { 1, 600, 0, 600 },    // the announce before an upload names the sound as stored
+        { 10, 77, 0, 600 },    // any other part only announces
+        { 0, 539, 6, 600 },    // no such built-in sound
+        { 1, 3, 6, 600 },      // an empty entry of the audio list
+    };
+    for (auto& k : cases)
+    {
+        const auto value = ZarvoSysex::command (0x1B, { 4, k.part, (uint8_t) (k.value & 0x7F), (uint8_t) (k.value >> 7) });
+        EXPECT_EQ (core.respond (value), std::vector<SysexBody> { reply (k.status) }) << (int) k.part << " " << k.value;
+        EXPECT_EQ (sound(), k.sound) << (int) k.part << " " << k.value;
+    }
+    std::vector<AudioFileEntry> active;
+    parseActiveAudioFileList (m.activeAudioFileList.data(), m.activeAudioFileList.size(), active);
+    ASSERT_EQ (active.size(), 5u);
+    EXPECT_EQ (active[3].name, "Loop120");
+    EXPECT_EQ (core.respond (ZarvoSysex::command (0x1B, { 33, 0, 1, 0 })), std::vector<SysexBody> { reply (6) }) << "no 34th instrument";
+}
+
+//==============================================================================
 TEST_F (EmulatorCore, ListCommandsChangeTheMemoryAsTheyNameAndNothingElse)
 {
     const uint16_t current = 17;
@@ -622,15 +657,27 @@ struct Collector : juce::MidiInputCallback
 };
 } // namespace
 
-TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+// The emulated device on a bus, with the editor's side of it opened and started by hand.
+class EmulatorOnTheBus : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        input = bus.openInput (0, &collector);
+        output = bus.openOutput (0);
+        ASSERT_TRUE (input && output);
+        input->start();
+    }
+
     VirtualMidiBus bus;
-    ZarvoEmulator device (bus);
+    ZarvoEmulator device { bus };
     Collector collector;
-    auto input = bus.openInput (0, &collector);
-    auto output = bus.openOutput (0);
-    ASSERT_TRUE (input && output);
-    input->start();
+    std::unique_ptr<MidiInputPort> input;
+    std::unique_ptr<MidiOutputPort> output;
+};
+
+TEST_F (EmulatorOnTheBus, ItAnswersOnTheInputThreadAndReportsChangeItsMemory)
+{
 
     device.injectFault ({ 0x04, Kind::answerStatus, 126 });
     output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x04)));
@@ -654,4 +701,28 @@ TEST (Emulator, OnTheBusItAnswersOnTheInputThreadAndReportsChangeItsMemory)
     EXPECT_EQ (device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[300].data.selectedInstrument; }), 7)
         << "an out-of-range selection is sent but not stored";
     EXPECT_EQ (device.countReceived (cmd (0x04)), 1);
+}
+
+TEST_F (EmulatorOnTheBus, HoldingFromARequestKeepsBackItsRepliesAndLaterOnesButNotTheEarlierOnes)
+{
+    device.holdRepliesFrom (cmd (0x1E));
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x18)));
+    ASSERT_TRUE (collector.waitFor (1));
+    EXPECT_FALSE (device.isHolding());
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x1E, { 0 })));
+    output->sendMessageNow (ZarvoMessage::sysexOf (cmd (0x18)));
+    EXPECT_TRUE (device.isHolding());
+
+    // Sent as it stands, ahead of what is held.
+    device.sendMessageToEditor (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    ASSERT_TRUE (collector.waitFor (2));
+    device.holdReplies (false);
+    ASSERT_TRUE (collector.waitFor (4));
+
+    std::lock_guard<std::mutex> lock (collector.mutex);
+    ASSERT_EQ (collector.bodies.size(), 4u);
+    EXPECT_EQ (collector.bodies[0], reply (0));
+    EXPECT_TRUE (collector.bodies[1].empty()) << "the note, which is no system-exclusive message";
+    EXPECT_EQ (std::vector<uint8_t> (collector.bodies[2].begin(), collector.bodies[2].begin() + 5), cmd (0x1F));
+    EXPECT_EQ (collector.bodies[3], reply (0));
 }

@@ -39,6 +39,7 @@ protected:
     {
         makeDevice (timings);
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
         zarvo->clearErrors();
     }
 
@@ -92,14 +93,6 @@ ZarvoTimings patientTimings()
     return t;
 }
 
-// The stall outlives the busy polls, which give up quickly.
-ZarvoTimings impatientTimings()
-{
-    auto t = fastTimings();
-    t.replyTimeoutMs = 4000;
-    return t;
-}
-
 struct WhileBusy : ConnectedWith
 {
     WhileBusy() : ConnectedWith (patientTimings()) {}
@@ -107,7 +100,7 @@ struct WhileBusy : ConnectedWith
 
 struct BusyTooLong : ConnectedWith
 {
-    BusyTooLong() : ConnectedWith (impatientTimings()) {}
+    BusyTooLong() : ConnectedWith (fastTimings()) {}
 };
 
 struct Routines : ConnectedWith
@@ -203,13 +196,16 @@ TEST_F (BusyTooLong, RoutinesThatFindTheDeviceBusyTooLongFailWithTheirText)
     };
     for (auto& c : cases)
     {
-        stallAnUpload();
+        // A request armed on the wire that no exchange of the device object's own ends: the
+        // routine's turn comes, and it finds the device busy beyond its polls.
+        zarvo->setOscillatorMessage.build();
         zarvo->clearErrors();
         ::testing::internal::CaptureStdout();
         runOnAWorker (c.call);
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ (errors(), std::vector<std::string> { c.error }) << c.what;
-        endTheStall();
+        zarvo->setOscillatorMessage.disarm();
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
     }
 }
 
@@ -239,15 +235,13 @@ TEST_F (Routines, FailuresLeaveTheirTextInTheErrorList)
     };
     for (auto& c : cases)
     {
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
         zarvo->clearErrors();
         device->injectFault (c.fault);
         c.call();
         EXPECT_EQ (errors(), std::vector<std::string> { c.error }) << c.what;
 
-        // A late answer ends whatever still keeps the device object busy; the next exchange goes
-        // through.
-        if (zarvo->isBusy())
-            device->sendToEditor (ZarvoSysex::respondence (6));
+        // Nothing stays waiting for the lost answer: the next exchange goes through.
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
         EXPECT_NE (zarvo->updateCurrentPatternData(), nullptr) << c.what;
     }
@@ -338,7 +332,7 @@ TEST_F (Routines, WhatEachActionOwesAfterwardsFollowsIt)
             [] (auto& b) { return isCommand (b, ZarvoSysex::activeAudioFileListRequest); } },
           [&] { return storeMatchesTheDevicesDataPart() && activeListMatches(); }, { "change" } },
         { "the device's report of a changed active list brings it again", [&] { device->reportActiveAudioListChanged(); },
-          { [] (auto& b) { return isCommand (b, ZarvoSysex::activeAudioFileListRequest); } }, activeListMatches, {} },
+          { [] (auto& b) { return isCommand (b, ZarvoSysex::activeAudioFileListRequest); } }, activeListMatches, { "change" } },
         { "a selection on the device reaches the listeners, then a change message", [&] { device->reportInstrumentSelected (6); },
           {}, [] { return true; }, { "selected 6", "change" } },
     };
@@ -424,20 +418,16 @@ TEST (ConnectionAttempt, AFailedOneLeavesItsText)
     }
 }
 
-TEST (SettingsUpload, IsRefusedWhileTheConnectionIsStillBeingMade)
+TEST_F (Routines, TheSettingsUploadIsRefusedUnlessConnected)
 {
-    // The attempt has the settings and waits for the effect table, the last of its downloads.
-    auto bus = std::make_shared<VirtualMidiBus>();
-    ZarvoEmulator device (*bus);
-    device.injectFault ({ ZarvoSysex::requestEffects, Kind::staySilent });
-    auto timings = fastTimings();
-    timings.replyTimeoutMs = 1000;
-    Zarvo z (bus, timings);
-    ASSERT_TRUE (pumpUntil ([&] { return device.countReceived (ZarvoSysex::sysexRequestEffects) == 1; }));
-    ASSERT_EQ (z.connectionState, ConnectionState::Connecting);
+    // The output is open and the settings are loaded, but the scan has begun a new attempt.
+    const auto isSettingsUpload = [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsData); };
+    zarvo->connectionState = ConnectionState::Connecting;
+    zarvo->sendRingSettings();
+    pumpFor (200);
+    EXPECT_EQ (indexOfReceived (*device, isSettingsUpload), -1);
 
-    z.sendRingSettings();
-    ASSERT_TRUE (pumpUntil ([&] { return z.connectionState == ConnectionState::Connected; }, 10000)) << "the next attempt connects";
-    pumpFor (100);
-    EXPECT_EQ (indexOfReceived (device, [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsData); }), -1);
+    zarvo->connectionState = ConnectionState::Connected;
+    zarvo->sendRingSettings();
+    EXPECT_TRUE (pumpUntil ([&] { return indexOfReceived (*device, isSettingsUpload) >= 0; }));
 }

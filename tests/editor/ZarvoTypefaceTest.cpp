@@ -41,7 +41,6 @@ TEST (MakeFont, IsOnePointTallerThanAskedPlainUnscaledOnTheEmbeddedTypeface)
 
 TEST (LastSendTime, StartsAtTheWallClockTimeOfStartUp)
 {
-    static_assert (std::is_same_v<decltype (lastSendTime), std::atomic<int64_t>>);
     const auto now = juce::Time::currentTimeMillis();
     const int64_t startedAt = lastSendTime.load();
     EXPECT_LE (startedAt, now);

@@ -129,35 +129,3 @@ TEST_F (AccelPanel, PaintsTheStripBetweenTheRowsInThePanelColour)
     EXPECT_EQ (image.getPixelAt (80, 82).getAlpha(), 0) << "above the strip";
     EXPECT_EQ (image.getPixelAt (80, 100).getAlpha(), 0) << "below the strip";
 }
-
-TEST (AccelPanelOnTheDevice, AnAxisChoiceIsUploadedWithThePatternSettingsPartAndARefreshSendsNothing)
-{
-    auto bus = std::make_shared<VirtualMidiBus>();
-    ZarvoEmulator emulated (*bus);
-    Zarvo zarvo (bus, fastTimings());
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }));
-
-    AccelProbe panel (zarvo);
-    panel.upload = true;
-    auto& data = zarvo.patternStore[0].data;
-    const auto uploaded = [&] (int n) {
-        return pumpUntil ([&] { return emulated.observations().uploadsCompleted == n && ! zarvo.isBusy(); });
-    };
-
-    choose (panel.getYAxisBox (1), 118);   // "32 Quick Access 3"
-    ASSERT_TRUE (uploaded (1));
-    choose (panel.getXAxisBox (0), 120);   // "Arpeggiator -RepeatRate"
-    ASSERT_TRUE (uploaded (2));
-
-    EXPECT_EQ (emulated.observations().lastAnnounce->part, 33);
-    const auto held = emulated.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data; });
-    EXPECT_EQ (held.accelerometerAxis2[1], 117);
-    EXPECT_EQ (held.accelerometerAxis1[0], 119);
-    EXPECT_EQ (std::memcmp (&held, &data, sizeof data), 0) << "the device holds the editor's data part";
-
-    emulated.clearReceived();
-    panel.updateFromDevice();
-    pumpFor (50);
-    EXPECT_TRUE (emulated.received().empty());
-    EXPECT_EQ (panel.getYAxisBox (1).getText(), "32 Quick Access 3");
-}

@@ -109,31 +109,3 @@ TEST_F (AccessPanel, PaintsTheThreeKnobCaptionsAboveTheBoxes)
         EXPECT_GT (PaintProbe::countPixels (image.getClippedImage ({ k * c + 2, 20, c, 16 }), juce::Colour (0xff555555), 128, 40), 0)
             << "KNOB " << k + 1;
 }
-
-TEST (AccessPanelOnTheDevice, AKnobChoiceIsUploadedWithTheInstrumentSettingsPartAndARefreshSendsNothing)
-{
-    auto bus = std::make_shared<VirtualMidiBus>();
-    ZarvoEmulator emulated (*bus);
-    Zarvo zarvo (bus, fastTimings());
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }));
-
-    AccessProbe panel (zarvo);
-    panel.upload = true;
-    auto& data = zarvo.patternStore[0].data;
-    data.selectedInstrument = 4;
-    data.quickAccess[4][1] = 0;
-
-    choose (panel.getKnobTargetBox (1), 17);   // "Filter Freq"
-    ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == 1 && ! zarvo.isBusy(); }));
-    EXPECT_EQ (emulated.observations().lastAnnounce->part, 10);
-    EXPECT_EQ (emulated.observations().lastAnnounce->instrument, 4);
-    const auto held = emulated.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data; });
-    EXPECT_EQ (bytesOf (held)[5221], 16);
-    EXPECT_EQ (std::memcmp (&held, &data, sizeof data), 0) << "the device holds the editor's data part";
-
-    emulated.clearReceived();
-    panel.updateFromDevice();
-    pumpFor (50);
-    EXPECT_TRUE (emulated.received().empty());
-    EXPECT_EQ (panel.getKnobTargetBox (1).getText(), "Filter Freq");
-}

@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 #include "PaintProbe.h"
+#include "PanelTestSupport.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoInsertModuleComponent.h"
 #include "ZarvoModModuleComponent.h"
@@ -210,8 +211,8 @@ TEST_F (InsertPanelTest, EachEffectShowsItsControlsWithTheDevicesValues)
         { talkFilter, { { true, 0, 100, 1, 3 }, hidden, { true, 0, 100, 1, 4 } }, { 0, 4 }, { "", "oA" } },
         { subBass, { { true, 30, 250, 10, 30 }, { true, 0, 100, 1, 3 }, hidden }, { 0, 0 }, { "", "" } },
         { pumper, { { true, 0, 100, 1, 2 }, hidden, hidden }, { 0, 12 }, { "", "1/16 D" } },
-        // The device's index 3 is past the two items: the last one shows.
-        { compressor, { { true, 0, 10, 1, 2 }, hidden, { true, 0, 10, 1, 4 } }, { 0, 2 }, { "", "Fast" } },
+        // The device's index 3 is past the two items: none shows.
+        { compressor, { { true, 0, 10, 1, 2 }, hidden, { true, 0, 10, 1, 4 } }, { 0, 2 }, { "", "" } },
         { off, { hidden, hidden, hidden }, { 0, 0 }, { "", "" } },
     };
 
@@ -489,7 +490,7 @@ TEST_F (InsertPanelTest, RefillingAListEffectOnRefreshNeverWritesOrSends)
     EXPECT_EQ (panel.sends, 0);
 }
 
-TEST_F (InsertPanelTest, OutOfRangeDeviceValuesAreShownLimitedAndNeverIndexATable)
+TEST_F (InsertPanelTest, OutOfRangeDeviceValuesShowKnobsLimitedListsEmptyAndNeverIndexATable)
 {
     ASSERT_TRUE (connect ({ 0xffff, 0xffff, 0xffff }));
     useSlots ({ { 0, 0 } }, 0);
@@ -503,10 +504,22 @@ TEST_F (InsertPanelTest, OutOfRangeDeviceValuesAreShownLimitedAndNeverIndexATabl
     panel.updateFromDevice();
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ (panel.getParamKnob (k).getValue(), panel.getParamKnob (k).getMaximum());
+    // A list shows no item for an index it does not have, and a choice then writes it.
     slot.type.set (phaser - 1);
+    slot.parameters[0].set (5);
     panel.updateFromDevice();
-    EXPECT_EQ (panel.getParamCombo (0).getText(), "1/4 x 20");
-    EXPECT_EQ (panel.getParamCombo (1).getText(), "INV 8");
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ (panel.getParamCombo (k).getSelectedId(), 0) << k;
+        EXPECT_EQ (panel.getParamCombo (k).getText(), "") << k;
+    }
+    pumpFor (20);
+    EXPECT_EQ (slot.parameters[0].get(), 5) << "the refresh writes nothing";
+    EXPECT_EQ (panel.sends, 0);
+    choose (panel.getParamCombo (0), 78);   // "1/4 x 20", the last item
+    EXPECT_EQ (slot.parameters[0].get(), 77);
+    EXPECT_EQ (panel.sends, 1);
+    panel.sends = 0;
 
     // Types the list does not have: no selection, no controls, no captions, nothing to modulate.
     for (uint16_t type : { 11, 12, 0x7fff, 0xffff })

@@ -210,7 +210,7 @@ TEST_F (ModPanelTest, TheSettingsEditorShowsTheSourcesSettingsFromTheRecord)
     entry().lfo1.rate.set (7);
     entry().lfo1.wave.set (3);            // Sin
     entry().lfo1.pulseWidth.set (49);
-    entry().lfo2.rate.set (300);          // no such rate: the last one shows
+    entry().lfo2.rate.set (300);          // no such rate: none shows
     entry().lfo2.wave.set (2);            // Pulse
     entry().lfo2.pulseWidth.set (0);
     entry().envelopeAttack.set (11);
@@ -233,7 +233,7 @@ TEST_F (ModPanelTest, TheSettingsEditorShowsTheSourcesSettingsFromTheRecord)
         const char* wave;
     } cases[] = {
         { lfo1, { hidden, { true, -100, 100, -60, true }, hidden, { true, 1, 99, 50, false } }, "8", "Sin" },
-        { lfo2, { hidden, { true, -100, 100, -60, true }, hidden, { true, 1, 99, 1, true } }, "1/4 x 20", "Pulse" },
+        { lfo2, { hidden, { true, -100, 100, -60, true }, hidden, { true, 1, 99, 1, true } }, "", "Pulse" },
         { envelope,
           { { true, 0, 100, 11, true }, { true, 0, 100, 22, true }, { true, 0, 100, 33, true }, { true, -100, 100, -60, true } },
           nullptr, nullptr },
@@ -339,13 +339,13 @@ TEST_F (ModPanelTest, TheThirdSlotIsNamedAfterTheInsertEffectAndDisabledWhereItH
     EXPECT_FALSE (rate.getEditButton().isEnabled());
 }
 
-TEST_F (ModPanelTest, ARefreshSetsTheSourceWithoutSendingAndLimitsUnknownSources)
+TEST_F (ModPanelTest, ARefreshSetsTheSourceWithoutSendingAndShowsNoSourceForOneTheListLacks)
 {
     const struct
     {
         uint16_t stored;
-        int shown;
-    } cases[] = { { 0, offSource }, { 3, envelope }, { 4, afterTouch }, { 9, afterTouch }, { 0xffff, afterTouch }, { 1, lfo1 } };
+        int shown;   // 0: none, and the slot looks off
+    } cases[] = { { 0, offSource }, { 3, envelope }, { 4, afterTouch }, { 9, 0 }, { 0xffff, 0 }, { 1, lfo1 } };
     std::vector<std::unique_ptr<ProbeModPanel>> panels;
     for (int k = 0; k < 6; ++k)
     {
@@ -360,7 +360,7 @@ TEST_F (ModPanelTest, ARefreshSetsTheSourceWithoutSendingAndLimitsUnknownSources
         auto& panel = *panels[(size_t) k];
         panel.updateFromDevice();
         EXPECT_EQ (panel.getSourceCombo().getSelectedId(), cases[k].shown);
-        const bool on = cases[k].shown != offSource;
+        const bool on = cases[k].shown > offSource;
         EXPECT_EQ (panel.isActive(), on);
         EXPECT_EQ (panel.getEditButton().isVisible(), on);
         EXPECT_EQ (panel.getName(), on ? destinationNames[k] : "MODULATION");
@@ -368,6 +368,12 @@ TEST_F (ModPanelTest, ARefreshSetsTheSourceWithoutSendingAndLimitsUnknownSources
     }
     pumpFor (30);
     EXPECT_TRUE (emulated.received().empty());
+    EXPECT_EQ (entry().modulationSources[3].get(), 9) << "the refresh writes nothing";
+
+    // A slot that shows no source takes after-touch when it is chosen.
+    panels[3]->getSourceCombo().setSelectedId (afterTouch, juce::sendNotificationSync);
+    EXPECT_EQ (entry().modulationSources[3].get(), 4);
+    EXPECT_EQ (panels[3]->sends, 1);
 
     // No selected instrument: the refresh leaves the panel as it is, a choice writes nothing.
     zarvo->currentPattern = Zarvo::patternCount;

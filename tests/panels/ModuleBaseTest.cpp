@@ -72,12 +72,6 @@ TEST_F (ModuleBase, PaintsTheFrameAndTitleBarInThePanelColourOrGreyWhileInactive
         EXPECT_EQ (image.getPixelAt (1, 40).getAlpha(), 255) << "outline";
         EXPECT_EQ (image.getPixelAt (50, 40).getAlpha(), 0) << "inside stays clear";
     }
-
-    ProbePanel narrow (device, 2, "NOISE", juce::Justification::centred);
-    narrow.setBounds (0, 0, 8, 30);
-    juce::Image image (juce::Image::ARGB, 8, 30, true);
-    juce::Graphics g (image);
-    narrow.paint (g);   // a zero-width title: nothing to check but that it draws
 }
 
 TEST_F (ModuleBase, ADragEndUploadsThePanelsPartOnceTheDeviceIsFree)

@@ -428,19 +428,40 @@ TEST_F (OscPanel, AnAudioFileThatTheListsCannotNameLeavesTheSelectionAsItWas)
         EXPECT_TRUE (sameImage (panel.icon.getImage(), ZarvoOscTables::categoryPicture (0))) << sound;
     }
 
-    // A file stored on the device after the menu was built is not in the menu: the list keeps
-    // its selection rather than showing none.
+}
+
+TEST_F (OscPanel, TheAudioFileMenuFollowsTheDevicesFilesWhenItReportsAChangeAndSendsNothing)
+{
+    device.addChangeListener (&panel);   // as the main window's refresh does
+    showSound (222);
+    ASSERT_GE (panel.soundCombo.indexOfItemId (540 + 2), 0);
+
+    // On the device "Snare Tight" (full entry 2) goes and "Late Take" comes as full entry 11 and
+    // active entry 5, which the instrument now plays.
     emulated.withMemory ([] (ZarvoEmulatorMemory& m) {
         using namespace ZarvoLists;
+        putName (m.audioFileList.data() + 2 * audioFileEntrySize, audioFileNameLength, "");
         putName (m.audioFileList.data() + 11 * audioFileEntrySize, audioFileNameLength, "Late Take");
         putName (m.activeAudioFileList.data() + 5 * activeAudioFileEntrySize, activeAudioFileNameLength, "Late Take");
         return 0;
     });
-    device.requestAudioFileList();
-    device.requestActiveAudioFileList();
-    showSound (539 + 5);
-    EXPECT_EQ (panel.soundCombo.getSelectedId(), 223);
-    EXPECT_LT (panel.soundCombo.indexOfItemId (540 + 11), 0);
+    entry().soundNumber.set (539 + 5);
+    const auto uploads = emulated.observations().uploadsCompleted;
+    const auto announce = emulated.observations().lastAnnounce;
+
+    emulated.reportActiveAudioListChanged();
+    EXPECT_TRUE (pumpUntil ([&] { return panel.soundCombo.getSelectedId() == 540 + 11; }));
+    EXPECT_LT (panel.soundCombo.indexOfItemId (540 + 2), 0) << "a file that is gone cannot be chosen";
+    std::map<int, std::vector<MenuItemInfo>> items;
+    collectItems (*panel.soundCombo.getRootMenu(), "", items);
+    ASSERT_EQ (items[540 + 11].size(), 1u);
+    EXPECT_EQ (items[540 + 11][0].path, "/Audio File");
+    EXPECT_EQ (topLevelNames (*panel.soundCombo.getRootMenu()).size(), 7) << "one audio file menu";
+
+    pumpUntil ([&] { return ! device.isBusy(); });
+    EXPECT_EQ (emulated.observations().uploadsCompleted, uploads);
+    EXPECT_EQ (emulated.observations().lastAnnounce, announce) << "no sound was chosen";
+    device.removeChangeListener (&panel);
 }
 
 TEST_F (OscPanel, StoredKnobValuesOutsideTheirRangesAreShownLimited)
@@ -630,7 +651,9 @@ TEST_F (OscPanel, ChoosingASoundSendsSetOscillatorAndTheRefreshBringsBackTheDevi
         const auto uploads = emulated.observations().uploadsCompleted;
         const auto downloads = emulated.observations().downloadsCompleted;
 
+        emulated.clearReceived();
         choose (panel.soundCombo, c.itemId);
+        ASSERT_TRUE (pumpUntil ([&] { return emulated.countReceived (ZarvoSysex::command (ZarvoSysex::setOscillator, { selected, c.part, (uint8_t) (c.value & 0x7F), (uint8_t) (c.value >> 7) })) == 1; }));
         const auto announce = emulated.observations().lastAnnounce;
         ASSERT_TRUE (announce.has_value());
         EXPECT_EQ (*announce, (ZarvoEmulatorCore::Observations::Announce { selected, c.part, c.value })) << c.itemId;
@@ -787,4 +810,45 @@ TEST (OnOffSlider, ShowsOnAndOffInSwitchModeAndNumbersOtherwise)
     slider.setOnOffMode (false);
     EXPECT_EQ (slider.getTextFromValue (42.0), "42");
     EXPECT_EQ (slider.getTextFromValue (0.0), "0");
+}
+
+//==============================================================================
+// A sound choice that the device refuses: no device here, so nothing follows it.
+
+TEST (OscPanelWithoutADevice, AfterARefusedSoundChoiceTheKnobsEditTheViewTheyShowAndNothingWasWrittenOrSent)
+{
+    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
+    OscProbe panel { device };
+    auto& e = *device.selectedInstrumentEntry();
+    e.soundNumber.set (222);   // a kick: the sample view
+    e.pitch.set (1200);        // -12
+    e.reverse.set (1);
+    e.oscillators[0].pitch.set (2900);   // +5
+    e.oscillators[0].level.set (80);
+    panel.updateFromDevice();
+    ASSERT_TRUE (panel.onOffSlider.isOnOffMode());
+
+    const auto before = e;
+    panel.soundCombo.setSelectedId (3, juce::sendNotificationSync);   // "Single Wave": the tab view
+    EXPECT_EQ (panel.activeOscillatorTab(), 0);
+    EXPECT_FALSE (panel.onOffSlider.isOnOffMode());
+    EXPECT_EQ (panel.onOffSlider.getMaximum(), 100.0);
+    EXPECT_EQ (panel.onOffSlider.getValue(), 80.0) << "LEVEL shows the oscillator's level";
+    EXPECT_NEAR (panel.pitchSlider.getValue(), 5.0, 1e-9);
+    EXPECT_EQ (std::memcmp (&before, &e, sizeof e), 0) << "the choice wrote nothing";
+    EXPECT_EQ (panel.sends, 0);
+
+    // One step of LEVEL is one step of the level.
+    ZarvoModuleComponent::setClockForTests ([] { return (int64_t) 1'000'000'000'000; });
+    panel.onOffSlider.setValue (81.0, juce::sendNotificationSync);
+    EXPECT_EQ (e.oscillators[0].level.get(), 81);
+    EXPECT_EQ (e.reverse.get(), 1);
+
+    // And back to a sample: REVERSE again, with the sample's own values.
+    panel.soundCombo.setSelectedId (223, juce::sendNotificationSync);
+    EXPECT_TRUE (panel.onOffSlider.isOnOffMode());
+    EXPECT_EQ (panel.onOffSlider.getMaximum(), 1.0);
+    EXPECT_EQ (panel.onOffSlider.getValue(), 1.0);
+    EXPECT_NEAR (panel.pitchSlider.getValue(), -12.0, 1e-9);
+    ZarvoModuleComponent::setClockForTests ({});
 }

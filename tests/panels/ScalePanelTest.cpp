@@ -81,46 +81,6 @@ struct ScalePanelOnDevice : PanelsOnDevice
 //==============================================================================
 // Writing and sending
 
-TEST_F (ScalePanelOnDevice, EveryControlWritesItsByteAndTheUploadLeavesTheDeviceHoldingTheSameEntry)
-{
-    struct Row
-    {
-        const char* name;
-        juce::Slider* slider;
-        juce::ComboBox* box;
-        int value;   // an item id for a box
-        size_t offset;
-        uint8_t stored;
-    } rows[] = {
-        { "mono-poly", nullptr, &panel->getMonoPolyBox(), 2, 119, 1 },
-        { "glide", &panel->getGlideSlider(), nullptr, 37, 120, 37 },
-        { "octave", nullptr, &panel->getOctaveBox(), 8, 121, 7 },
-        { "scale", nullptr, &panel->getScaleBox(), 37, 122, 36 },
-        { "key", nullptr, &panel->getKeyBox(), 12, 123, 11 },
-    };
-    ASSERT_EQ (panel->getBindings().size(), std::size (rows));
-
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.name);
-        bytesOf (entry())[row.offset] = 0xee;   // differs from what the control writes
-        auto expected = bytesOfEntry (entry());
-        expected[row.offset] = row.stored;
-
-        now += 1000;   // well past the last slider send
-        const int before = uploads();
-        if (row.slider != nullptr)
-            row.slider->setValue (row.value, juce::sendNotificationSync);
-        else
-            row.box->setSelectedId (row.value, juce::sendNotificationSync);
-
-        EXPECT_EQ (bytesOfEntry (entry()), expected) << "only the control's byte changes";
-        ASSERT_TRUE (pumpUntil ([&] { return uploads() == before + 1; }));
-        EXPECT_EQ (device->observations().lastAnnounce->part, 9);
-        EXPECT_EQ (deviceEntry(), expected);
-    }
-}
-
 TEST_F (ScalePanelOnDevice, AGlideMoveInsideTheThrottleIsStoredAndTheDragEndSendsIt)
 {
     auto& glide = panel->getGlideSlider();

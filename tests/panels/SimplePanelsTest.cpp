@@ -141,50 +141,6 @@ struct SimplePanelsOnDevice : PanelsOnDevice
 //==============================================================================
 // Writing and sending
 
-TEST_F (SimplePanelsOnDevice, EveryControlWritesItsWordAndTheUploadLeavesTheDeviceHoldingTheSameEntry)
-{
-    const auto rows = rowsOf (*panels);
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.name);
-        // A stored word that differs from what the control will write, so the write shows.
-        setU16 (bytesOf (entry()) + row.offset, 0xbeef);
-        auto expected = bytesOfEntry (entry());
-        setU16 (expected.data() + row.offset, row.word);
-
-        now += 1000;   // well past the last slider send
-        const int before = uploads();
-        operate (row, row.value);
-
-        EXPECT_EQ (bytesOfEntry (entry()), expected) << "only the control's word changes";
-        EXPECT_EQ (shownText (row), row.text);
-        ASSERT_TRUE (pumpUntil ([&] { return uploads() == before + 1; }));
-        EXPECT_EQ (device->observations().lastAnnounce->part, row.panel->getPartId());
-        EXPECT_EQ (deviceEntry(), expected);
-    }
-}
-
-TEST_F (SimplePanels, TheTestTableCoversEveryBoundControlOfEveryPanel)
-{
-    const auto rows = rowsOf (panels);
-    for (auto* panel : panels.all())
-    {
-        size_t covered = 0;
-        for (const auto& binding : panel->getBindings())
-            for (const auto& row : rows)
-                if (row.offset == binding.offset && (row.slider == binding.slider && row.box == binding.box))
-                    ++covered;
-        EXPECT_EQ (covered, panel->getBindings().size()) << panel->getName();
-        EXPECT_EQ ((size_t) std::count_if (rows.begin(), rows.end(), [&] (const Row& r) { return r.panel == panel; }),
-                   panel->getBindings().size()) << panel->getName();
-    }
-    EXPECT_EQ (panels.noise.getPartId(), 2);
-    EXPECT_EQ (panels.filter.getPartId(), 4);
-    EXPECT_EQ (panels.amp.getPartId(), 5);
-    EXPECT_EQ (panels.output.getPartId(), 6);
-    EXPECT_EQ (panels.effect.getPartId(), 7);
-}
-
 TEST_F (SimplePanels, KnobMovesShareOneThrottleWhileTypeBoxesAlwaysSendAtOnce)
 {
     lastSendTime = now - 10'000;

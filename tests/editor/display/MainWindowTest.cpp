@@ -4,6 +4,7 @@
 #include "PaintProbe.h"
 #include "Zarvo.h"
 #include "ZarvoEditorApplication.h"
+#include "ZarvoPicture.h"
 #include "ZarvoSysex.h"
 #include "zarvo_pictures.h"
 
@@ -40,6 +41,8 @@ TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatDisconnect
     EXPECT_EQ (window->getDesktopWindowStyleFlags() & buttonsAndResizing,
                juce::ComponentPeer::windowHasMinimiseButton | juce::ComponentPeer::windowHasCloseButton);
     EXPECT_EQ (window->getBackgroundColour(), juce::Colour (0xffd3d3d3));
+
+    ASSERT_NE (app.getEventQueueWatch(), nullptr) << "a close request must not wait in Xlib's queue";
 
     auto* content = dynamic_cast<MainContentComponent*> (window->getContentComponent());
     ASSERT_NE (content, nullptr);
@@ -121,4 +124,54 @@ TEST (MainContent, PaintsTheBackgroundPictureAtHalfSizeOverItsWholeArea)
             }
         }
     EXPECT_GT (compared, 10000);
+}
+
+namespace
+{
+// The content as it was painted before its background was kept ready: the large picture fetched
+// from the image cache and scaled by half at every paint.
+struct ContentPaintedTheOldWay : MainContentComponent
+{
+    using MainContentComponent::MainContentComponent;
+    void paint (juce::Graphics& g) override
+    {
+        const auto picture = juce::ImageCache::getFromMemory (BinaryData::Background_png, BinaryData::Background_pngSize);
+        g.addTransform (juce::AffineTransform::scale (0.5f));
+        g.drawImageAt (picture, 0, 0);
+    }
+};
+} // namespace
+
+TEST (MainContent, PaintedWindowIsUnchangedFromTheOneThatScaledTheLargePictureAtEveryPaint)
+{
+    MainContentComponent content (Zarvo::getInstance());
+    ContentPaintedTheOldWay before (Zarvo::getInstance());
+    // Over the window's own light grey, as on screen; children and all.
+    const auto window = [] (juce::Component& c) {
+        return PaintProbe::paintOnGround (1149, 700, 1.0f, juce::Colour (0xffd3d3d3),
+                                          [&] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
+    };
+    const auto reference = window (before);
+    EXPECT_EQ (PaintProbe::countDifferences (window (content), reference, 2), 0);
+    // And again once the cache has let go of the large picture.
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_EQ (PaintProbe::countDifferences (window (content), reference, 2), 0);
+}
+
+TEST (MainContent, FirstFrameDecodesOnlyThePicturesItShows)
+{
+    juce::ImageCache::releaseUnusedImages();
+    MainContentComponent content (Zarvo::getInstance());
+    PaintProbe::snapshot (content);
+
+    for (auto* button : { &content.playButton, &content.stopButton, &content.settingsButton })
+    {
+        EXPECT_TRUE (ZarvoPicture::isDecoded (button->getImageForCurrentState())) << button->getButtonText();
+        button->setState (juce::Button::buttonOver);
+        EXPECT_FALSE (ZarvoPicture::isDecoded (button->getImageForCurrentState())) << button->getButtonText() << ": hover";
+        button->setState (juce::Button::buttonNormal);
+    }
+    content.stopButton.setState (juce::Button::buttonDown);
+    EXPECT_FALSE (ZarvoPicture::isDecoded (content.stopButton.getImageForCurrentState())) << "pressed";
+    content.stopButton.setState (juce::Button::buttonNormal);
 }

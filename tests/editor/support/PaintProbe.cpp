@@ -17,6 +17,34 @@ juce::Image snapshot (juce::Component& component)
     return paint (component.getWidth(), component.getHeight(), [&] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
 }
 
+juce::Image paintOnGround (int width, int height, float scale, juce::Colour ground,
+                           const std::function<void (juce::Graphics&)>& painter)
+{
+    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true,
+                       juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (ground);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    painter (g);
+    return image;
+}
+
+int countDifferences (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    if (a.getBounds() != b.getBounds())
+        return juce::jmax (a.getWidth() * a.getHeight(), b.getWidth() * b.getHeight());
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getAlpha() - q.getAlpha()) > tolerance || std::abs (p.getRed() - q.getRed()) > tolerance
+                || std::abs (p.getGreen() - q.getGreen()) > tolerance || std::abs (p.getBlue() - q.getBlue()) > tolerance)
+                ++differing;
+        }
+    return differing;
+}
+
 juce::Image solid (int width, int height, juce::Colour colour)
 {
     return paint (width, height, [&] (juce::Graphics& g) { g.fillAll (colour); });

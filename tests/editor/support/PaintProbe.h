@@ -9,6 +9,14 @@ namespace PaintProbe
 juce::Image paint (int width, int height, const std::function<void (juce::Graphics&)>& painter);
 juce::Image snapshot (juce::Component& component);
 
+// Paints as a window does: an opaque image of width x height logical pixels at a display scale,
+// filled with the ground colour first (what lies beneath the painter).
+juce::Image paintOnGround (int width, int height, float scale, juce::Colour ground,
+                           const std::function<void (juce::Graphics&)>& painter);
+
+// How many pixels differ by more than tolerance in any channel; every pixel when the sizes differ.
+int countDifferences (const juce::Image& a, const juce::Image& b, int tolerance);
+
 // A solid image of the given size and colour.
 juce::Image solid (int width, int height, juce::Colour colour);
 

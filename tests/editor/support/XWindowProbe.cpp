@@ -145,7 +145,8 @@ bool XWindowProbe::requestClose (unsigned long window) const
     event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
     event.xclient.data.l[1] = CurrentTime;
     const bool sent = XSendEvent (display, window, False, NoEventMask, &event) != 0;
-    XFlush (display);
+    // Once this returns, the server has passed the request on to the window's program.
+    XSync (display, False);
     return sent;
 }
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the fuzzer (clang, ASan and UBSan on everything) and runs it over what the device can send.
+#
+#   scripts/fuzz.sh                          ten minutes, one process
+#   scripts/fuzz.sh --time 36000 --workers 4 ten hours in four processes (libFuzzer's -fork)
+#   scripts/fuzz.sh --runs 50000 --time 180  at most 50,000 inputs and three minutes (CI)
+#
+# New inputs go to build-fuzz/fuzz-corpus (kept between runs, seeded from tests/fuzz/corpus),
+# a crash, hang or failed check to build-fuzz/fuzz-artifacts/, the whole log to
+# build-fuzz/fuzz.log. Exits non-zero on any crash, hang, failed check or leak.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=-1
+seconds=600
+workers=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --runs) runs="$2"; shift 2 ;;
+        --time) seconds="$2"; shift 2 ;;
+        --workers) workers="$2"; shift 2 ;;
+        *) echo "usage: $0 [--runs N] [--time SECONDS] [--workers N]" >&2; exit 2 ;;
+    esac
+done
+
+dir=build-fuzz
+if [ "${ZARVO_FUZZ_NO_BUILD:-0}" != "1" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DZARVO_FUZZ=ON \
+          -DZARVO_BUILD_TESTS=OFF -DZARVO_BUILD_EDITOR=OFF -DZARVO_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$dir" --parallel "${ZARVO_FUZZ_BUILD_JOBS:-$(nproc)}" --target zarvo_fuzz_device
+fi
+
+corpus="$dir/fuzz-corpus"
+artifacts="$dir/fuzz-artifacts"
+log="$dir/fuzz.log"
+mkdir -p "$corpus" "$artifacts"
+
+# Per-input leak checks would stop the world at every input of a threaded target: leaks are
+# checked once, when the run ends. Stdout (the audio lists the device object prints) is closed.
+flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1
+       -max_total_time="$seconds" -artifact_prefix="$artifacts/")
+[ "$runs" -ge 0 ] && flags+=(-runs="$runs")
+[ "$workers" -gt 1 ] && flags+=(-fork="$workers" -ignore_crashes=0)
+
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"
+
+status=0
+"$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 || status=$?
+
+# libFuzzer's last status line holds the inputs run and the edges covered, in either mode.
+last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+inputs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' || true)
+[ -z "$inputs" ] && inputs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+edges=$(echo "$last" | grep -oE 'cov: [0-9]+' | grep -oE '[0-9]+' || true)
+elapsed=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | grep -oE 'in [0-9]+' | grep -oE '[0-9]+' || true)
+
+if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
+    grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:|Test unit written' "$log" | head -20 >&2 || true
+    echo "Fuzzer: FAILED after ${inputs:-?} inputs (log: $log, inputs kept in $artifacts/)" >&2
+    exit 1
+fi
+echo "Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, no crash, hang, leak or failed check"

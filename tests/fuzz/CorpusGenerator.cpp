@@ -1,0 +1,99 @@
+// Writes the fuzzer's seed corpus: every reply and report the emulated device sends in a normal
+// connection and in each exchange the fuzzer arms, as inputs of the fuzzer's format, plus the
+// regression inputs of faults found so far. Files of other names in the folder are left alone.
+//
+//   zarvo_fuzz_corpus tests/fuzz/corpus
+#include "FuzzHarness.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace
+{
+FuzzHarness* harness = nullptr;   // lives for the process
+
+struct Writer
+{
+    juce::File folder;
+    int files = 0;
+
+    void write (const juce::String& name, const std::vector<uint8_t>& bytes)
+    {
+        folder.getChildFile (name).replaceWithData (bytes.data(), bytes.size());
+        ++files;
+    }
+};
+
+std::vector<uint8_t> framed (const SysexBody& body)
+{
+    std::vector<uint8_t> out { 0xF0 };
+    out.insert (out.end(), body.begin(), body.end());
+    out.push_back (0xF7);
+    return out;
+}
+
+// The parameter each target is recorded with: pattern 1, a data part, an instrument.
+uint8_t paramFor (FuzzTarget target) { return target == FuzzTarget::followUp ? 0 : 1; }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    Writer out { juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) };
+    out.folder.createDirectory();
+
+    harness = new FuzzHarness (FuzzHarness::Options {});
+
+    // The connection and the reports, each reply on its own, unarmed.
+    int n = 0;
+    for (auto& body : harness->recordedReplies())
+        out.write ("seed-connection-" + juce::String (n++).paddedLeft ('0', 3),
+                   FuzzInputWriter (FuzzTarget::none, 0).sysex (body).bytes());
+
+    // Each exchange: its replies other than chunks one by one with the exchange armed (the
+    // connection's give every chunk on its own already), then all of them in a row, as messages
+    // and as one byte stream.
+    for (int t = 1; t < (int) FuzzTarget::count; ++t)
+    {
+        const auto target = (FuzzTarget) t;
+        const auto param = paramFor (target);
+        const auto messages = harness->recordExchange (target, param);
+        const juce::String name = fuzzTargetName (target);
+
+        FuzzInputWriter all (target, param);
+        std::vector<uint8_t> stream;
+        int k = 0;
+        for (auto& body : messages)
+        {
+            if (! (body.size() >= 5 && std::equal (ZarvoSysex::sysexDataChunk.begin(), ZarvoSysex::sysexDataChunk.end(), body.begin())))
+                out.write ("seed-" + name + "-" + juce::String (k++).paddedLeft ('0', 3),
+                           FuzzInputWriter (target, param).sysex (body).bytes());
+            all.sysex (body);
+            const auto bytes = framed (body);
+            stream.insert (stream.end(), bytes.begin(), bytes.end());
+        }
+        out.write ("seed-" + name + "-whole", all.bytes());
+        // A stream op carries at most 4096 bytes: a long exchange is cut into several.
+        FuzzInputWriter streamed (target, param);
+        for (size_t at = 0; at < stream.size(); at += 4096)
+            streamed.stream (std::vector<uint8_t> (stream.begin() + (long) at, stream.begin() + (long) std::min (stream.size(), at + 4096)));
+        out.write ("seed-" + name + "-stream", streamed.bytes());
+    }
+
+    // Regression inputs: a system-exclusive message cut short by the next one reaches the
+    // device object as a lone F0, with a download pending.
+    out.write ("regression-lone-f0-rhythm-download", FuzzInputWriter (FuzzTarget::rhythmDownload, 1).shortMessage ({ 0xF0 }).bytes());
+    out.write ("regression-lone-f0-effects", FuzzInputWriter (FuzzTarget::effects, 1).shortMessage ({ 0xF0 }).bytes());
+    out.write ("regression-lone-f0-stream-names",
+               FuzzInputWriter (FuzzTarget::patternNames, 1).stream ({ 0xF0, 0xF0, 0x90 }).bytes());
+    out.write ("regression-lone-f0-stream-effects",
+               FuzzInputWriter (FuzzTarget::effects, 1).stream ({ 0xF0, 0x7D, 0xF0, 0x90, 0x3C }).bytes());
+
+    std::printf ("%d corpus files written to %s\n", out.files, out.folder.getFullPathName().toRawUTF8());
+    return 0;
+}

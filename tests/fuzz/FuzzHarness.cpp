@@ -1,0 +1,521 @@
+#include "FuzzHarness.h"
+#include "SevenBitPacking.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Short enough for millions of inputs; the device object's timings keep their proportions.
+ZarvoTimings fuzzTimings()
+{
+    ZarvoTimings t;
+    t.scanIntervalMs = 3600 * 1000;   // the harness connects by itself
+    t.replyTimeoutMs = 20;
+    t.busyPollMs = 1;
+    t.busyPollCount = 30;
+    t.disconnectDelayMs = 1;
+    t.sliderThrottleMs = 1;
+    return t;
+}
+
+// The body as the device object sees it (JUCE's view: all but the first and the last byte).
+SysexBody bodyAsSeen (const juce::MidiMessage& message)
+{
+    const auto size = message.getRawDataSize();
+    if (size < 2 || message.getRawData()[0] != 0xF0)
+        return {};
+    return SysexBody (message.getRawData() + 1, message.getRawData() + size - 1);
+}
+
+bool startsWith (const SysexBody& body, const SysexBody& prefix)
+{
+    return body.size() >= prefix.size() && std::equal (prefix.begin(), prefix.end(), body.begin());
+}
+
+constexpr int dataParts[] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 33, 55 };
+constexpr size_t dataPartCount = sizeof (dataParts) / sizeof (dataParts[0]);
+} // namespace
+
+FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000)
+{
+    juce::MessageManager::getInstance();
+
+    bus = std::make_shared<VirtualMidiBus>();
+    ports = std::make_shared<FuzzPorts> (bus);
+    ports->setInputObserver ([this] (const juce::MidiMessage& m) { onIncoming (m); });
+    ports->setOutputObserver ([this] (const juce::MidiMessage& m) { onOutgoing (m); });
+    device = std::make_unique<ZarvoEmulator> (*bus);
+    watchdogThread = std::thread ([this] { watchdog(); });
+
+    inputStartedMs = nowMs();
+    setStage ("first connection");
+    recording = true;
+    connectResult = -1;
+    // The constructor's port scan finds the emulated device and connects.
+    zarvo = std::make_unique<Zarvo> (ports, fuzzTimings());
+    waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
+    settle();
+    // The short timings may be too short for a machine that is busy with other things.
+    for (int attempt = 0; attempt < 5 && zarvo->connectionState != ConnectionState::Connected; ++attempt)
+        connectAndWait();
+    if (zarvo->connectionState != ConnectionState::Connected)
+        fail ("the first connection failed: " + zarvo->getLastError());
+
+    setStage ("reports");
+    const auto selected = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[m.currentPattern].data.selectedInstrument; });
+    device->reportPosition (272);
+    device->reportCurrentPattern (0);
+    device->reportInstrumentSelected (selected);
+    device->reportTransport (0);
+    device->reportTransport (1);
+    device->reportActiveAudioListChanged();
+    settle();
+    {
+        std::lock_guard<std::mutex> lock (tapMutex);
+        recording = false;
+        replies = std::move (recorded);
+        replies.push_back (ZarvoSysex::sysexDisconnect);
+        deliveredChunks.clear();
+        touchedPatterns.clear();
+    }
+    {
+        auto lock = zarvo->lockStore();
+        shadow = zarvo->patternStore;
+    }
+    deviceEffects = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; });
+    checkUsable();
+    inputStartedMs = 0;
+}
+
+FuzzHarness::~FuzzHarness()
+{
+    quitting = true;
+    watchdogThread.join();
+    joinAction();
+    zarvo.reset();
+    device.reset();
+}
+
+void FuzzHarness::fail (const std::string& what)
+{
+    std::fprintf (stderr, "\n==zarvo-fuzz== CHECK FAILED at input %llu (%s): %s\n", (unsigned long long) inputs,
+                  currentStage.load(), what.c_str());
+    std::fflush (stderr);
+    std::abort();
+}
+
+void FuzzHarness::watchdog()
+{
+    while (! quitting)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        const auto started = inputStartedMs.load();
+        if (started != 0 && nowMs() - started > hangMs)
+        {
+            std::fprintf (stderr, "\n==zarvo-fuzz== HANG: input %llu has run for more than %d s (at: %s)\n",
+                          (unsigned long long) inputs, options.hangSeconds, currentStage.load());
+            std::fflush (stderr);
+            std::abort();
+        }
+    }
+}
+
+bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = nowMs() + timeoutMs;
+    while (! condition())
+    {
+        if (nowMs() > end)
+            return condition();
+        std::this_thread::sleep_for (std::chrono::microseconds (50));
+    }
+    return true;
+}
+
+//==============================================================================
+void FuzzHarness::onIncoming (const juce::MidiMessage& message)
+{
+    const auto body = bodyAsSeen (message);
+    if (body.empty())
+        return;
+    std::lock_guard<std::mutex> lock (tapMutex);
+    if (recording)
+        recorded.push_back (body);
+
+    if (startsWith (body, ZarvoSysex::sysexDataChunk) && body.size() >= 10)
+        deliveredChunks.push_back (body);
+    else if (body.size() == 7 && startsWith (body, ZarvoSysex::command (ZarvoSysex::currentPattern)))
+    {
+        touchedPatterns.insert (body[5] + 128 * body[6]);
+    }
+}
+
+void FuzzHarness::onOutgoing (const juce::MidiMessage& message)
+{
+    // Pattern requests and uploads name the record they are about.
+    const auto body = bodyAsSeen (message);
+    if (body.size() >= 8 && startsWith (body, ZarvoSysex::command (ZarvoSysex::patternRequest))
+        && (body[4] == ZarvoSysex::patternRequest || body[4] == ZarvoSysex::patternUpload))
+    {
+        std::lock_guard<std::mutex> lock (tapMutex);
+        touchedPatterns.insert (body[6] + 128 * body[7]);
+    }
+}
+
+//==============================================================================
+SysexBody FuzzHarness::holdPrefix (FuzzTarget target, uint8_t param) const
+{
+    using namespace ZarvoSysex;
+    switch (target)
+    {
+        case FuzzTarget::identity: return identityRequest;
+        case FuzzTarget::connect: return sysexConnect;
+        case FuzzTarget::announce: return command (setOscillator);
+        case FuzzTarget::rhythmDownload: return command (patternRequest, { 0 });
+        case FuzzTarget::dataDownload: return command (patternRequest, { 1 });
+        case FuzzTarget::patternNames: return sysexPatternListRequest;
+        case FuzzTarget::audioList: return sysexAudioFileListRequest;
+        case FuzzTarget::activeAudioList: return sysexActiveAudioFileListRequest;
+        case FuzzTarget::effects: return sysexRequestEffects;
+        case FuzzTarget::settings: return sysexRingSettingsRequest;
+        case FuzzTarget::settingsUpload: return command (ringSettingsData);
+        case FuzzTarget::dataUpload: return command (patternUpload, { 1 });
+        case FuzzTarget::rhythmUpload: return command (patternUpload, { 0 });
+        case FuzzTarget::stepNote: return command (stepNote);
+        case FuzzTarget::followUp: return param % 4 == 0 ? command (selectInstrument) : command (swapInstruments);
+        case FuzzTarget::none: case FuzzTarget::count: break;
+    }
+    return {};
+}
+
+void FuzzHarness::startConnection()
+{
+    // As the port scan does it, so that the result is recorded the same way.
+    connectResult = -1;
+    zarvo->connectionState = ConnectionState::Connecting;
+    zarvo->connect ([this] (bool ok)
+                    {
+                        zarvo->onConnectResult (ok);
+                        connectResult = ok ? 1 : 0;
+                    });
+}
+
+bool FuzzHarness::connectAndWait()
+{
+    startConnection();
+    waitUntil ([this] { return connectResult != -1; }, hangMs);
+    settle();
+    return zarvo->connectionState == ConnectionState::Connected;
+}
+
+void FuzzHarness::startAction (FuzzTarget target, uint8_t param)
+{
+    if (target == FuzzTarget::identity || target == FuzzTarget::connect)
+    {
+        startConnection();
+        return;
+    }
+    actionDone = false;
+    action = std::thread ([this, target, param]
+                          {
+                              runAction (target, param);
+                              actionDone = true;
+                          });
+}
+
+void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
+{
+    const int pattern = param;
+    try
+    {
+        switch (target)
+        {
+            case FuzzTarget::announce:
+                zarvo->setOscillator (param < 128 ? dataParts[param % dataPartCount] : param % 2, param < 64 ? -1 : param,
+                                      (param & 0x20) != 0);
+                break;
+            case FuzzTarget::rhythmDownload:
+            case FuzzTarget::dataDownload:
+                zarvo->requestPattern ((uint16_t) pattern, true);
+                break;
+            case FuzzTarget::patternNames: zarvo->requestPatternNames ((param & 1) != 0); break;
+            case FuzzTarget::audioList: zarvo->requestAudioFileList(); break;
+            case FuzzTarget::activeAudioList: zarvo->requestActiveAudioFileList(); break;
+            case FuzzTarget::effects: zarvo->requestEffects(); break;
+            case FuzzTarget::settings: zarvo->requestRingSettings(); break;
+            case FuzzTarget::settingsUpload: zarvo->sendRingSettings(); break;
+            case FuzzTarget::dataUpload:
+                zarvo->sendDataPattern ((DataPart) dataParts[param % dataPartCount], [] (bool) {});
+                break;
+            case FuzzTarget::rhythmUpload: zarvo->sendRhythmPattern ([] (bool) {}); break;
+            case FuzzTarget::stepNote:
+                zarvo->sendStepNote ((uint8_t) (36 + param % 48), (uint8_t) (param % 33), 100, (uint16_t) (param * 30));
+                break;
+            case FuzzTarget::followUp:
+            {
+                const int current = zarvo->currentPattern.load();
+                if (param % 4 == 0)
+                {
+                    // The current selection again: the store keeps what it held.
+                    uint8_t selected;
+                    {
+                        auto lock = zarvo->lockStore();
+                        selected = zarvo->patternStore[(size_t) current].data.selectedInstrument;
+                    }
+                    zarvo->selectInstrument (selected);
+                    break;
+                }
+                // Swapping an instrument with itself changes nothing on the device.
+                const uint8_t instrument = param % 33;
+                const int patternIndex = param % 4 == 1 ? -1 : param % 4 == 2 ? current : (current + 1) % Zarvo::patternCount;
+                zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::swapInstruments, { instrument, instrument }), patternIndex);
+                break;
+            }
+            case FuzzTarget::none: case FuzzTarget::identity: case FuzzTarget::connect: case FuzzTarget::count:
+                break;
+        }
+    }
+    catch (const std::exception&)
+    {
+        // A failed exchange records its text; what counts is what the object is like afterwards.
+    }
+}
+
+void FuzzHarness::joinAction()
+{
+    if (action.joinable())
+        action.join();
+}
+
+void FuzzHarness::settle()
+{
+    for (;;)
+    {
+        if (! zarvo->waitForWorkers (hangMs))
+            fail ("a worker of the device object still runs after " + std::to_string (options.hangSeconds) + " s");
+        const auto before = ports->delivered();
+        if (zarvo->isInputOpen())
+        {
+            const auto marker = ports->makeMarker();
+            device->sendMessageToEditor (marker.message);
+            if (! ports->waitForMarker (marker, hangMs))
+                fail ("the MIDI input did not get through what it was sent");
+        }
+        if (zarvo->waitForWorkers (0) && ports->delivered() == before)
+            return;
+    }
+}
+
+//==============================================================================
+std::vector<FuzzHarness::Chunk> FuzzHarness::chunksOf (const std::vector<SysexBody>& bodies)
+{
+    std::vector<Chunk> chunks;
+    for (auto& body : bodies)
+    {
+        Chunk c;
+        c.offset = body[5] + 128u * body[6] + 16384u * body[7];
+        const auto packed = (uint32_t) body.size() - 10;
+        c.data.resize (unpackedSize (packed));
+        unpackSevenBit (c.data.data(), body.data() + 10, packed);
+        chunks.push_back (std::move (c));
+    }
+    return chunks;
+}
+
+void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::vector<SysexBody>& chunkBodies,
+                             std::vector<Chunk>& chunks)
+{
+    const auto* now = bytesOf (zarvo->patternStore[(size_t) index]) + offset;
+    const auto* before = bytesOf (shadow[(size_t) index]) + offset;
+    if (std::memcmp (now, before, size) == 0)
+        return;
+    if (chunks.empty())
+        chunks = chunksOf (chunkBodies);
+
+    // A part that changed must be whole: each of its bytes arrived at its place in some chunk.
+    // (Lenient on order and on the source: the checks of the transfer itself are the device
+    // object's; this one catches holes, stale bytes and parts of other blocks.)
+    std::vector<bool> covered (size, false);
+    for (auto& c : chunks)
+        for (size_t i = 0; i < c.data.size() && c.offset + i < size; ++i)
+            if (c.data[i] == now[c.offset + i])
+                covered[c.offset + i] = true;
+
+    for (size_t p = 0; p < size; ++p)
+    {
+        if (! covered[p])
+        {
+            char text[300];
+            std::snprintf (text, sizeof text,
+                           "pattern %d: its %s part changed, but byte %zu (now 0x%02X, was 0x%02X) came in no chunk "
+                           "at that place (%zu chunks arrived)",
+                           index, offset == 0 ? "data" : "rhythm", p, now[p], before[p], chunkBodies.size());
+            fail (text);
+        }
+    }
+}
+
+void FuzzHarness::checkStore (bool everyRecord)
+{
+    std::vector<SysexBody> chunkBodies;
+    std::vector<Chunk> chunks;
+    std::set<int> touched;
+    {
+        std::lock_guard<std::mutex> lock (tapMutex);
+        chunkBodies.swap (deliveredChunks);
+        touched.swap (touchedPatterns);
+    }
+    touched.insert (zarvo->currentPattern.load());
+
+    auto lock = zarvo->lockStore();
+    auto& store = zarvo->patternStore;
+    if (store.size() != shadow.size())
+        fail ("the store has " + std::to_string (store.size()) + " records");
+
+    auto check = [&] (int index)
+    {
+        if (std::memcmp (&store[(size_t) index], &shadow[(size_t) index], sizeof (PatternRecord)) == 0)
+            return;
+        checkPart (index, PatternRecordOffset::dataPart, sizeof (_DATA_PATTERN_BODY), chunkBodies, chunks);
+        checkPart (index, PatternRecordOffset::rhythmPart, sizeof (_RHYTHM_PATTERN_VER2), chunkBodies, chunks);
+        shadow[(size_t) index] = store[(size_t) index];
+    };
+
+    for (auto i : touched)
+        if (i >= 0 && i < (int) store.size())
+            check (i);
+
+    // Now and then every record: one that nothing named must not change at all.
+    if (everyRecord)
+        for (int i = 0; i < (int) store.size(); ++i)
+            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) != 0)
+                fail ("pattern " + std::to_string (i) + " changed, though no request, report or selection named it");
+}
+
+void FuzzHarness::checkUsable()
+{
+    if (zarvo->connectionState != ConnectionState::Connected)
+    {
+        bool ok = false;
+        for (int attempt = 0; attempt < 5 && ! ok; ++attempt)
+            ok = connectAndWait();
+        if (! ok)
+            fail ("the device object does not connect again: " + zarvo->getLastError());
+    }
+
+    // Whatever the input left pending must end by itself once the device has gone quiet.
+    if (! waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 2))
+        fail ("the device object stays busy");
+
+    std::string last;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        device->clearReceived();
+        zarvo->clearErrors();
+        try
+        {
+            zarvo->requestEffects();
+        }
+        catch (const std::exception& e)
+        {
+            last = e.what();
+            continue;
+        }
+        if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
+            last = "the request was not sent";
+        else if (zarvo->effectTypeTable() != deviceEffects)
+            last = "the effect table differs from the device's";
+        else
+            return;
+    }
+    fail ("a normal exchange fails after the input: " + last);
+}
+
+//==============================================================================
+void FuzzHarness::run (const uint8_t* data, size_t size)
+{
+    const auto plan = decodeFuzzInput (data, size, replies);
+    ++inputs;
+    inputStartedMs = nowMs();
+    bus->clearWireLog();
+    device->clearReceived();
+    zarvo->clearErrors();
+    {
+        // A step note or a selection writes the record current when it is made.
+        std::lock_guard<std::mutex> lock (tapMutex);
+        touchedPatterns.insert (zarvo->currentPattern.load());
+    }
+
+    setStage ("arming");
+    if (plan.target != FuzzTarget::none)
+    {
+        device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
+        startAction (plan.target, plan.param);
+        // A call may hand its exchange to the device object's own threads and return at once:
+        // nothing was armed only when the call and those threads are done and no hold began.
+        const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
+        auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
+        if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitForWorkers (0)); }, hangMs))
+            fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
+        if (! device->isHolding())
+            device->holdReplies (false);   // refused: nothing armed, and nothing to hold for
+    }
+
+    setStage ("feeding");
+    for (auto& m : plan.messages)
+        device->sendMessageToEditor (m);
+    device->holdReplies (false);
+
+    setStage ("finishing the exchange");
+    joinAction();
+    settle();
+
+    setStage ("store check");
+    checkStore (inputs % 512 == 0);
+    setStage ("usability check");
+    checkUsable();
+    checkStore (false);   // a new connection downloads the current pattern again
+
+    if (inputs % 256 == 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    setStage ("");
+    inputStartedMs = 0;
+}
+
+std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t param)
+{
+    inputStartedMs = nowMs();
+    setStage ("recording");
+    {
+        std::lock_guard<std::mutex> lock (tapMutex);
+        recording = true;
+        recorded.clear();
+    }
+    if (target != FuzzTarget::none)
+    {
+        startAction (target, param);
+        if (target == FuzzTarget::identity || target == FuzzTarget::connect)
+            waitUntil ([this] { return connectResult != -1; }, hangMs);
+        joinAction();
+    }
+    settle();
+    std::vector<SysexBody> out;
+    {
+        std::lock_guard<std::mutex> lock (tapMutex);
+        recording = false;
+        out.swap (recorded);
+    }
+    checkStore (true);
+    checkUsable();
+    settle();
+    checkStore (false);
+    inputStartedMs = 0;
+    return out;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ZarvoSysex.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <cstdint>
+#include <vector>
+
+// The fuzzer's input format.
+//
+// Byte 0 names the exchange to arm before the rest arrives (FuzzTarget, modulo their count),
+// byte 1 is its parameter (a pattern index, a part, an instrument). The rest is a sequence of
+// operations, each an operation byte (FuzzOp, modulo their count) and its arguments; every read
+// past the end gives 0, so any byte string is an input. Each operation yields the messages the
+// device object receives, in order: structured ones are built here as the device would send
+// them (with any field value), raw byte streams go through JUCE's MidiDataConcatenator, the
+// splitting that the ALSA input does.
+
+enum class FuzzTarget : uint8_t
+{
+    none,
+    identity,         // a new connection, held at the identity request
+    connect,          // a new connection, held at the connect command
+    announce,         // setOscillator
+    rhythmDownload,   // requestPattern, at its rhythm part
+    dataDownload,     // requestPattern, at its data part
+    patternNames,
+    audioList,
+    activeAudioList,
+    effects,
+    settings,
+    settingsUpload,
+    dataUpload,
+    rhythmUpload,
+    stepNote,         // the rhythm part the device answers a step note with
+    followUp,         // a selection or an edit command, whose reply starts a follow-up
+    count
+};
+
+const char* fuzzTargetName (FuzzTarget target);
+
+enum class FuzzOp : uint8_t
+{
+    sysex,        // u16 length, body bytes: F0 body F7, any bytes
+    command,      // command byte, n, n bytes: manufacturerId 00 70 63 command ...
+    nextChunk,    // d, n, n source bytes: the chunk at the running offset, d x 8 bytes long
+                  // (d = 0: up to 1024, to the end of the armed block), its fields consistent
+    chunk,        // o0 o1 o2 l0 l1 as given, u16 data length, n, n source bytes
+    endMarker,
+    uploadDone,
+    reply,        // status: the generic reply
+    identity,     // four version bytes
+    settings,     // l0 l1, u16 data length, n, n source bytes
+    effects,      // l0 l1, data length, n, n source bytes
+    report,       // kind, a, b: position, current pattern, selection, transport, disconnect, list changed
+    shortMessage, // n (1-8), n bytes as one message, as it stands
+    replay,       // index, u16 cut, n, n bytes: a recorded reply, cut short and/or made longer
+    stream,       // u16 length, bytes through the concatenator
+    count
+};
+
+struct FuzzPlan
+{
+    FuzzTarget target = FuzzTarget::none;
+    uint8_t param = 0;
+    std::vector<juce::MidiMessage> messages;
+};
+
+// The size of the block that the target's exchange carries (0 when it carries none).
+uint32_t fuzzPayloadSize (FuzzTarget target);
+
+// replies: what the emulated device sent in a normal connection, for the replay operation.
+FuzzPlan decodeFuzzInput (const uint8_t* data, size_t size, const std::vector<SysexBody>& replies);
+
+// Writes inputs in the same format, for the seed corpus.
+class FuzzInputWriter
+{
+public:
+    FuzzInputWriter (FuzzTarget target, uint8_t param);
+
+    FuzzInputWriter& sysex (const SysexBody& body);
+    FuzzInputWriter& stream (const std::vector<uint8_t>& bytes);
+    FuzzInputWriter& shortMessage (const std::vector<uint8_t>& bytes);
+    FuzzInputWriter& op (FuzzOp op, const std::vector<uint8_t>& arguments);
+
+    const std::vector<uint8_t>& bytes() const noexcept { return out; }
+
+private:
+    void u16 (size_t value);
+    std::vector<uint8_t> out;
+};

@@ -1,0 +1,168 @@
+#include "DeviceTestSupport.h"
+#include "PanelTestSupport.h"
+#include "ZarvoLedModuleComponent.h"
+#include "ZarvoModModuleComponent.h"
+#include "ZarvoModSettingsComponent.h"
+
+#include <gtest/gtest.h>
+
+// The colour picker and the modulation settings edit the instrument they were opened for: when
+// the selection moves while one is open, it closes, and what is done in it before it closes
+// writes and sends nothing.
+namespace
+{
+// Shows its call-outs in call-out boxes inside a host component, as the program does on the
+// desktop.
+struct CallOutHost
+{
+    CallOutHost() { host.setSize (800, 600); }
+    template <class Content>
+    void show (std::unique_ptr<Content> c)
+    {
+        box.reset();
+        content = std::move (c);
+        box = std::make_unique<juce::CallOutBox> (*content, juce::Rectangle<int> (10, 10, 20, 20), &host);
+    }
+    bool isOpen() const { return box != nullptr && box->isVisible(); }
+
+    juce::Component host;
+    std::unique_ptr<juce::Component> content;
+    std::unique_ptr<juce::CallOutBox> box;
+};
+
+struct HostedModPanel : ZarvoModModuleComponent
+{
+    using ZarvoModModuleComponent::ZarvoModModuleComponent;
+    void showSettingsEditor (std::unique_ptr<ZarvoModSettingsComponent> editor) override { host.show (std::move (editor)); }
+    ZarvoModSettingsComponent& editor() { return dynamic_cast<ZarvoModSettingsComponent&> (*host.content); }
+    CallOutHost host;
+};
+
+struct HostedLedPanel : ZarvoLedModuleComponent, ZarvoLedModuleComponent::Listener
+{
+    explicit HostedLedPanel (Zarvo& d) : ZarvoLedModuleComponent (d) { addListener (this); }
+    ~HostedLedPanel() override { removeListener (this); }
+    void showPicker (std::unique_ptr<ZarvoColorPickerComponent> picker) override { host.show (std::move (picker)); }
+    void ledColourChanged (int index) override { told.push_back (index); }
+    ZarvoColorPickerComponent& picker() { return dynamic_cast<ZarvoColorPickerComponent&> (*host.content); }
+    CallOutHost host;
+    std::vector<int> told;
+};
+
+// A click on a swatch, and its change message delivered.
+void pick (ZarvoColorPickerComponent& picker, int swatch)
+{
+    const juce::Point<float> at (6.0f + 24.0f * (float) (swatch % 8) + 9.0f, 6.0f + 24.0f * (float) (swatch / 8) + 9.0f);
+    const auto now = juce::Time::getCurrentTime();
+    picker.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &picker, &picker, now, at, now, 1, false));
+    picker.dispatchPendingMessages();
+}
+
+constexpr uint8_t openedFor = 2, selectedLater = 9;
+
+// The panels on the device object connected to the emulated device, with the main window's two
+// parts in this: a selection the device reports becomes the record's, and every change message
+// refreshes the panels.
+struct CallOuts : PanelsOnDevice, ZarvoListener, juce::ChangeListener
+{
+    void makePanels() override
+    {
+        zarvo->patternStore[0].data.selectedInstrument = openedFor;
+        entryOf (openedFor).modulationSources[1].set (1);   // LFO1
+        mod = std::make_unique<HostedModPanel> (*zarvo, 1);
+        led = std::make_unique<HostedLedPanel> (*zarvo);
+        mod->updateFromDevice();
+        zarvo->addListener (this);
+        zarvo->addChangeListener (this);
+    }
+    void dropPanels() override
+    {
+        zarvo->removeChangeListener (this);
+        zarvo->removeListener (this);
+        mod.reset();
+        led.reset();
+    }
+
+    void instrumentSelected (uint8_t instrument) override
+    {
+        juce::MessageManager::callAsync ([this, instrument] { zarvo->selectInstrument (instrument); });
+    }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        mod->updateFromDevice();
+        led->updateFromDevice();
+    }
+
+    _INSTRUMENT_ENTRY& entryOf (int i) { return zarvo->patternStore[0].data.instruments[i]; }
+
+    std::unique_ptr<HostedModPanel> mod;
+    std::unique_ptr<HostedLedPanel> led;
+};
+} // namespace
+
+TEST_F (CallOuts, TheModulationSettingsCloseWhenTheDeviceSelectsAnotherInstrumentAndEditNothingOnTheWay)
+{
+    mod->buttonClicked (&mod->getEditButton());
+    ASSERT_TRUE (mod->host.isOpen());
+    auto& depth = mod->editor().getKnob (1);
+
+    // Selected on the device while the editor is open; before the refresh arrives, the depth is
+    // moved.
+    const auto before = zarvo->patternStore[0].data;
+    const int uploadsBefore = uploads();
+    zarvo->selectInstrument (selectedLater);   // as the window does with the device's report
+    now += 10'000;
+    depth.setValue (-40, juce::sendNotificationSync);
+    auto expected = before;
+    expected.selectedInstrument = selectedLater;
+    EXPECT_EQ (changedOffsets (expected, zarvo->patternStore[0].data), std::vector<size_t> {}) << "no depth written anywhere";
+    EXPECT_TRUE (pumpUntil ([&] { return ! mod->host.isOpen(); })) << "the editor closes";
+    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    EXPECT_EQ (uploads(), uploadsBefore);
+
+    // The whole way: the device reports the selection, the refresh closes an editor opened then.
+    zarvo->selectInstrument (openedFor);
+    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    mod->updateFromDevice();
+    mod->buttonClicked (&mod->getEditButton());
+    ASSERT_TRUE (mod->host.isOpen());
+    device->reportInstrumentSelected (selectedLater);
+    EXPECT_TRUE (pumpUntil ([&] { return ! mod->host.isOpen(); }));
+    EXPECT_EQ (zarvo->selectedInstrument(), selectedLater);
+}
+
+TEST_F (CallOuts, TheColourPickerClosesWhenTheDeviceSelectsAnotherInstrumentAndPicksNothingOnTheWay)
+{
+    zarvo->patternStore[0].data.ledColour[openedFor] = 96 + 3;
+    zarvo->patternStore[0].data.ledColour[selectedLater] = 96 + 7;
+    led->buttonClicked (&led->getColourButton());
+    ASSERT_TRUE (led->host.isOpen());
+    ASSERT_EQ (led->picker().getSelectedIndex(), 3);
+
+    const auto before = zarvo->patternStore[0].data;
+    const int uploadsBefore = uploads();
+    zarvo->selectInstrument (selectedLater);
+    pick (led->picker(), 7);   // would clear instrument 9's colour, the framed swatch being 7
+    auto expected = before;
+    expected.selectedInstrument = selectedLater;
+    EXPECT_EQ (changedOffsets (expected, zarvo->patternStore[0].data), std::vector<size_t> {});
+    EXPECT_TRUE (led->told.empty()) << "the ring is not told either";
+    EXPECT_TRUE (pumpUntil ([&] { return ! led->host.isOpen(); }));
+    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    EXPECT_EQ (uploads(), uploadsBefore);
+
+    zarvo->selectInstrument (openedFor);
+    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    led->buttonClicked (&led->getColourButton());
+    ASSERT_TRUE (led->host.isOpen());
+    device->reportInstrumentSelected (selectedLater);
+    EXPECT_TRUE (pumpUntil ([&] { return ! led->host.isOpen(); }));
+
+    // While the selection stays, the picker goes on picking.
+    led->buttonClicked (&led->getColourButton());
+    pick (led->picker(), 5);
+    EXPECT_EQ (zarvo->patternStore[0].data.ledColour[selectedLater], 96 + 5);
+    EXPECT_EQ (led->told, std::vector<int> { 5 });
+    EXPECT_TRUE (led->host.isOpen());
+}
