@@ -2,6 +2,7 @@
 #include "DebugTrace.h"
 #include "JuceMidiPorts.h"
 
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -38,11 +39,21 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
       dataPatternReq (this),
       rhythmPatternReq (this),
       selectInstrumentRecvMessage (*this),
-      updateActiveAudioListMessage ([this] { startWorker ([this] { activeAudioListRefreshWorker(); }); }),
+      updateActiveAudioListMessage ([this] {
+          postExchange ("audio lists", true, [this] { refreshAudioLists(); });
+      }),
       recvTransportMessage (*this),
       patternStore (makePatternStore()),
       timings (t),
-      ports (std::move (midiPorts))
+      ports (std::move (midiPorts)),
+      link ([this] { return requestArmed(); }, [this] (const juce::MidiMessage& m) { sendToDevice (m); }, t.busyPollMs,
+            2 * (t.busyPollCount + t.replyTimeoutMs / std::max (1, t.busyPollMs))),
+      relay (
+          [this] (uint8_t instrument) {
+              callEach ([instrument] (ZarvoListener*& l) { l->instrumentSelected (instrument); return true; });
+              sendChangeMessage();
+          },
+          [this] (int value) { callEach ([value] (ZarvoListener*& l) { l->transportChanged (value); return true; }); })
 {
     requestMessages = { &dataPatternReq, &rhythmPatternReq, &sendDataPatternReq, &sendRhythmPatternReq,
                         &sendRingSettingsMessage, &audioFileListMessage, &activeAudioFileListMessage,
@@ -55,12 +66,12 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
                          &activeAudioFileListMessage, &disconnectRecvMessage, &selectInstrumentRecvMessage,
                          &updateActiveAudioListMessage };
 
-    chunkedDownloads = { &dataPatternReq, &rhythmPatternReq, &patternNameListMessage, &audioFileListMessage,
-                         &activeAudioFileListMessage };
-
     for (auto* m : receiverMessages)
         m->setReplyTimeout (timings.replyTimeoutMs);
-    for (auto* m : chunkedDownloads)
+    commandReply.setReplyTimeout (timings.replyTimeoutMs);
+    for (ZarvoDataMessage* m : { (ZarvoDataMessage*) &dataPatternReq, (ZarvoDataMessage*) &rhythmPatternReq,
+                                 (ZarvoDataMessage*) &patternNameListMessage, (ZarvoDataMessage*) &audioFileListMessage,
+                                 (ZarvoDataMessage*) &activeAudioFileListMessage })
         m->setOutput (this);
     requestEffectsMessage.setOutput (this);
     ringSettingsMessage.setOutput (this);
@@ -68,6 +79,10 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
     sendRhythmPatternReq.setOutput (this);
 
     patternNames.assign (patternCount, {});
+
+    if (! relay.start())
+        addError ("Error starting the device's delivery thread!");
+    linkAvailable();
 
     timerCallback();
 }
@@ -77,12 +92,64 @@ Zarvo::~Zarvo()
     stopTimer();
     stopping.exchange (true);
     disconnect();
-    // Workers end within their wait limits once stopping is set and the ports are closed.
-    workers.waitForAll();
+    // The running exchange ends within its wait limits once stopping is set and the ports are closed.
+    relay.stop();
+    link.stop();
     stopTimer();
 }
 
-void Zarvo::startWorker (std::function<void()> fn) { workers.start (std::move (fn)); }
+bool Zarvo::linkAvailable()
+{
+    if (link.start())
+        return true;
+    addError ("Error starting the device link thread!");
+    return false;
+}
+
+bool Zarvo::postExchange (std::string key, bool makesBusy, std::function<void()> fn)
+{
+    const auto queuedIn = session.load();
+    return link.post ({ std::move (key), makesBusy, [this, queuedIn, fn = std::move (fn)] {
+                           if (session.load() == queuedIn && ! stopping)
+                               fn();
+                       } });
+}
+
+template <typename Result>
+Result Zarvo::onLinkThread (std::function<Result()> fn, Result whenNotRun)
+{
+    if (link.isLinkThread())
+        return fn();
+    auto done = std::make_shared<std::promise<Result>>();
+    auto result = done->get_future();
+    if (! link.post ({ {}, true, [done, fn = std::move (fn)] {
+            try
+            {
+                done->set_value (fn());
+            }
+            catch (...)
+            {
+                done->set_exception (std::current_exception());
+            }
+        } }))
+        return whenNotRun;
+    try
+    {
+        return result.get();
+    }
+    catch (const std::future_error&)
+    {
+        return whenNotRun;   // dropped unrun: the link stopped
+    }
+}
+
+void Zarvo::onLinkThread (std::function<void()> fn)
+{
+    onLinkThread<bool> ([fn = std::move (fn)] { fn(); return true; }, false);
+}
+
+template bool Zarvo::onLinkThread<bool> (std::function<bool()>, bool);
+template PatternRecord* Zarvo::onLinkThread<PatternRecord*> (std::function<PatternRecord*()>, PatternRecord*);
 
 //==============================================================================
 void Zarvo::timerCallback()
@@ -129,7 +196,12 @@ void Zarvo::connect (std::function<void (bool)> onDone)
         midiInput = ports->openInput (indexOfDevicePort (ports->getInputNames()), this);
     }
 
-    startWorker ([this, onDone = std::move (onDone)] { connectWorker (onDone); });
+    // Not through postExchange: the attempt always reports, so the scan resumes.
+    if (! linkAvailable() || ! link.post ({ "connect", true, [this, onDone] { connectWorker (onDone); } }))
+    {
+        disconnect();
+        onDone (false);
+    }
 }
 
 void Zarvo::failWith (const std::string& text)
@@ -138,8 +210,10 @@ void Zarvo::failWith (const std::string& text)
     throw std::runtime_error (text);
 }
 
-void Zarvo::connectWorker (std::function<void (bool)> onDone)
+void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
 {
+    if (stopping)
+        return;
     try
     {
         bool haveOutput, haveInput;
@@ -225,13 +299,17 @@ void Zarvo::closePorts (bool sendDisconnectCommand)
         input->stop();
 }
 
-void Zarvo::disconnect() { closePorts (true); }
-
-void Zarvo::disconnectWorker()
+void Zarvo::disconnect()
 {
-    std::this_thread::sleep_for (std::chrono::milliseconds (timings.disconnectDelayMs));
+    closePorts (true);
+    ++session;
+}
+
+void Zarvo::closeAfterGoodbye()
+{
     // The device ended the connection itself: no disconnect command.
     closePorts (false);
+    ++session;
     connectionState = ConnectionState::DisconnectedByDevice;
     sendChangeMessage();
 }

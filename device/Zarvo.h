@@ -6,14 +6,15 @@
 #include "MidiPorts.h"
 #include "PatternRecord.h"
 #include "ThreadSafeBroadcaster.h"
-#include "WorkerSet.h"
 #include "ZarvoCommands.h"
 #include "ZarvoConnect.h"
 #include "ZarvoIdentity.h"
 #include "ZarvoListDownloads.h"
+#include "ZarvoLink.h"
 #include "ZarvoListener.h"
 #include "ZarvoOutput.h"
 #include "ZarvoPatternReq.h"
+#include "ZarvoRelay.h"
 #include "ZarvoReports.h"
 #include "ZarvoRingSettings.h"
 #include "ZarvoSendRingSettings.h"
@@ -56,16 +57,33 @@ enum class PendingAction : int
 // The program's one link to the device: finds its ports by name, connects, keeps the copy of
 // its data, and tells the user interface what changed.
 //
-// Threads:
-// - construction, the port scan (timerCallback), connect and the shutdown's disconnect run on
-//   the message thread; change messages arrive there;
-// - the connection, the disconnection and the background loads run on short-lived workers that
-//   the destructor waits for;
-// - incoming MIDI arrives on the input port's thread (handleIncomingMidiMessage), which also
-//   sends acknowledgements and upload chunks;
-// - the request routines block their calling thread (at most busyPollCount polls, then the
-//   reply timeout); connectionState, currentPattern and the busy test may be read anywhere.
-// ZarvoListener calls arrive as that interface documents.
+// Threads
+// - The message thread runs construction, the port scan (timerCallback), connect, the shutdown's
+//   disconnect and everything the window calls. None of those waits for the device: an upload, a
+//   command, a pattern pick or a settings upload is checked (refused while busy where that rule
+//   applies) and handed to the link thread, and the call returns at once.
+// - The link thread, owned by this object, runs every exchange with the device one at a time and
+//   in order: the connection with its first downloads, a pattern load (both parts), an announce
+//   with its upload, a command with the reply and follow-up it owes, a step note with the rhythm
+//   part it brings back, the refreshes. An exchange ends with a reply, a failure status or a
+//   time-out, and leaves nothing armed. The store is written only at the end of a whole,
+//   successful exchange, under the store lock. The device counts as busy while a request is
+//   armed or a busy-making exchange is queued or running.
+// - The request routines (requestPattern, requestPatternNames, updateCurrentPatternData, the list
+//   and settings downloads) block their caller until their exchange has run on the link thread;
+//   on the link thread itself they run in place. The window never calls them on the message
+//   thread; getPatternNames only queues a download when the names are not loaded.
+// - The MIDI input thread runs handleIncomingMidiMessage and the message objects' handlers, which
+//   also send acknowledgements and upload chunks. It never waits for another thread.
+// - The delivery thread hands the device's selection and transport reports to the listeners
+//   (a newer value replaces one not yet delivered) and closes the ports after the device's
+//   goodbye. Position, current-pattern reports are told on the MIDI input thread; pattern data,
+//   names and instrument names on the link thread.
+// - Notes and transport go out in the order they were made (see ZarvoLink::sendShort).
+// - The store's records are edited in place by the window under lockStore(); the accessors that
+//   read record contents take the same (re-entrant) lock themselves. No thread holds it while it
+//   waits for the device.
+// - The destructor stops the scan, closes the ports and joins both threads.
 class Zarvo : public juce::ChangeBroadcaster,
               public juce::Timer,
               public ErrorReporter,
@@ -117,10 +135,12 @@ public:
     void transportChanged (int value) override;
 
     //==========================================================================
-    // Downloads. They block the calling thread; failures add their text to the error list
-    // and, where noted, throw std::runtime_error with it.
+    // Downloads. They block the calling thread (never the message thread in the program) until
+    // their exchange has run on the link thread; failures add their text to the error list and,
+    // where noted, throw std::runtime_error with it.
 
-    // True while any request message is pending.
+    // True while a request message is armed, or a busy-making exchange is queued or running
+    // (on the link thread itself only the first counts).
     bool isBusy() const;
     // True when the device is free, after at most busyPollCount - 1 polls.
     bool waitWhileBusy();
@@ -137,28 +157,35 @@ public:
     // Never throw: a failure is recorded and the last good list is printed.
     void requestAudioFileList();
     void requestActiveAudioFileList();
-    // The 384 names, downloaded once on the calling thread if need be. False on failure.
+    // The 384 names as they are. When they are not loaded, a download is queued whose result
+    // reaches the listeners as patternNamesChanged (on the link thread the download runs in
+    // place, and a failure gives false).
     bool getPatternNames (std::vector<std::string>& out);
-    // Makes index current and loads it on a worker; refused (false) without an output or while busy.
+    // Makes index current and queues its load; refused (false) without an output or while busy.
     bool setCurrentPattern (int index);
 
     //==========================================================================
-    // Uploads and commands. Refused ones send nothing and record nothing; an upload that is
-    // refused drops its callback, one that fails answers it once with false.
+    // Uploads and commands. Each returns at once. Refused ones send nothing and record nothing;
+    // an upload that is refused (also later, when its pattern cannot be loaded) drops its
+    // callback, one that fails answers it once with false, on the link thread.
 
+    // True when the upload was queued; it snapshots the record when its turn comes.
     bool sendDataPattern (DataPart part, std::function<void (bool)> onDone = {});
     bool sendRhythmPattern (std::function<void (bool)> onDone = {});
-    // The announce; value -1 stands for the selected instrument's sound. With refresh, the
-    // current pattern and the active audio list are downloaded again afterwards.
+    // Queues the announce (true) or refuses it (false); value -1 stands for the selected
+    // instrument's sound. With refresh, the current pattern's data part and the active audio list
+    // are downloaded again afterwards, in the same exchange.
     bool setOscillator (int part, int value, bool refresh);
-    // On a worker, once the device is free (nothing is sent when it stays busy).
+    // Queued behind what runs, then sent once the device is free (nothing when it stays busy).
     void sendDataPatternLater (DataPart part);
     void sendRhythmPatternLater();
     void sendInsertEffectDataLater();
     bool sendInsertEffectData();
+    // A note-on or play finding the device busy is dropped; a note-off or stop waits for it.
     void sendNote (uint8_t note, uint8_t instrument, uint8_t velocity);
     void sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, uint16_t start);
     void sendTransport (uint8_t value);
+    // Stores the selection and sends it with its follow-up (the effect table); only 0-32 exist.
     void selectInstrument (uint8_t index);
     void sendEditMode (uint8_t value);
     // patternIndex: the pattern the command acts on, negative for an instrument command.
@@ -168,7 +195,8 @@ public:
 
     //==========================================================================
     // The pattern store and what is derived from it. The records are edited in place on the
-    // message thread; the device object copies whole parts in and out under storeMutex.
+    // message thread under lockStore(); the link thread copies whole records in, and snapshots
+    // parts for an upload, under the same lock. The pointers returned are used under it.
 
     int resolvePatternIndex (int index);
     PatternRecord* patternRecordOf (int index);
@@ -181,20 +209,20 @@ public:
     int countInsertEffectUsers (std::set<int>* users = nullptr);
     // The sound name of each instrument of the current pattern. A user file that is not in the
     // active list gets a placeholder naming its number, or with emptyWhenMissing an empty name.
-    // Takes the store lock itself: call it without holding lockStore().
     void collectInstrumentNames (std::vector<std::string>& names, bool emptyWhenMissing = false);
     void getAudioFiles (std::vector<AudioFileEntry>& out) const;
     void getActiveAudioFiles (std::vector<AudioFileEntry>& out) const;
     // The insert-effect types of the last good effects download (11 entries of 6 bytes).
     std::array<uint8_t, 66> effectTypeTable() const;
 
-    std::unique_lock<std::mutex> lockStore() { return std::unique_lock<std::mutex> (storeMutex); }
+    // Re-entrant: a holder may call the accessors above.
+    std::unique_lock<std::recursive_mutex> lockStore() { return std::unique_lock<std::recursive_mutex> (storeMutex); }
 
     const ZarvoTimings& getTimings() const noexcept { return timings; }
 
-    // Waits until none of the object's workers runs; false when one still runs after timeoutMs.
-    // For harnesses that must see the object at rest between two steps.
-    bool waitForWorkers (int timeoutMs) { return workers.waitForAll (timeoutMs); }
+    // Waits until no exchange is queued or running and no report waits for delivery; false when
+    // one still does after timeoutMs. For harnesses that must see the object at rest between steps.
+    bool waitForWorkers (int timeoutMs);
 
     //==========================================================================
     // The message objects, in construction order.
@@ -213,6 +241,7 @@ public:
     ZarvoSendPatternReq<_DATA_PATTERN_BODY, 1> sendDataPatternReq;
     ZarvoSendPatternReq<_RHYTHM_PATTERN_VER2, 0> sendRhythmPatternReq;
     ZarvoRespondenceListener respondenceListener;
+    // The follow-up owed by the last command queued or in flight; None once it ran.
     std::atomic<PendingAction> pendingAction { PendingAction::None };
     ZarvoSelectInstrumentRecv selectInstrumentRecvMessage;
     ZarvoRequestEffects requestEffectsMessage;
@@ -232,37 +261,52 @@ protected:
     virtual void pollSleep (int milliseconds);
 
 private:
-    void connectWorker (std::function<void (bool)> onDone);
-    void disconnectWorker();
-    void patternLoadWorker();
-    void activeAudioListRefreshWorker();
-    void pendingActionWorker();
-    void sendWaitWorker (ZarvoSendDataMessage& message, std::function<void (bool)> onDone);
-    void oscillatorRefreshWorker();
+    // Exchanges, run on the link thread.
+    void connectWorker (const std::function<void (bool)>& onDone);
+    void closeAfterGoodbye();
+    void loadPattern (uint16_t index, bool forced);
+    void uploadPart (ZarvoSendDataMessage& message, int announcePart, bool dataPart, uint16_t index,
+                     const std::function<void (bool)>& onDone);
+    bool announce (int part, int value);
+    // Waits for an upload to end and records the upload's failure texts; true when it succeeded.
+    bool awaitUpload (ZarvoRespondenceMessage& message);
+    void refreshAfterSoundChange();
+    void refreshAudioLists();
+    void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
+    void commandExchange (const juce::MidiMessage& command, PendingAction followUp);
+    void runFollowUp (PendingAction action);
+    void ringSettingsUpload (const std::array<uint8_t, ZarvoRingSettings::blockSize>& block);
     void onDataSent (bool ok);
-    bool startUpload (ZarvoSendDataMessage& message, int announcePart, bool dataPart, std::function<void (bool)> onDone);
-    // Sends a note-off or a stop at once, or as soon as the device is free: dropping one would
-    // leave a note sounding or the sequencer running.
-    void sendWhenFree (const juce::MidiMessage& message);
-    // Chunked downloads share one chunk header, so only one runs at a time: this waits for another
-    // that is still receiving to end (one silent for a reply timeout is dropped), then arms this
-    // one and returns its request.
-    // A step note arms the rhythm download this way without sending the request.
-    juce::MidiMessage armDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm);
+
+    // Queues an exchange for the link thread. It is dropped unrun when the connection it was
+    // queued in has ended by the time its turn comes. False when not queued (the key waits).
+    bool postExchange (std::string key, bool makesBusy, std::function<void()> fn);
+    // Runs fn on the link thread and waits for it; in place when called there. Exceptions
+    // reach the caller. whenNotRun when the link is gone.
+    template <typename Result>
+    Result onLinkThread (std::function<Result()> fn, Result whenNotRun);
+    void onLinkThread (std::function<void()> fn);
+    // The link thread, started again if it could not be made earlier; false (recorded) if not.
+    bool linkAvailable();
+
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
-    void startWorker (std::function<void()> fn);
+    // A request left armed after its exchange ended no longer counts as outstanding.
+    static void endExchange (std::initializer_list<ZarvoMessage*> messages);
+    bool requestArmed() const;
 
-    // armDownload, then the request goes out.
-    bool sendDownloadRequest (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm);
-    // Sends, waits and checks a download; fails with the texts given.
-    void runDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm,
-                      const char* noReplyText, const char* incorrectText);
+    enum class Outcome { whole, noReply, incorrect };
+    // Sends a download's request and waits for the whole transfer; nothing stays armed.
+    Outcome fetch (ZarvoDataMessage& message, const juce::MidiMessage& request);
+    // The same, failing with the texts given.
+    void runDownload (ZarvoDataMessage& message, const juce::MidiMessage& request, const char* noReplyText,
+                      const char* incorrectText);
     using AudioListParser = void (*) (const uint8_t*, size_t, std::vector<AudioFileEntry>&);
     // Downloads one audio list; a failure is recorded and the list keeps what it had. Either way
     // the list is printed, one line per entry.
     void downloadAudioList (ZarvoDataMessage& message, AudioListParser parse, std::vector<AudioFileEntry>& list,
                             const char* lineFormat);
+    void tellPatternDataChanged();
 
     const ZarvoTimings timings;
     std::shared_ptr<MidiPorts> ports;
@@ -271,12 +315,11 @@ private:
     std::unique_ptr<MidiOutputPort> midiOutput;
     std::unique_ptr<MidiInputPort> midiInput;
 
-    std::mutex downloadMutex;
-    // The busy test, the announce and the start of an upload are one step.
-    std::recursive_mutex sendStartMutex;
-    std::vector<ZarvoDataMessage*> chunkedDownloads;
+    // Waits for the generic reply of a one-shot command (a selection, an edit mode, an edit
+    // command), so that reply cannot be taken for the answer to the next exchange.
+    ZarvoRespondenceMessage commandReply { {}, true };
 
-    std::mutex storeMutex;
+    mutable std::recursive_mutex storeMutex;
     // What the last good downloads brought; a failed download leaves them as they were.
     mutable std::mutex listMutex;
     std::vector<std::string> patternNames;
@@ -286,7 +329,11 @@ private:
     // The settings block held a good download once; a later failed one leaves it as it was.
     std::atomic<bool> ringSettingsLoaded { false };
 
-    WorkerSet workers;   // waited for by the destructor before the rest goes away
+    // Counts connections opened and closed: an exchange queued in an earlier one is dropped.
+    std::atomic<uint64_t> session { 0 };
+
+    ZarvoLink link;
+    ZarvoRelay relay;
 
     JUCE_DECLARE_NON_COPYABLE (Zarvo)
 };

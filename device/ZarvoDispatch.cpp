@@ -18,9 +18,9 @@ void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage
             if (receiver->handleMessage (message))
                 return;
 
-        // A generic reply that nobody claimed answers the last edit command or selection.
-        if (respondenceListener.handleMessage (message) && pendingAction != PendingAction::None)
-            startWorker ([this] { pendingActionWorker(); });
+        // A generic reply that nobody claimed answers the one-shot command in flight, if any.
+        if (respondenceListener.handleMessage (message))
+            commandReply.handleMessage (message);
 
         if (! (message.isSysEx() && message.getSysExDataSize() > 16))
             debugTrace ("Received undefined MIDI message: %s", message.getDescription().toRawUTF8());
@@ -49,57 +49,34 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
     callEach ([patternIndex] (ZarvoListener*& l) { l->currentPatternChanged (patternIndex); return true; });
 
     // An edit of a record that was never downloaded would upload a part that is zero but for
-    // that edit: fetch it first.
+    // that edit: fetch it first. Reports of the same pattern queue one load between them.
     bool loaded;
     {
-        std::lock_guard<std::mutex> lock (storeMutex);
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
         loaded = isPatternRecordLoaded (patternStore[patternIndex]);
     }
     if (! loaded)
-        startWorker ([this, patternIndex] {
-            if (requestPattern (patternIndex, false))
-                sendChangeMessage();
-        });
+        postExchange ("load " + std::to_string (patternIndex), true, [this, patternIndex] { loadPattern (patternIndex, false); });
 }
 
 void Zarvo::patternDataChanged()
 {
-    // Only a complete rhythm part goes into the store, and into the record it was asked for.
-    if (! rhythmPatternReq.transferSucceeded())
-        return;
-    const auto index = rhythmPatternReq.getRequestedPattern();
-    if (index >= patternCount)
-        return;
-    {
-        std::lock_guard<std::mutex> lock (storeMutex);
-        rhythmPatternReq.readPayload (bytesOf (patternStore[index].rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
-    }
-    callEach ([] (ZarvoListener*& l) { l->patternDataChanged(); return true; });
+    // The rhythm part's completion on the MIDI input thread: nothing to do here, the exchange
+    // that asked for it copies it into the store once it is whole and tells the listeners.
 }
 
 void Zarvo::deviceDisconnected()
 {
     clearErrors();
-    startWorker ([this] { disconnectWorker(); });
+    relay.postDelayed (timings.disconnectDelayMs, [this] { closeAfterGoodbye(); });
 }
 
-void Zarvo::instrumentSelected (uint8_t instrument)
-{
-    // Handed to a worker: listeners may take their time without stalling the input thread.
-    startWorker ([this, instrument] {
-        callEach ([instrument] (ZarvoListener*& l) { l->instrumentSelected (instrument); return true; });
-        sendChangeMessage();
-    });
-}
+void Zarvo::instrumentSelected (uint8_t instrument) { relay.postSelection (instrument); }
 
-void Zarvo::transportChanged (int value)
-{
-    startWorker ([this, value] { callEach ([value] (ZarvoListener*& l) { l->transportChanged (value); return true; }); });
-}
+void Zarvo::transportChanged (int value) { relay.postTransport (value); }
 
-void Zarvo::pendingActionWorker()
+void Zarvo::runFollowUp (PendingAction action)
 {
-    const auto action = pendingAction.exchange (PendingAction::None);
     try
     {
         if (action == PendingAction::CurrentPatternEdited || action == PendingAction::OtherPatternEdited)

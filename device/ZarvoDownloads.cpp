@@ -9,12 +9,18 @@
 #include <stdexcept>
 #include <thread>
 
-bool Zarvo::isBusy() const
+bool Zarvo::requestArmed() const
 {
     for (auto* m : requestMessages)
         if (m->isPending())
             return true;
     return false;
+}
+
+bool Zarvo::isBusy() const
+{
+    // The link thread asks about the wire only: what is queued comes after it.
+    return requestArmed() || (! link.isLinkThread() && link.hasBusyWork());
 }
 
 void Zarvo::pollSleep (int milliseconds) { std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds)); }
@@ -34,61 +40,41 @@ bool Zarvo::waitWhileBusy()
     return false;
 }
 
-juce::MidiMessage Zarvo::armDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm)
+void Zarvo::endExchange (std::initializer_list<ZarvoMessage*> messages)
 {
-    std::lock_guard<std::mutex> lock (downloadMutex);
-
-    // Another download still receiving its chunks is waited for; one that has heard nothing for
-    // a reply timeout lost its device, and left armed it would take the chunks of this one.
-    auto settleOthers = [&]
-    {
-        bool anotherRuns = false;
-        for (auto* m : chunkedDownloads)
-        {
-            if (m == &message || ! m->isPending())
-                continue;
-            if (m->millisecondsSinceActivity() > timings.replyTimeoutMs)
-                m->disarm();
-            else
-                anotherRuns = true;
-        }
-        return anotherRuns;
-    };
-
-    // Bounded all the same: a download that keeps chunks coming forever is no download.
-    const int maxPolls = timings.busyPollCount + 10 * timings.replyTimeoutMs / std::max (1, timings.busyPollMs);
-    for (int polls = 0; settleOthers() && polls < maxPolls; ++polls)
-        pollSleep (timings.busyPollMs);
-    for (auto* m : chunkedDownloads)
-        if (m != &message && m->isPending())
+    for (auto* m : messages)
+        if (m->isPending())
             m->disarm();
-
-    return arm();
 }
 
-bool Zarvo::sendDownloadRequest (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm)
+Zarvo::Outcome Zarvo::fetch (ZarvoDataMessage& message, const juce::MidiMessage& request)
 {
-    return sendToDevice (armDownload (message, arm));
+    sendToDevice (request);
+    const bool replied = message.waitForResponse();
+    const bool whole = replied && message.transferSucceeded();
+    endExchange ({ &message });
+    return whole ? Outcome::whole : (replied ? Outcome::incorrect : Outcome::noReply);
 }
 
-void Zarvo::runDownload (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm,
-                         const char* noReplyText, const char* incorrectText)
+void Zarvo::runDownload (ZarvoDataMessage& message, const juce::MidiMessage& request, const char* noReplyText,
+                         const char* incorrectText)
 {
-    sendDownloadRequest (message, arm);
-    if (! message.waitForResponse())
-        failWith (noReplyText);
-    if (! message.transferSucceeded())
-        failWith (incorrectText);
+    const auto outcome = fetch (message, request);
+    if (outcome != Outcome::whole)
+        failWith (outcome == Outcome::noReply ? noReplyText : incorrectText);
 }
 
 bool Zarvo::requestPattern (uint16_t index, bool forced)
 {
+    if (! link.isLinkThread())
+        return onLinkThread<bool> ([=] { return requestPattern (index, forced); }, false);
+
     if (! isOutputOpen() || index >= patternCount)
         return false;
 
     if (! forced)
     {
-        std::lock_guard<std::mutex> lock (storeMutex);
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
         if (isPatternRecordLoaded (patternStore[index]))
             return true;
     }
@@ -100,12 +86,12 @@ bool Zarvo::requestPattern (uint16_t index, bool forced)
         {
             if (stopping)
                 return false;
-            sendDownloadRequest (message, arm);
-            const bool replied = message.waitForResponse();
-            if (replied && message.transferSucceeded())
+            const auto outcome = fetch (message, arm());
+            if (outcome == Outcome::whole)
                 return true;
+            // The third failure decides the text.
             if (attempt == 3)
-                failWith (replied ? incorrectText : noReplyText);
+                failWith (outcome == Outcome::noReply ? noReplyText : incorrectText);
         }
     };
 
@@ -116,28 +102,37 @@ bool Zarvo::requestPattern (uint16_t index, bool forced)
                     "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!"))
         return false;
 
+    // Both parts whole and for this very pattern: only now does the record change.
     {
-        std::lock_guard<std::mutex> lock (storeMutex);
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
         auto& record = patternStore[index];
         dataPatternReq.readPayload (bytesOf (record.data), (uint32_t) sizeof (_DATA_PATTERN_BODY));
         rhythmPatternReq.readPayload (bytesOf (record.rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
     }
     debugTrace ("Received data for pattern %d: %s", (int) index, "record");
+    tellPatternDataChanged();
     return true;
+}
+
+void Zarvo::tellPatternDataChanged()
+{
+    callEach ([] (ZarvoListener*& l) { l->patternDataChanged(); return true; });
 }
 
 PatternRecord* Zarvo::updateCurrentPatternData()
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected)
         return nullptr;
+    if (! link.isLinkThread())
+        return onLinkThread<PatternRecord*> ([this] { return updateCurrentPatternData(); }, nullptr);
 
     const uint16_t index = currentPattern;
     try
     {
         if (! waitWhileBusy())
             failWith ("Error sending Data Pattern data!");
-        runDownload (dataPatternReq, [&] { return dataPatternReq.startRequest (index); },
-                     "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!");
+        runDownload (dataPatternReq, dataPatternReq.startRequest (index), "Error receiving Data Pattern response!",
+                     "Error receiving correct Data Pattern response!");
     }
     catch (const std::exception&)
     {
@@ -147,7 +142,7 @@ PatternRecord* Zarvo::updateCurrentPatternData()
     if (index >= patternCount)
         return nullptr;
     debugTrace ("Updated data for current pattern %d: %s", (int) index, "record");
-    std::lock_guard<std::mutex> lock (storeMutex);
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     dataPatternReq.readPayload (bytesOf (patternStore[index].data), (uint32_t) sizeof (_DATA_PATTERN_BODY));
     return &patternStore[index];
 }
@@ -156,11 +151,24 @@ void Zarvo::requestPatternNames (bool notify)
 {
     if (! isOutputOpen())
         return;
+    if (! link.isLinkThread())
+        return onLinkThread ([this, notify] { requestPatternNames (notify); });
+
     if (! waitWhileBusy())
         failWith ("Error getting pattern list - timeout!");
 
-    runDownload (patternNameListMessage, [&] { return patternNameListMessage.build(); },
-                 "Error receiving Pattern Name List response!", "Error receiving correct Pattern Name List response!");
+    try
+    {
+        runDownload (patternNameListMessage, patternNameListMessage.build(), "Error receiving Pattern Name List response!",
+                     "Error receiving correct Pattern Name List response!");
+    }
+    catch (const std::runtime_error&)
+    {
+        // The names the list shows stay, but the next getPatternNames asks again.
+        std::lock_guard<std::mutex> lock (listMutex);
+        patternNamesLoaded = false;
+        throw;
+    }
 
     std::vector<std::string> names;
     patternNameListMessage.withPayload ([&] (const uint8_t* data, uint32_t size) { parsePatternNames (data, size, names); });
@@ -177,10 +185,16 @@ void Zarvo::requestRingSettings()
 {
     if (! isOutputOpen() || isBusy())
         return;
+    if (! link.isLinkThread())
+        return onLinkThread ([this] { requestRingSettings(); });
+
     sendToDevice (ringSettingsMessage.build());
-    if (! ringSettingsMessage.waitForResponse())
+    const bool replied = ringSettingsMessage.waitForResponse();
+    const bool done = replied && ringSettingsMessage.isDone();
+    endExchange ({ &ringSettingsMessage });
+    if (! replied)
         failWith ("Error receiving Ring Settings!");
-    if (! ringSettingsMessage.isDone())
+    if (! done)
         failWith ("Error receiving correct Ring settings response!");
     ringSettingsLoaded = true;
 }
@@ -189,10 +203,16 @@ void Zarvo::requestEffects()
 {
     if (! isOutputOpen() || isBusy())
         return;
+    if (! link.isLinkThread())
+        return onLinkThread ([this] { requestEffects(); });
+
     sendToDevice (requestEffectsMessage.build());
-    if (! requestEffectsMessage.waitForResponse())
+    const bool replied = requestEffectsMessage.waitForResponse();
+    const bool whole = replied && requestEffectsMessage.transferSucceeded();
+    endExchange ({ &requestEffectsMessage });
+    if (! replied)
         failWith ("Error receiving Effects!");
-    if (! requestEffectsMessage.transferSucceeded())
+    if (! whole)
         failWith ("Error receiving correct Effects response!");
 
     std::lock_guard<std::mutex> lock (listMutex);
@@ -204,11 +224,13 @@ void Zarvo::downloadAudioList (ZarvoDataMessage& message, AudioListParser parse,
 {
     if (! isOutputOpen())
         return;
+    if (! link.isLinkThread())
+        return onLinkThread ([&] { downloadAudioList (message, parse, list, lineFormat); });
     try
     {
         if (! waitWhileBusy())
             failWith ("Error sending Audio file list request data!");
-        runDownload (message, [&] { return message.build(); }, "Error receiving Audio file list response!",
+        runDownload (message, message.build(), "Error receiving Audio file list response!",
                      "Error receiving Audio file list response!");
         std::vector<AudioFileEntry> entries;
         message.withPayload ([&] (const uint8_t* data, uint32_t size) { parse (data, size, entries); });
@@ -243,19 +265,34 @@ void Zarvo::requestActiveAudioFileList()
 bool Zarvo::getPatternNames (std::vector<std::string>& out)
 {
     out.clear();
-    try
+    bool loaded;
     {
-        bool loaded;
-        {
-            std::lock_guard<std::mutex> lock (listMutex);
-            loaded = patternNamesLoaded;
-        }
-        if (! loaded)
-            requestPatternNames (false);
+        std::lock_guard<std::mutex> lock (listMutex);
+        loaded = patternNamesLoaded;
     }
-    catch (const std::exception&)
+    if (! loaded && link.isLinkThread())
     {
-        return false;
+        try
+        {
+            requestPatternNames (false);
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    }
+    else if (! loaded && isOutputOpen())
+    {
+        // The caller (the window) must not wait: the names come with patternNamesChanged.
+        postExchange ("pattern names", true, [this] {
+            try
+            {
+                requestPatternNames (true);
+            }
+            catch (const std::exception&)
+            {
+            }
+        });
     }
     std::lock_guard<std::mutex> lock (listMutex);
     out = patternNames;
@@ -267,29 +304,42 @@ bool Zarvo::setCurrentPattern (int index)
     if (! isOutputOpen() || isBusy() || index < 0 || index >= patternCount)
         return false;
     currentPattern = (uint16_t) index;
-    startWorker ([this] { patternLoadWorker(); });
+    postExchange ("pick " + std::to_string (index), true, [this, index] { loadPattern ((uint16_t) index, true); });
     return true;
 }
 
-void Zarvo::patternLoadWorker()
+void Zarvo::loadPattern (uint16_t index, bool forced)
 {
     try
     {
-        requestPattern (currentPattern, true);
-        sendChangeMessage();
+        if (requestPattern (index, forced))
+            sendChangeMessage();
     }
     catch (const std::exception&)
     {
+        // The text is in the error list; the record is as it was.
     }
 }
 
-void Zarvo::activeAudioListRefreshWorker()
+void Zarvo::refreshAudioLists()
 {
     // The device's files changed: both lists come again (the sound list offers the full one), and
     // the change message lets the views show them.
     requestAudioFileList();
     requestActiveAudioFileList();
     sendChangeMessage();
+}
+
+bool Zarvo::waitForWorkers (int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (link.hasWork() || relay.hasWork())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
 }
 
 void Zarvo::getAudioFiles (std::vector<AudioFileEntry>& out) const

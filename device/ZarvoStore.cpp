@@ -40,6 +40,7 @@ uint8_t Zarvo::selectedInstrument() const
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return 0;
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     // The byte comes from the device: one that names no instrument reads as the first.
     const auto selected = patternStore[index].data.selectedInstrument;
     return selected < PatternLimits::instrumentCount ? selected : 0;
@@ -55,6 +56,7 @@ _INSTRUMENT_ENTRY* Zarvo::selectedInstrumentEntry()
 
 _INSERT_EFFECT_ENTRY* Zarvo::selectedInsertEffect()
 {
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     auto* entry = selectedInstrumentEntry();
     if (entry == nullptr || entry->insertEffectSlot >= PatternLimits::insertEffectSlots)
         return nullptr;
@@ -69,6 +71,7 @@ int Zarvo::instrumentColourIndex (uint8_t instrument)
     const int index = resolvePatternIndex (-1);
     if (index < 0)
         return 0;
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     const auto& data = patternStore[(size_t) index].data;
     if (data.instruments[instrument].soundNumber.get() == PatternLimits::soundOff)
         return noColour;
@@ -80,6 +83,7 @@ int Zarvo::findFreeInsertEffectSlot()
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return PatternLimits::insertEffectSlots;
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     bool used[PatternLimits::insertEffectSlots] = {};
     for (auto& instrument : patternStore[index].data.instruments)
         if (instrument.insertEffectSlot < PatternLimits::insertEffectSlots)
@@ -97,6 +101,7 @@ int Zarvo::countInsertEffectUsers (std::set<int>* users)
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return 0;
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     int count = 0;
     for (int i = 0; i < PatternLimits::instrumentCount; ++i)
     {
@@ -119,8 +124,7 @@ void Zarvo::collectInstrumentNames (std::vector<std::string>& names, bool emptyW
 
     std::vector<AudioFileEntry> active;
     getActiveAudioFiles (active);
-    // Workers call this while downloads may write the record.
-    std::lock_guard<std::mutex> lock (storeMutex);
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     for (auto& instrument : patternStore[index].data.instruments)
     {
         const auto sound = instrument.soundNumber.get();

@@ -1,34 +1,62 @@
-// The upload and command routines of the device object.
+// The upload and command routines of the device object. The calls return at once; the
+// exchanges run on the link thread.
 #include "DebugTrace.h"
 #include "Zarvo.h"
 
-#include <thread>
+bool Zarvo::sendDataPattern (DataPart part, std::function<void (bool)> onDone)
+{
+    if (! isOutputOpen() || connectionState != ConnectionState::Connected || isBusy())
+        return false;
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return false;
+    return postExchange ({}, true, [this, part, index, onDone = std::move (onDone)] {
+        uploadPart (sendDataPatternReq, (int) part, true, index, onDone);
+    });
+}
 
-bool Zarvo::startUpload (ZarvoSendDataMessage& message, int announcePart, bool dataPart, std::function<void (bool)> onDone)
+bool Zarvo::sendRhythmPattern (std::function<void (bool)> onDone)
+{
+    if (! isOutputOpen() || connectionState != ConnectionState::Connected || isBusy())
+        return false;
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return false;
+    return postExchange ({}, true, [this, index, onDone = std::move (onDone)] {
+        uploadPart (sendRhythmPatternReq, (int) DataPart::PatternSettings, false, index, onDone);
+    });
+}
+
+void Zarvo::uploadPart (ZarvoSendDataMessage& message, int announcePart, bool dataPart, uint16_t index,
+                        const std::function<void (bool)>& onDone)
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected)
-        return false;
-    // Downloads the current pattern first when its record is still empty.
-    const int index = resolvePatternIndex (currentPattern.load());
-    if (index < 0)
-        return false;
+        return;
+    // A record that was never downloaded is fetched first; without it the upload is refused.
+    try
+    {
+        if (! requestPattern (index, false))
+            return;
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
 
-    std::lock_guard<std::recursive_mutex> lock (sendStartMutex);
-    if (isBusy())
-        return false;
-    if (! setOscillator (announcePart, -1, false))
+    if (! announce (announcePart, -1))
     {
         if (onDone)
             onDone (false);
-        return false;
+        return;
     }
 
     {
-        std::lock_guard<std::mutex> store (storeMutex);
-        auto& record = patternStore[(size_t) index];
+        // What goes up is the record as it is now, taken whole under the lock.
+        std::lock_guard<std::recursive_mutex> store (storeMutex);
+        auto& record = patternStore[index];
         if (dataPart)
         {
-            debugTrace ("Writing %s for pattern %d: %s", "data", index, "record");
+            debugTrace ("Writing %s for pattern %d: %s", "data", (int) index, "record");
             message.setPayload (bytesOf (record.data), (uint32_t) sizeof (_DATA_PATTERN_BODY));
         }
         else
@@ -36,67 +64,67 @@ bool Zarvo::startUpload (ZarvoSendDataMessage& message, int announcePart, bool d
             message.setPayload (bytesOf (record.rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
         }
     }
-    sendToDevice (message.startUpload ((uint16_t) index));
+    sendToDevice (message.startUpload (index));
+    const bool ok = awaitUpload (message);
     if (onDone)
-        startWorker ([this, &message, onDone = std::move (onDone)] { sendWaitWorker (message, onDone); });
-    return true;
+        onDone (ok);
 }
 
-bool Zarvo::sendDataPattern (DataPart part, std::function<void (bool)> onDone)
+bool Zarvo::awaitUpload (ZarvoRespondenceMessage& message)
 {
-    return startUpload (sendDataPatternReq, (int) part, true, std::move (onDone));
-}
-
-bool Zarvo::sendRhythmPattern (std::function<void (bool)> onDone)
-{
-    return startUpload (sendRhythmPatternReq, (int) DataPart::PatternSettings, false, std::move (onDone));
-}
-
-void Zarvo::sendWaitWorker (ZarvoSendDataMessage& message, std::function<void (bool)> onDone)
-{
-    if (! message.waitForResponse())
-    {
+    const bool replied = message.waitForResponse();
+    const bool ok = replied && message.succeeded();
+    endExchange ({ &message });
+    if (! replied)
         addError ("Error waiting for data to send!");
-        onDone (false);
-    }
-    else if (! message.succeeded())
-    {
-        // Ended by the device with a failure status, or not done.
-        addError ("Error: data did not send correctly!");
-        onDone (false);
-    }
-    else
-    {
-        onDone (true);
-    }
+    else if (! ok)
+        addError ("Error: data did not send correctly!");   // ended by the device with a failure status
+    return ok;
 }
 
 bool Zarvo::setOscillator (int part, int value, bool refresh)
 {
-    std::lock_guard<std::recursive_mutex> lock (sendStartMutex);
     if (! isOutputOpen() || isBusy())
         return false;
-
-    auto* entry = selectedInstrumentEntry();
-    if ((value & 0x8000) != 0 && entry != nullptr)
-        value = entry->soundNumber.get();
     if (part == (int) DataPart::Oscillator)
     {
-        if (entry == nullptr)
+        auto lock = lockStore();
+        if (selectedInstrumentEntry() == nullptr)
             return false;
-        part = entry->soundNumber.get() >= PatternLimits::firstUserAudioSound ? 1 : 0;
     }
-
-    sendToDevice (setOscillatorMessage.build (part, selectedInstrument(), value));
-    if (! setOscillatorMessage.waitForResponse() || ! setOscillatorMessage.succeeded())
-        return false;
-
-    if (refresh)
-        startWorker ([this] { oscillatorRefreshWorker(); });
-    return true;
+    return postExchange ({}, true, [this, part, value, refresh] {
+        if (announce (part, value) && refresh)
+            refreshAfterSoundChange();
+    });
 }
 
-void Zarvo::oscillatorRefreshWorker()
+bool Zarvo::announce (int part, int value)
+{
+    if (! isOutputOpen())
+        return false;
+
+    int instrument;
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        auto* entry = selectedInstrumentEntry();
+        if ((value & 0x8000) != 0 && entry != nullptr)
+            value = entry->soundNumber.get();
+        if (part == (int) DataPart::Oscillator)
+        {
+            if (entry == nullptr)
+                return false;
+            part = entry->soundNumber.get() >= PatternLimits::firstUserAudioSound ? 1 : 0;
+        }
+        instrument = selectedInstrument();
+    }
+
+    sendToDevice (setOscillatorMessage.build (part, instrument, value));
+    const bool ok = setOscillatorMessage.waitForResponse() && setOscillatorMessage.succeeded();
+    endExchange ({ &setOscillatorMessage });
+    return ok;
+}
+
+void Zarvo::refreshAfterSoundChange()
 {
     updateCurrentPatternData();
     requestActiveAudioFileList();
@@ -105,25 +133,34 @@ void Zarvo::oscillatorRefreshWorker()
 
 void Zarvo::sendDataPatternLater (DataPart part)
 {
-    startWorker ([this, part] {
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return;
+    postExchange ("later data " + std::to_string ((int) part), true, [this, part, index] {
         if (waitWhileBusy())
-            sendDataPattern (part);
+            uploadPart (sendDataPatternReq, (int) part, true, index, {});
     });
 }
 
 void Zarvo::sendRhythmPatternLater()
 {
-    startWorker ([this] {
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return;
+    postExchange ("later rhythm", true, [this, index] {
         if (waitWhileBusy())
-            sendRhythmPattern();
+            uploadPart (sendRhythmPatternReq, (int) DataPart::PatternSettings, false, index, {});
     });
 }
 
 void Zarvo::sendInsertEffectDataLater()
 {
-    startWorker ([this] {
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return;
+    postExchange ("later insert effect", true, [this, index] {
         if (waitWhileBusy())
-            sendDataPattern (DataPart::InsertEffect, [this] (bool ok) { onDataSent (ok); });
+            uploadPart (sendDataPatternReq, (int) DataPart::InsertEffect, true, index, [this] (bool ok) { onDataSent (ok); });
     });
 }
 
@@ -147,103 +184,125 @@ void Zarvo::onDataSent (bool ok)
 }
 
 //==============================================================================
-void Zarvo::sendWhenFree (const juce::MidiMessage& message)
-{
-    if (! isBusy())
-    {
-        sendToDevice (message);
-        return;
-    }
-    startWorker ([this, message] {
-        // Give the device every chance to become free; send regardless in the end.
-        const int polls = 2 * (timings.busyPollCount + timings.replyTimeoutMs / std::max (1, timings.busyPollMs));
-        for (int i = 0; i < polls && isBusy() && isOutputOpen() && ! stopping; ++i)
-            pollSleep (timings.busyPollMs);
-        if (! stopping)
-            sendToDevice (message);
-    });
-}
-
 void Zarvo::sendNote (uint8_t note, uint8_t instrument, uint8_t velocity)
 {
     if (! isOutputOpen())
         return;
-    const auto message = ZarvoSendNote (note, instrument, velocity).build();
-    if (velocity == 0)
-        sendWhenFree (message);
-    else if (! isBusy())
-        sendToDevice (message);
+    // A note-off must arrive, or the note keeps sounding.
+    link.sendShort (ZarvoSendNote (note, instrument, velocity).build(), velocity == 0, isBusy());
 }
 
 void Zarvo::sendTransport (uint8_t value)
 {
     if (! isOutputOpen())
         return;
-    const auto message = ZarvoTransport (value).build();
-    if (value == 1)
-        sendWhenFree (message);
-    else if (! isBusy())
-        sendToDevice (message);
+    // A stop must arrive, or the sequencer keeps running.
+    link.sendShort (ZarvoTransport (value).build(), value == 1, isBusy());
 }
 
 void Zarvo::sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, uint16_t start)
 {
-    std::lock_guard<std::recursive_mutex> lock (sendStartMutex);
     if (! isOutputOpen() || isBusy())
         return;
-    // The device answers with the current pattern's rhythm part, which this download takes.
     const uint16_t index = currentPattern;
-    armDownload (rhythmPatternReq, [&] { return rhythmPatternReq.startRequest (index); });
-    sendToDevice (ZarvoSendStepNote (note, instrument, velocity, start).build());
+    if (index >= patternCount)
+        return;
+    postExchange ({}, true, [this, index, message = ZarvoSendStepNote (note, instrument, velocity, start).build()] {
+        stepNoteExchange (message, index);
+    });
+}
+
+void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
+{
+    // The device answers with the current pattern's rhythm part, which this download takes.
+    rhythmPatternReq.startRequest (index);
+    const auto outcome = fetch (rhythmPatternReq, stepNote);
+    if (outcome != Outcome::whole)
+    {
+        addError (outcome == Outcome::noReply ? "Error receiving Rhythm Pattern response!"
+                                              : "Error receiving correct Rhythm Pattern response!");
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        rhythmPatternReq.readPayload (bytesOf (patternStore[index].rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
+    }
+    tellPatternDataChanged();
 }
 
 void Zarvo::selectInstrument (uint8_t index)
 {
     const auto pattern = currentPattern.load();
-    if (pattern >= patternCount)
-        return;
+    if (pattern >= patternCount || index >= PatternLimits::instrumentCount)
+        return;   // 7D to 7F would be read as autosave modes
     if (isOutputOpen() && ! isBusy())
     {
         pendingAction = PendingAction::InstrumentSelected;
-        sendToDevice (ZarvoSelectInstrument (index).build());
+        postExchange ({}, false, [this, message = ZarvoSelectInstrument (index).build()] {
+            commandExchange (message, PendingAction::InstrumentSelected);
+        });
     }
-    if (index < PatternLimits::instrumentCount)
-    {
-        std::lock_guard<std::mutex> lock (storeMutex);
-        patternStore[pattern].data.selectedInstrument = index;
-    }
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
+    patternStore[pattern].data.selectedInstrument = index;
 }
 
 void Zarvo::sendEditMode (uint8_t value)
 {
     if (isOutputOpen() && ! isBusy())
-        sendToDevice (ZarvoSelectInstrument (value).build());
+        postExchange ({}, false, [this, message = ZarvoSelectInstrument (value).build()] {
+            commandExchange (message, PendingAction::None);
+        });
 }
 
 void Zarvo::sendEditCommand (const std::vector<uint8_t>& command, int patternIndex)
 {
-    if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! waitWhileBusy())
+    if (! isOutputOpen() || connectionState != ConnectionState::Connected)
         return;
+    PendingAction action;
     if (patternIndex < 0)
-        pendingAction = PendingAction::InstrumentEdited;
+        action = PendingAction::InstrumentEdited;
     else if ((patternIndex & 0xFFFF) == currentPattern.load())
-        pendingAction = PendingAction::CurrentPatternEdited;
+        action = PendingAction::CurrentPatternEdited;
     else
-        pendingAction = PendingAction::OtherPatternEdited;
-    sendToDevice (ZarvoEditCommand (command).build());
+        action = PendingAction::OtherPatternEdited;
+    pendingAction = action;
+    postExchange ({}, true, [this, action, message = ZarvoEditCommand (command).build()] {
+        if (waitWhileBusy())
+            return commandExchange (message, action);
+        auto owed = action;
+        pendingAction.compare_exchange_strong (owed, PendingAction::None);
+    });
+}
+
+void Zarvo::commandExchange (const juce::MidiMessage& command, PendingAction followUp)
+{
+    // The command's own reply is waited for here, so it cannot answer the next exchange. The
+    // follow-up runs whatever came of it: it only fetches what the device now holds.
+    commandReply.build();
+    sendToDevice (command);
+    commandReply.waitForResponse();
+    endExchange ({ &commandReply });
+    runFollowUp (followUp);
+    pendingAction.compare_exchange_strong (followUp, PendingAction::None);
 }
 
 void Zarvo::sendRingSettings()
 {
-    std::lock_guard<std::recursive_mutex> lock (sendStartMutex);
     if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded || isBusy())
         return;
+    // The block as it is now: the overlay goes on editing it while the upload waits its turn.
     std::array<uint8_t, ZarvoRingSettings::blockSize> block;
     {
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
         block = ringSettingsMessage.ringSettingsBlock;
     }
+    postExchange ({}, true, [this, block] { ringSettingsUpload (block); });
+}
+
+void Zarvo::ringSettingsUpload (const std::array<uint8_t, ZarvoRingSettings::blockSize>& block)
+{
     sendToDevice (sendRingSettingsMessage.buildUpload (block.data()));
+    awaitUpload (sendRingSettingsMessage);
 }
 
 uint8_t* Zarvo::ringSettingsData()

@@ -30,8 +30,8 @@ class ZarvoPatternListComponent : public juce::ListBox,
                                   private juce::AsyncUpdater
 {
 public:
-    // Fills the names from the device object, downloading them here when they were never
-    // loaded, then scrolls the device's current pattern into view and marks it.
+    // Fills the names from the device object (which downloads them when they were never loaded
+    // and tells them with patternNamesChanged), then scrolls the device's current pattern into view and marks it.
     explicit ZarvoPatternListComponent (Zarvo& device);
     ~ZarvoPatternListComponent() override;
 
@@ -77,7 +77,11 @@ private:
     void handleAsyncUpdate() override;
     void placeButtons();
     void delayedScrollWorker();
+    // Asks the device object for the row, and again shortly while it is refused as busy, until
+    // giveUpAt (0: from now on, for as long as the exchanges ahead may take).
+    void pickPattern (int row, juce::uint32 giveUpAt);
     juce::String numberAndName (int row) const;
+    int pendingPick = -1;   // a pick the device refused as busy and is asked again; -1 for none
 
     void erasePressed (int row);
     void renamePressed (int row);

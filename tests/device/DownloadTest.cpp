@@ -134,14 +134,6 @@ TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
 
 TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
 {
-    std::vector<std::string> names;
-    zarvo->getPatternNames (names);
-    std::vector<AudioFileEntry> files, active;
-    zarvo->getAudioFiles (files);
-    zarvo->getActiveAudioFiles (active);
-    const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
-    const auto effects = zarvo->effectTypeTable();
-
     struct Case
     {
         const char* what;
@@ -170,6 +162,15 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
     };
     for (auto& c : cases)
     {
+        // What the device object holds before the case, from the last good downloads.
+        std::vector<std::string> names;
+        zarvo->getPatternNames (names);
+        std::vector<AudioFileEntry> files, active;
+        zarvo->getAudioFiles (files);
+        zarvo->getActiveAudioFiles (active);
+        const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
+        const auto effects = zarvo->effectTypeTable();
+
         changeDeviceMemory();
         zarvo->clearErrors();
         device->clearFaults();
@@ -196,7 +197,8 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         EXPECT_EQ (activeNow, active) << c.what;
         EXPECT_TRUE (std::equal (settings.begin(), settings.end(), zarvo->ringSettingsData())) << c.what;
         EXPECT_EQ (zarvo->effectTypeTable(), effects) << c.what;
-        pumpFor (200);
+        // A failed names download is asked again by the look above; let it end.
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
         device->clearFaults();
     }
 }

@@ -144,10 +144,11 @@ TEST_F (Uploads, RefusedUploadsSendNothingAndDropTheirCallback)
     EXPECT_FALSE (zarvo->sendRhythmPattern (answers.callback()));
     zarvo->setOscillatorMessage.disarm();
 
-    // Announce refused by the device: the callback once with false, no upload.
+    // Announce refused by the device: queued, then the callback once with false, no upload.
     device->injectFault ({ ZarvoSysex::setOscillator, Kind::answerStatus, 6 });
     const int uploadRequests = device->countReceived (ZarvoSysex::command (0x01, { 1, 0, 0 }));
-    EXPECT_FALSE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    ASSERT_TRUE (pumpUntil ([&] { return ! answers.get().empty() && ! zarvo->isBusy(); }));
     EXPECT_EQ (answers.get(), std::vector<bool> { false });
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x01, { 1, 0, 0 })), uploadRequests);
 

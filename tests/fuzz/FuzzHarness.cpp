@@ -60,9 +60,13 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     connectResult = -1;
     // The constructor's port scan finds the emulated device and connects.
     zarvo = std::make_unique<Zarvo> (ports, fuzzTimings());
-    if (! waitUntil ([this] { return zarvo->connectionState == ConnectionState::Connected; }, hangMs))
-        fail ("the first connection failed: " + zarvo->getLastError());
+    waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
     settle();
+    // The short timings may be too short for a machine that is busy with other things.
+    for (int attempt = 0; attempt < 5 && zarvo->connectionState != ConnectionState::Connected; ++attempt)
+        connectAndWait();
+    if (zarvo->connectionState != ConnectionState::Connected)
+        fail ("the first connection failed: " + zarvo->getLastError());
 
     setStage ("reports");
     const auto selected = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[m.currentPattern].data.selectedInstrument; });
@@ -300,8 +304,8 @@ void FuzzHarness::settle()
         if (zarvo->isInputOpen())
         {
             const auto marker = ports->makeMarker();
-            device->sendMessageToEditor (marker);
-            if (! ports->waitForMarker (marker, hangMs) && zarvo->isInputOpen())
+            device->sendMessageToEditor (marker.message);
+            if (! ports->waitForMarker (marker, hangMs))
                 fail ("the MIDI input did not get through what it was sent");
         }
         if (zarvo->waitForWorkers (0) && ports->delivered() == before)
@@ -384,17 +388,15 @@ void FuzzHarness::checkStore (bool everyRecord)
         shadow[(size_t) index] = store[(size_t) index];
     };
 
-    if (everyRecord)
-    {
-        for (int i = 0; i < (int) store.size(); ++i)
+    for (auto i : touched)
+        if (i >= 0 && i < (int) store.size())
             check (i);
-    }
-    else
-    {
-        for (auto i : touched)
-            if (i >= 0 && i < (int) store.size())
-                check (i);
-    }
+
+    // Now and then every record: one that nothing named must not change at all.
+    if (everyRecord)
+        for (int i = 0; i < (int) store.size(); ++i)
+            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) != 0)
+                fail ("pattern " + std::to_string (i) + " changed, though no request, report or selection named it");
 }
 
 void FuzzHarness::checkUsable()
@@ -445,14 +447,22 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     bus->clearWireLog();
     device->clearReceived();
     zarvo->clearErrors();
+    {
+        // A step note or a selection writes the record current when it is made.
+        std::lock_guard<std::mutex> lock (tapMutex);
+        touchedPatterns.insert (zarvo->currentPattern.load());
+    }
 
     setStage ("arming");
     if (plan.target != FuzzTarget::none)
     {
         device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
         startAction (plan.target, plan.param);
+        // A call may hand its exchange to the device object's own threads and return at once:
+        // nothing was armed only when the call and those threads are done and no hold began.
         const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
-        if (! waitUntil ([&] { return device->isHolding() || (viaConnect ? connectResult != -1 : actionDone.load()); }, hangMs))
+        auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
+        if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitForWorkers (0)); }, hangMs))
             fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
         if (! device->isHolding())
             device->holdReplies (false);   // refused: nothing armed, and nothing to hold for

@@ -128,6 +128,8 @@ TEST_F (PianoRollClicks, AClickSendsTheStepNoteUnderItAndTheDevicesAnswerReaches
         device->clearReceived();
 
         click (c.x, c.y);
+        // The step note's exchange runs on the device object's link thread.
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
 
         if (! c.sent)
         {

@@ -337,8 +337,12 @@ TEST_F (RingOnDevice, AClickSelectsTheInstrumentOnTheDeviceAndInThePattern)
 
         EXPECT_EQ (ring->getSelected(), c.instrument) << c.count << "/" << c.segment;
         EXPECT_EQ (zarvo->selectedInstrument(), c.instrument) << c.count << "/" << c.segment;
-        EXPECT_TRUE (pumpUntil ([&] { return deviceSelection() == c.instrument; })) << c.count << "/" << c.segment;
-        EXPECT_EQ (device->countReceived (ZarvoSysex::command (ZarvoSysex::selectInstrument, { (uint8_t) c.instrument })), 1);
+        const auto selection = ZarvoSysex::command (ZarvoSysex::selectInstrument, { (uint8_t) c.instrument });
+        EXPECT_TRUE (pumpUntil ([&] { return device->countReceived (selection) == 1 && ! zarvo->isBusy(); }))
+            << c.count << "/" << c.segment;
+        EXPECT_EQ (deviceSelection(), c.instrument) << c.count << "/" << c.segment;
+        pumpFor (20);
+        EXPECT_EQ (device->countReceived (selection), 1);
         EXPECT_EQ (changes.take(), 1) << c.count << "/" << c.segment;
     }
 }

@@ -13,10 +13,10 @@ namespace
 class SettingsOnDevice : public EmulatedDeviceTest
 {
 protected:
-    void connectWith (const Block& settings)
+    void connectWith (const Block& settings, ZarvoTimings timings = fastTimings())
     {
         device->withMemory ([&] (ZarvoEmulatorMemory& m) { m.ringSettings = settings; });
-        makeDevice();
+        makeDevice (timings);
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
         overlay = std::make_unique<ZarvoSettingsComponent> (*zarvo);
     }
@@ -340,7 +340,10 @@ TEST_F (SettingsOnDevice, AChoiceMadeWhileTheDeviceIsBusyIsSentOnceItIsFree)
 
 TEST_F (SettingsOnDevice, AChoiceWaitsForABusyDeviceOnlyAsLongAsTheDevicesOwnDelayedSends)
 {
-    connectWith (randomBlock (32));
+    // The first upload's exchange must outlast the overlay's polls: a reply wait far longer.
+    auto timings = fastTimings();
+    timings.replyTimeoutMs = 20000;
+    connectWith (randomBlock (32), timings);
     overlay->showItem (pad5);
     setEditorByte (68, 0);
     overlay->showItem (pad5);
@@ -350,7 +353,7 @@ TEST_F (SettingsOnDevice, AChoiceWaitsForABusyDeviceOnlyAsLongAsTheDevicesOwnDel
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->isBusy(); }));
     choose (Control::rightValue, 31);
     const auto& t = zarvo->getTimings();
-    pumpFor (t.busyPollMs * t.busyPollCount * 3);   // the polls run out
+    pumpFor (t.busyPollMs * t.busyPollCount * 10);   // the polls run out
 
     device->holdReplies (false);
     ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));

@@ -1,0 +1,97 @@
+#include "ZarvoRelay.h"
+
+#include <utility>
+
+ZarvoRelay::ZarvoRelay (std::function<void (uint8_t)> selected, std::function<void (int)> transported)
+    : deliverSelection (std::move (selected)), deliverTransport (std::move (transported))
+{
+}
+
+ZarvoRelay::~ZarvoRelay() { stop(); }
+
+void ZarvoRelay::dropPending()
+{
+    selection.reset();
+    transport.reset();
+    delayed = nullptr;
+}
+
+void ZarvoRelay::postSelection (uint8_t instrument)
+{
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        selection = instrument;
+    }
+    wake.notify_all();
+}
+
+void ZarvoRelay::postTransport (int value)
+{
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        transport = value;
+    }
+    wake.notify_all();
+}
+
+void ZarvoRelay::postDelayed (int delayMs, std::function<void()> fn)
+{
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        delayed = std::move (fn);
+        delayedAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (delayMs);
+    }
+    wake.notify_all();
+}
+
+bool ZarvoRelay::hasWork() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return delivering || selection || transport || delayed;
+}
+
+void ZarvoRelay::run()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    for (;;)
+    {
+        const auto ready = [this] {
+            return stopRequested || selection || transport || (delayed && std::chrono::steady_clock::now() >= delayedAt);
+        };
+        // One wait at a time, then look again: a delayed job posted meanwhile sets a deadline.
+        if (! ready())
+        {
+            if (delayed)
+                wake.wait_until (lock, delayedAt);
+            else
+                wake.wait (lock);
+            continue;
+        }
+        if (stopRequested)
+            return;
+
+        auto s = std::exchange (selection, std::nullopt);
+        auto t = std::exchange (transport, std::nullopt);
+        std::function<void()> due;
+        if (delayed && std::chrono::steady_clock::now() >= delayedAt)
+            due = std::exchange (delayed, nullptr);
+
+        delivering = true;
+        lock.unlock();
+        try
+        {
+            if (s)
+                deliverSelection (*s);
+            if (t)
+                deliverTransport (*t);
+            if (due)
+                due();
+        }
+        catch (...)
+        {
+            // A listener that throws must not end the delivery of the reports after it.
+        }
+        lock.lock();
+        delivering = false;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ZarvoOwnedThread.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The device object's one delivery thread: it hands the device's selection and transport
+// reports to the listeners away from the MIDI input thread, and runs the delayed close after
+// the device said goodbye. Reports that come in floods are merged: a new value replaces one
+// not yet delivered, so a flood costs no more than one thread however long the listeners take.
+//
+// Threads: post calls from any thread (the MIDI input thread in practice); the callbacks run on
+// the delivery thread, one at a time.
+class ZarvoRelay : public ZarvoOwnedThread
+{
+public:
+    ZarvoRelay (std::function<void (uint8_t)> deliverSelection, std::function<void (int)> deliverTransport);
+    ~ZarvoRelay() override;
+
+    void postSelection (uint8_t instrument);
+    void postTransport (int value);
+    // Runs fn once, delayMs from now (replacing one not yet run).
+    void postDelayed (int delayMs, std::function<void()> fn);
+    // Something waits for delivery or is being delivered.
+    bool hasWork() const;
+
+private:
+    void run() override;
+    void dropPending() override;
+
+    const std::function<void (uint8_t)> deliverSelection;
+    const std::function<void (int)> deliverTransport;
+
+    std::optional<uint8_t> selection;
+    std::optional<int> transport;
+    std::function<void()> delayed;
+    std::chrono::steady_clock::time_point delayedAt;
+    bool delivering = false;
+};
