@@ -3,6 +3,7 @@
 #include "MainLayout.h"
 #include "Zarvo.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -17,7 +18,7 @@ juce::Rectangle<int> boundsOf (std::string_view id)
     return { e.x, e.y, e.w, e.h };
 }
 
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
 void addItems (juce::ComboBox& box, const juce::StringArray& texts, int firstId = 1)
 {
@@ -31,7 +32,7 @@ const juce::Colour transparent (0x00000000);
 MainContentComponent::MainContentComponent (Zarvo& d)
     : device (d),
       background ({ BinaryData::Background_png, BinaryData::Background_pngSize },
-                  { BinaryData::BackgroundAtShownSize_png, BinaryData::BackgroundAtShownSize_pngSize }),
+                  { BinaryData::BackgroundAtShownSize_pixels, BinaryData::BackgroundAtShownSize_pixelsSize }),
       arpPanel (d),
       accelPanel (d),
       ring (d),

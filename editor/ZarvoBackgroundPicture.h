@@ -2,16 +2,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A window's background picture, kept decoded at the size at which it is drawn, so that a paint
+// A window's background picture, kept ready at the size at which it is drawn, so that a paint
 // is a plain copy: no decoding, no resampling and no image-cache lookup per paint.
 //
 // The picture is made at twice its shown size and looks as it did when drawn under a 0.5 scale,
 // over the picture's own top-right colour: scaling leaves its last column a shade short of
 // opaque, and nothing behind the owner is to show through there. So the prepared picture is
 // opaque, and the owner can be too.
+//
 // It is prepared on the first paint and again only when the area to cover changes in physical
-// pixels (another size, another display scale); the owner keeps it for its life. A copy painted
-// at build time at the shown size spares decoding and scaling the large picture where it fits.
+// pixels (another size, another display scale); the owner keeps it for its life. The picture's
+// pixels at the shown size, laid out at build time (see ShownPixels), are shown where they fit
+// without decoding or copying anything; elsewhere the large picture is decoded and scaled once.
 //
 // Message thread only.
 class ZarvoBackgroundPicture
@@ -23,7 +25,17 @@ public:
         int size;
     };
 
-    explicit ZarvoBackgroundPicture (Resource twiceShownSize, Resource atShownSize = { nullptr, 0 });
+    // The layout of a picture's pixels at its shown size: "ZVPX", width and height as 32-bit
+    // little-endian numbers, then the rows top to bottom, each pixel as juce::PixelRGB lays
+    // itself out in memory, with nothing between rows. The build's painter writes it on the
+    // machine that builds the program.
+    struct ShownPixels
+    {
+        static constexpr int headerSize = 12;
+        static bool read (Resource, int& width, int& height, const uint8_t*& rows);
+    };
+
+    explicit ZarvoBackgroundPicture (Resource twiceShownSizePng, Resource shownPixels = { nullptr, 0 });
 
     // Covers the owner's local area from its top-left corner. Returns false, having drawn
     // nothing, when the picture cannot be decoded.

@@ -158,6 +158,10 @@ void makeDataPart (_DATA_PATTERN_BODY& d, TestContentRandom& r)
     d.arpeggiatorNoteCount = (uint8_t) r.between (0, 3);
     for (auto& c : d.ledColour)
         c = r.below (10) == 0 ? 0 : (uint8_t) r.between (96, 127);
+    // The kit's instruments always light, each in a hue of its own.
+    const int firstHue = r.below (32);
+    for (int i = 0; i < kitSize; ++i)
+        d.ledColour[i] = (uint8_t) (96 + (firstHue + 4 * i) % 32);
     r.fill (d.ledAnimation, 0, 5);
     for (int i = 0; i < PatternLimits::instrumentArraySize; ++i)
     {

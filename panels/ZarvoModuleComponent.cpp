@@ -1,5 +1,6 @@
 #include "ZarvoModuleComponent.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 
 namespace
@@ -103,7 +104,7 @@ bool ZarvoModuleComponent::sendThrottled()
     return sendThrottled (device, [this] { sendPart(); });
 }
 
-juce::Image ZarvoModuleComponent::picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image ZarvoModuleComponent::picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
 void ZarvoModuleComponent::sendPart() { device.sendDataPattern ((DataPart) partId); }
 

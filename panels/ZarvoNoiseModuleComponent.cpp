@@ -7,7 +7,7 @@ ZarvoNoiseModuleComponent::ZarvoNoiseModuleComponent (Zarvo& d)
     : ZarvoSimpleModuleComponent (d, DataPart::Noise, "NOISE", { "LEVEL" }, 57, true)
 {
     icon.setBounds (16, 12, 40, 31);
-    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::NoiseIcon_png, BinaryData::NoiseIcon_pngSize));
+    icon.setImage (picture (BinaryData::NoiseIcon_png, BinaryData::NoiseIcon_pngSize));
     addAndMakeVisible (icon);
 
     // "Off" is listed first.

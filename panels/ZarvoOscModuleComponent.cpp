@@ -355,8 +355,11 @@ void ZarvoOscModuleComponent::updateFromDevice()
 
     if (soundCategoryOf (*sound) == basicSynthCategory)
         for (int i = 0; i < 3; ++i)
-            if (const auto shape = waveShapeWord (i).read (device))
-                setWaveShapeImage (waveButtons[(size_t) i], (int) waveShapeWord (i).toValue (*shape));
+        {
+            const auto binding = waveShapeWord (i);
+            if (const auto shape = binding.read (device))
+                setWaveShapeImage (waveButtons[(size_t) i], (int) binding.toValue (*shape));
+        }
 
     // A mode above One shot names no item: the list then shows none.
     bindings.refresh (launchCombo);

@@ -1,4 +1,5 @@
 #include "ZarvoOscTables.h"
+#include "ZarvoPicture.h"
 #include "zarvo_pictures.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ struct Picture
     {
         if (data == nullptr)
             return {};
-        return juce::ImageCache::getFromMemory (data, *size);
+        return ZarvoPicture::load (data, *size);
     }
 };
 

@@ -2,7 +2,9 @@
 // the whole window, and the small repaint that turning a knob causes (the filter's resonance
 // knob), each steady and again after the image cache has had the time to drop every picture that
 // only it holds. The cache's timeout is shortened so that the wait stays short; its timer still
-// runs every 2 s. No display needed; the device object has no device to find.
+// runs every 2 s. A paint after the same idle wait with the cache holding everything is the
+// yardstick for those: an idle machine's caches go cold too. No display needed; the device object
+// has no device to find.
 #include "MainContentComponent.h"
 #include "VirtualMidiBus.h"
 #include "Zarvo.h"
@@ -37,7 +39,7 @@ juce::Rectangle<int> knobArea (MainContentComponent& content)
     return content.getLocalArea (&knob, knob.getLocalBounds());
 }
 
-// Past the cache's timeout and its next 2 s check.
+// Past a shortened cache timeout and the cache's next 2 s check.
 void waitPastTheImageCache()
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (2300);
@@ -67,16 +69,24 @@ void BM_FirstFullWindowPaint (benchmark::State& state)
     }
 }
 
-template <bool wholeWindow, bool afterCacheInterval>
+enum class Before
+{
+    nothing,
+    idleWait,            // as long as below, the cache keeping every picture
+    imageCacheInterval   // past the cache's timeout and its next check
+};
+
+template <bool wholeWindow, Before before>
 void BM_Paint (benchmark::State& state)
 {
+    juce::ImageCache::setCacheTimeout (before == Before::imageCacheInterval ? 100 : 3600 * 1000);
     MainContentComponent content (device());
     auto image = windowImage();
     const auto area = wholeWindow ? image.getBounds() : knobArea (content);
     paint (content, image, image.getBounds());
     for (auto _ : state)
     {
-        if (afterCacheInterval)
+        if (before != Before::nothing)
         {
             state.PauseTiming();
             waitPastTheImageCache();
@@ -92,15 +102,16 @@ constexpr int cacheRuns = 9;
 
 BENCHMARK (BM_ContentConstruction)->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (BM_FirstFullWindowPaint)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK_TEMPLATE (BM_Paint, true, false)->Name ("BM_FullWindowPaint")->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK_TEMPLATE (BM_Paint, false, false)->Name ("BM_KnobRepaint")->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK_TEMPLATE (BM_Paint, true, true)->Name ("BM_FullWindowPaintAfterCacheInterval")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (cacheRuns)->ReportAggregatesOnly (true);
-BENCHMARK_TEMPLATE (BM_Paint, false, true)->Name ("BM_KnobRepaintAfterCacheInterval")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (cacheRuns)->ReportAggregatesOnly (true);
+BENCHMARK_TEMPLATE (BM_Paint, true, Before::nothing)->Name ("BM_FullWindowPaint")->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK_TEMPLATE (BM_Paint, false, Before::nothing)->Name ("BM_KnobRepaint")->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK_TEMPLATE (BM_Paint, true, Before::idleWait)->Name ("BM_FullWindowPaintAfterIdleWait")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (cacheRuns)->ReportAggregatesOnly (true);
+BENCHMARK_TEMPLATE (BM_Paint, true, Before::imageCacheInterval)->Name ("BM_FullWindowPaintAfterCacheInterval")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (cacheRuns)->ReportAggregatesOnly (true);
+BENCHMARK_TEMPLATE (BM_Paint, false, Before::idleWait)->Name ("BM_KnobRepaintAfterIdleWait")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (cacheRuns)->ReportAggregatesOnly (true);
+BENCHMARK_TEMPLATE (BM_Paint, false, Before::imageCacheInterval)->Name ("BM_KnobRepaintAfterCacheInterval")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (cacheRuns)->ReportAggregatesOnly (true);
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::ImageCache::setCacheTimeout (100);
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

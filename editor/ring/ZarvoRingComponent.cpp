@@ -27,6 +27,9 @@ ZarvoRingComponent::ZarvoRingComponent (Zarvo& d) : device (d)
     for (int i = 0; i < colouredCount; ++i)
         levels[(size_t) i] = colouredCount - 1 - i;
     segments.reserve (colouredCount);
+    // Its paths take longer to draw than anything else in the window, and it changes seldom:
+    // repaints of the window around it copy it from an image.
+    setBufferedToImage (true);
 }
 
 int ZarvoRingComponent::getLevel (int index) const noexcept

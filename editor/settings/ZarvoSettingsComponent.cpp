@@ -3,6 +3,7 @@
 #include "SettingsItems.h"
 #include "SettingsLayout.h"
 #include "Zarvo.h"
+#include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 #include "zarvo_pictures.h"
 
@@ -91,7 +92,7 @@ constexpr std::array<const zarvo::layout::LayoutEntry*, 19> childPlaces = {
 
 constexpr const auto& overlayPlace = zarvo::layout::find (zarvo::layout::mainLayout, "settingsOverlay");
 
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
 SettingsOwner kindOf (int item) { return settingsItem (item).kind; }
 } // namespace
@@ -179,7 +180,9 @@ void ZarvoSettingsComponent::showItem (int item)
     if (item < 0 || item >= (int) itemAreas.size())
         return;
 
+    repaintItem (selectedItem);
     selectedItem = item;
+    repaintItem (item);
     const auto kind = kindOf (item);
     itemLabel.setText (settingsItemName (item), juce::dontSendNotification);
 
@@ -191,7 +194,6 @@ void ZarvoSettingsComponent::showItem (int item)
 
     showKindControls (kind);
     loadFromDevice();
-    repaint();
 }
 
 void ZarvoSettingsComponent::showKindControls (SettingsOwner kind)
@@ -333,9 +335,17 @@ void ZarvoSettingsComponent::mouseMove (const juce::MouseEvent& e)
     const int item = itemAt (e.position);
     if (item != hoveredItem)
     {
+        repaintItem (hoveredItem);
         hoveredItem = item;
-        repaint();
+        repaintItem (item);
     }
+}
+
+void ZarvoSettingsComponent::repaintItem (int item)
+{
+    // The mouse moves over the overlay all the time: only the areas whose shade changes.
+    if (item >= 0 && item < (int) itemAreas.size())
+        repaint (itemAreas[(size_t) item].getBounds().getSmallestIntegerContainer().expanded (1));
 }
 
 void ZarvoSettingsComponent::mouseUp (const juce::MouseEvent& e)

@@ -71,6 +71,7 @@ public:
 
 private:
     void showKindControls (zarvo::settings::SettingsOwner kind);
+    void repaintItem (int item);
     // A minimum means nothing while its controller is off.
     void updateMinimumLists();
     std::array<juce::Component*, 19> childrenInOrder();

@@ -33,27 +33,35 @@ bool encode (const PictureSpec& spec, const juce::Image& image, juce::MemoryOutp
     return png.writeImageToStream (image, out);
 }
 
-// The first frame shows the main background at its shown size: a copy at that size spares the
-// program decoding the large picture and scaling it. It is made from the picture as the program
-// decodes it and scaled as the program would (over the picture's top-right colour, opaque), so
-// the window looks the same either way.
+// The first frame shows the main background at its shown size: its pixels at that size, as the
+// program lays them out in memory, spare the program decoding and scaling the large picture. They
+// are made from the picture as the program decodes it and scaled as the program would (over the
+// picture's top-right colour, opaque), so the window looks the same either way. The layout is
+// ZarvoBackgroundPicture::ShownPixels: "ZVPX", width, height (32-bit little-endian), then the
+// rows of juce::PixelRGB.
 const char* const shownSizeCopies[] = { "Background" };
 
-bool writeShownSizeCopy (const PictureSpec& spec, const juce::MemoryOutputStream& encoded, const juce::File& directory)
+bool writeShownPixels (const PictureSpec& spec, const juce::MemoryOutputStream& encoded, const juce::File& directory)
 {
     const auto decoded = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
+    if (decoded.isNull())
+        return false;
     juce::Image shown (juce::Image::RGB, spec.width / 2, spec.height / 2, false, juce::SoftwareImageType());
-    if (decoded.isValid())
     {
         juce::Graphics g (shown);
         g.fillAll (decoded.getPixelAt (decoded.getWidth() - 1, 0));
         g.addTransform (juce::AffineTransform::scale (0.5f));
         g.drawImageAt (decoded, 0, 0);
     }
+
     juce::MemoryOutputStream data;
-    juce::PNGImageFormat png;
-    return decoded.isValid() && png.writeImageToStream (shown, data)
-           && directory.getChildFile (juce::String (spec.name) + "AtShownSize.png").replaceWithData (data.getData(), data.getDataSize());
+    data.write ("ZVPX", 4);
+    data.writeInt (shown.getWidth());    // little-endian
+    data.writeInt (shown.getHeight());
+    const juce::Image::BitmapData pixels (shown, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < shown.getHeight(); ++y)
+        data.write (pixels.getLinePointer (y), (size_t) shown.getWidth() * sizeof (juce::PixelRGB));
+    return directory.getChildFile (juce::String (spec.name) + "AtShownSize.pixels").replaceWithData (data.getData(), data.getDataSize());
 }
 
 int run (const juce::File& directory)
@@ -90,7 +98,7 @@ int run (const juce::File& directory)
             return 1;
         }
         for (const char* name : shownSizeCopies)
-            if (juce::String (name) == spec.name && ! writeShownSizeCopy (spec, data, directory))
+            if (juce::String (name) == spec.name && ! writeShownPixels (spec, data, directory))
             {
                 std::fprintf (stderr, "zarvo_painter: cannot write the shown-size copy of %s\n", spec.name);
                 return 1;

@@ -1,4 +1,11 @@
 #include "MainContentFixture.h"
+#include "ZarvoColourIds.h"
+#include "ZarvoConstants.h"
+#include "zarvo_pictures.h"
+
+#include <cstring>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -142,9 +149,201 @@ TEST_F (MainContent, ScrollingThePianoRollScrollsTheKeyboardAndTheRuler)
 TEST_F (MainContent, WithoutAConnectionItShowsNoNameAndKeepsTheRest)
 {
     auto& c = *content;
+    const auto tempo = c.tempoStepper.slider.getValue();
+    const auto bars = c.barLengthCombo.getSelectedId();
+    const auto label = c.instrumentLabel.getText();
+    const auto count = c.instrumentCountCombo.getSelectedId();
+    ASSERT_GE (c.ring.getSelected(), 0);
+    ASSERT_NE (label, "");
+
     device->unplug();
     ASSERT_TRUE (connectionReaches (ConnectionState::Idle));
     ASSERT_TRUE (pumpUntil ([&] { return c.patternNameButton.getButtonText() == "NO NAME"; }));
+    EXPECT_EQ (c.tempoStepper.slider.getValue(), tempo);
+    EXPECT_EQ (c.barLengthCombo.getSelectedId(), bars);
+    EXPECT_EQ (c.instrumentLabel.getText(), label);
+    EXPECT_EQ (c.instrumentCountCombo.getSelectedId(), count);
+    // No selection, and the instrument colour turns dark grey wherever it went.
+    EXPECT_EQ (c.ring.getSelected(), -1);
+    EXPECT_EQ (c.pianoRoll.findColour (0x1005007), juce::Colour (0xff555555));
+    EXPECT_EQ (c.instrumentLabel.findColour (juce::Label::textColourId), juce::Colour (0xff555555));
+}
+
+TEST_F (MainContent, TheSettingsButtonShowsTheConnectionState)
+{
+    auto& c = *content;
+    auto picture = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
+    const std::tuple<ConnectionState, juce::Image> cases[] = {
+        { ConnectionState::Connected, picture (BinaryData::SettingsBtnCon_png, BinaryData::SettingsBtnCon_pngSize) },
+        { ConnectionState::Connecting, picture (BinaryData::SettingsBtnLoading_png, BinaryData::SettingsBtnLoading_pngSize) },
+        { ConnectionState::ConnectFailed, picture (BinaryData::SettingsBtn_png, BinaryData::SettingsBtn_pngSize) },
+        { ConnectionState::Connected, picture (BinaryData::SettingsBtnCon_png, BinaryData::SettingsBtnCon_pngSize) },
+    };
+    for (auto& [state, image] : cases)
+    {
+        zarvo->connectionState = state;
+        c.refreshAll();
+        EXPECT_EQ (c.settingsButton.getImageForCurrentState(), image) << (int) state;
+    }
+}
+
+TEST_F (MainContent, RecolourPutsTheSelectedInstrumentsColourOnEveryPartThatShowsIt)
+{
+    auto& c = *content;
+    c.ring.setSelected (2);
+    c.ring.setLevel (2, 9);
+    pumpFor (20);   // the ring's change message brings recolour
+    const auto colour = ledPalette()[9];
+    EXPECT_EQ (c.midiLabelImage.findColour (tintColourId), colour);
+    EXPECT_EQ (c.bottomSideLabelImage.findColour (tintColourId), colour);
+    for (auto* label : std::initializer_list<juce::Component*> { &c.instrumentLabel, &c.topInstrumentLabel, &c.velocityStepper.slider,
+                                                                 &c.lastStepStepper.slider })
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), colour);
+    EXPECT_EQ (c.durationCombo.findColour (juce::ComboBox::textColourId), colour);
+    EXPECT_EQ (c.stepQuantizeCombo.findColour (juce::ComboBox::textColourId), colour);
+    EXPECT_EQ (c.pianoRoll.findColour (0x1005007), colour);
+    for (auto* panel : std::initializer_list<ZarvoModuleComponent*> { &c.oscPanel, &c.noisePanel, &c.insertPanel, &c.filterPanel, &c.ampPanel,
+                                                                      &c.outputPanel, &c.effectSendPanel, &c.ledPanel, &c.accessPanel,
+                                                                      &c.scalePanel, &c.modPanels[0], &c.modPanels[5] })
+        EXPECT_EQ (panel->getColour(), colour);
+    EXPECT_EQ (c.arpPanel.getColour(), juce::Colour (0xff99adc0)) << "these two keep theirs";
+    EXPECT_EQ (c.accelPanel.getColour(), juce::Colour (0xff99adc0));
+}
+
+TEST_F (MainContent, TheInstrumentControlsLoadFromTheRecord)
+{
+    auto& c = *content;
+    struct Case
+    {
+        uint8_t channel, variation, side, bottom, autosave, countIndex;
+        int channelId, variationId, sideValue, bottomValue, autosaveId, countId;
+    } cases[] = {
+        { 16, 1, 20, 0, 5, 3, 17, 2, 8, -12, 1, 4 },     // off; pitch; "ON" for any byte but 0
+        { 0, 2, 200, 40, 0, 0, 1, 3, 100, -60, 2, 32 },  // level
+        { 9, 0, 0, 0, 1, 5, 10, 1, 100, -60, 1, 1 },     // variation off: the steppers keep their values
+    };
+    const int inst = zarvo->selectedInstrument();
+    for (auto& k : cases)
+    {
+        changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
+            d.midiChannel[inst] = k.channel;
+            d.variation[inst] = k.variation;
+            (k.variation == 1 ? d.sidePitchVariation : d.sideLevelVariation)[inst] = k.side;
+            (k.variation == 1 ? d.bottomPitchVariation : d.bottomLevelVariation)[inst] = k.bottom;
+            d.autosave = k.autosave;
+            d.instrumentCount = k.countIndex;
+        });
+        reload();
+        EXPECT_EQ (c.channelCombo.getSelectedId(), k.channelId);
+        EXPECT_EQ (c.variationCombo.getSelectedId(), k.variationId);
+        EXPECT_EQ (c.sideStepper.isVisible(), k.variation != 0);
+        EXPECT_EQ (c.sideStepper.slider.getValue(), k.sideValue) << (int) k.variation;
+        EXPECT_EQ (c.bottomStepper.slider.getValue(), k.bottomValue) << (int) k.variation;
+        EXPECT_EQ (c.autosaveCombo.getSelectedId(), k.autosaveId);
+        EXPECT_EQ (c.instrumentCountCombo.getSelectedId(), k.countId);
+        EXPECT_EQ (c.ring.getCount(), k.countId);
+    }
+}
+
+TEST_F (MainContent, PitchAndLevelVariationsOfBothSteppersReachTheDevice)
+{
+    auto& c = *content;
+    const int inst = zarvo->selectedInstrument();
+    struct Case
+    {
+        int variationId;
+        ZarvoStepperSlider MainContentComponent::*stepper;
+        double value;
+        size_t offset;
+        uint8_t stored;
+    } cases[] = {
+        { 2, &MainContentComponent::sideStepper, 5, DataPatternOffset::sidePitchVariation, 17 },
+        { 2, &MainContentComponent::bottomStepper, -3, DataPatternOffset::bottomPitchVariation, 9 },
+        { 3, &MainContentComponent::bottomStepper, 40, DataPatternOffset::bottomLevelVariation, 140 },
+        { 3, &MainContentComponent::sideStepper, -100, DataPatternOffset::sideLevelVariation, 0 },
+    };
+    for (auto& k : cases)
+    {
+        choose (c.variationCombo, k.variationId);
+        move (c.*k.stepper, k.value);
+        EXPECT_EQ (bytesOf (deviceRecord().data)[k.offset + (size_t) inst], k.stored) << k.value;
+    }
+}
+
+TEST_F (MainContent, TheThirtyThirdInstrumentWritesNoPerInstrumentByte)
+{
+    auto& c = *content;
+    zarvo->selectInstrument (32);
+    ASSERT_TRUE (settled());
+    ASSERT_EQ (zarvo->selectedInstrument(), 32);
+    const auto before = zarvo->patternStore[zarvo->currentPattern].data;
+    device->clearReceived();
+
+    choose (c.channelCombo, 3);
+    choose (c.variationCombo, 3);
+    c.sideStepper.slider.setValue (10, juce::dontSendNotification);
+    c.sliderValueChanged (&c.sideStepper.slider);
+    pumpFor (50);
+
+    const auto after = zarvo->patternStore[zarvo->currentPattern].data;
+    EXPECT_EQ (0, std::memcmp (&before, &after, sizeof before)) << "byte 32 of each array belongs to the next one";
+    for (auto& m : device->received())
+        EXPECT_FALSE (m.isSysEx() && m.getSysExDataSize() > 4
+                      && (m.getSysExData()[4] == ZarvoSysex::setOscillator || m.getSysExData()[4] == ZarvoSysex::patternUpload))
+            << "no upload";
+}
+
+TEST_F (MainContent, TheEndOfAStepperDragSendsItsPartOnceTheDeviceIsFree)
+{
+    auto& c = *content;
+    const std::tuple<ZarvoStepperSlider MainContentComponent::*, std::function<bool (const PatternRecord&)>> cases[] = {
+        { &MainContentComponent::tempoStepper, [] (const PatternRecord& r) { return r.rhythm.tempo.get() == 1111; } },
+        { &MainContentComponent::sideStepper, [this] (const PatternRecord& r) { return r.data.sideLevelVariation[zarvo->selectedInstrument()] == 33; } },
+    };
+    choose (c.variationCombo, 3);
+    for (auto& [stepper, arrived] : cases)
+    {
+        {
+            // The drag's own sends were refused: only the record has the value.
+            auto lock = zarvo->lockStore();
+            auto& record = zarvo->patternStore[zarvo->currentPattern];
+            record.rhythm.tempo.set (1111);
+            record.data.sideLevelVariation[zarvo->selectedInstrument()] = 33;
+        }
+        ASSERT_FALSE (arrived (deviceRecord()));
+        c.sliderDragEnded (&(c.*stepper).slider);
+        EXPECT_TRUE (pumpUntil ([&] { return arrived (deviceRecord()); }));
+    }
+}
+
+TEST_F (MainContent, TheDevicesReportsReachTheWindow)
+{
+    auto& c = *content;
+    std::vector<std::string> names (384, "OTHER");
+    names[(size_t) zarvo->currentPattern] = "A NAME LONGER THAN SIXTEEN";
+    c.patternNamesChanged (&names);
+    ASSERT_TRUE (pumpUntil ([&] { return c.patternNameButton.getButtonText() == "A NAME LONGER TH"; }));
+
+    device->reportInstrumentSelected (4);
+    ASSERT_TRUE (pumpUntil ([&] { return c.ring.getSelected() == 4 && c.instrumentLabel.getText().startsWith ("05 "); }));
+    EXPECT_EQ (zarvo->selectedInstrument(), 4);
+}
+
+TEST_F (MainContent, PlayAndTheSettingsButtonDoWhatTheySay)
+{
+    auto& c = *content;
+    c.playButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return device->observations().transport == 0; }));
+    EXPECT_TRUE (c.playButton.getToggleState());
+
+    c.settingsButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return c.settingsOverlay != nullptr; }));
+    EXPECT_TRUE (c.settingsOverlay->isVisible());
+    EXPECT_EQ (c.settingsOverlay->getBounds(), c.getLocalBounds());
+    EXPECT_EQ (c.getChildren().getLast(), c.settingsOverlay.get()) << "above every other child";
+    auto* first = c.settingsOverlay.get();
+    c.settingsButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return c.settingsOverlay.get() != first; })) << "each click brings a new one";
 }
 
 TEST_F (MainContent, LastStepAndStepQuantizeDisableTheStepsPastTheLast)
@@ -195,10 +394,19 @@ TEST_F (MainContent, ALedColourChangesTheRingOnlyWithASelectedSegment)
     c.ring.setSelected (3);
     c.ledColourChanged (5);
     EXPECT_EQ (c.ring.getLevel (3), 5);
-    EXPECT_EQ (c.ring.getSegmentColour (3), c.ring.getSegmentColour (c.ring.getSelected()));
+    pumpFor (20);
+    EXPECT_EQ (c.pianoRoll.findColour (0x1005007), ledPalette()[5]) << "the window takes the new colour";
 
     c.ledColourChanged (40);   // no such palette entry
     EXPECT_EQ (c.ring.getLevel (3), 5);
+
+    c.ring.showSelection (-1);
+    std::vector<int> levels;
+    for (int i = 0; i < 32; ++i)
+        levels.push_back (c.ring.getLevel (i));
+    c.ledColourChanged (7);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ (c.ring.getLevel (i), levels[(size_t) i]) << i;
 }
 
 TEST_F (MainContent, ANoteOffGoesToTheInstrumentThatGotItsNoteOn)
@@ -277,4 +485,23 @@ TEST_F (MainContent, LoadingAPatternWhoseSelectionIsBeyondItsCountSendsNothing)
     EXPECT_TRUE (c.instrumentLabel.getText().startsWith ("21 "));
     EXPECT_EQ (c.ring.getCount(), 8);
     EXPECT_EQ (c.ring.getSelected(), -1);
+}
+
+TEST_F (MainContent, ASoundChosenOnTheDeviceStaysAfterTheRefresh)
+{
+    auto& c = *content;
+    const int inst = zarvo->selectedInstrument();
+    for (auto [kind, value, sound] : { std::tuple<int, int, int> { 0, 230, 230 }, { 1, 1, 540 } })
+    {
+        ASSERT_TRUE (zarvo->setOscillator (kind, value, true));
+        ASSERT_TRUE (pumpUntil ([&] { return deviceRecord().data.instruments[inst].soundNumber.get() == sound; }));
+        ASSERT_TRUE (pumpUntil ([&] {
+            auto lock = zarvo->lockStore();
+            return zarvo->patternStore[zarvo->currentPattern].data.instruments[inst].soundNumber.get() == sound;
+        }));
+        ASSERT_TRUE (settled());
+        c.refreshAll();
+        const auto name = sound < 539 ? waveformNames()[(size_t) sound] : juce::String ("Snare Tight");
+        EXPECT_EQ (c.instrumentLabel.getText(), juce::String::formatted ("%02d ", inst + 1) + name);
+    }
 }

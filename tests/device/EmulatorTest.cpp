@@ -387,6 +387,41 @@ TEST_F (EmulatorCore, SingleCommandsChangeWhatTheyNameAndAnswerAsTheDeviceDoes)
 }
 
 //==============================================================================
+TEST_F (EmulatorCore, ASoundChoiceChangesTheInstrumentsSoundAsTheDevicesMenuDoes)
+{
+    auto& m = core.memory();
+    auto sound = [&] { return m.patterns[m.currentPattern].data.instruments[4].soundNumber.get(); };
+    struct Case
+    {
+        uint8_t part;
+        uint16_t value;
+        uint8_t status;
+        uint16_t sound;   // afterwards
+    } cases[] = {
+        { 0, 230, 0, 230 },    // a built-in sound
+        { 0, 538, 0, 538 },    // "Off"
+        { 1, 0, 0, 539 },      // a file already active keeps its place
+        { 1, 5, 0, 539 + 3 },  // "Loop120.wav" becomes active in the first free entry
+        { 1, 5, 0, 539 + 3 },
+        { 1, 600, 0, 600 },    // the announce before an upload names the sound as stored
+        { 10, 77, 0, 600 },    // any other part only announces
+        { 0, 539, 6, 600 },    // no such built-in sound
+        { 1, 3, 6, 600 },      // an empty entry of the audio list
+    };
+    for (auto& k : cases)
+    {
+        const auto value = ZarvoSysex::command (0x1B, { 4, k.part, (uint8_t) (k.value & 0x7F), (uint8_t) (k.value >> 7) });
+        EXPECT_EQ (core.respond (value), std::vector<SysexBody> { reply (k.status) }) << (int) k.part << " " << k.value;
+        EXPECT_EQ (sound(), k.sound) << (int) k.part << " " << k.value;
+    }
+    std::vector<AudioFileEntry> active;
+    parseActiveAudioFileList (m.activeAudioFileList.data(), m.activeAudioFileList.size(), active);
+    ASSERT_EQ (active.size(), 5u);
+    EXPECT_EQ (active[3].name, "Loop120");
+    EXPECT_EQ (core.respond (ZarvoSysex::command (0x1B, { 33, 0, 1, 0 })), std::vector<SysexBody> { reply (6) }) << "no 34th instrument";
+}
+
+//==============================================================================
 TEST_F (EmulatorCore, ListCommandsChangeTheMemoryAsTheyNameAndNothingElse)
 {
     const uint16_t current = 17;

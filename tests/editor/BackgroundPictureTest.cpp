@@ -28,12 +28,13 @@ void paintTheOldWay (juce::Graphics& g, const Case& c)
 TEST (BackgroundPicture, LooksAsTheLargePictureScaledAtEveryPaintDidAtEachDisplayScale)
 {
     const ZarvoBackgroundPicture::Resource main { BinaryData::Background_png, BinaryData::Background_pngSize },
-        mainShown { BinaryData::BackgroundAtShownSize_png, BinaryData::BackgroundAtShownSize_pngSize },
+        mainShown { BinaryData::BackgroundAtShownSize_pixels, BinaryData::BackgroundAtShownSize_pixelsSize },
         settings { BinaryData::SettingsBackground_png, BinaryData::SettingsBackground_pngSize };
     const Case cases[] = {
         { "main window", main, mainShown, 1.0f },
         { "main window, scaled display", main, mainShown, 2.0f },
         { "main window, no shown-size copy", main, { nullptr, 0 }, 1.0f },
+        { "main window, shown-size pixels cut short", main, { mainShown.data, mainShown.size - 1 }, 1.0f },
         { "settings overlay", settings, { nullptr, 0 }, 1.0f },
         { "settings overlay, scaled display", settings, { nullptr, 0 }, 2.0f },
     };
@@ -53,7 +54,7 @@ TEST (BackgroundPicture, LooksAsTheLargePictureScaledAtEveryPaintDidAtEachDispla
 TEST (BackgroundPicture, IsPreparedOnceForEachSizeInPhysicalPixelsAndKept)
 {
     ZarvoBackgroundPicture background ({ BinaryData::Background_png, BinaryData::Background_pngSize },
-                                       { BinaryData::BackgroundAtShownSize_png, BinaryData::BackgroundAtShownSize_pngSize });
+                                       { BinaryData::BackgroundAtShownSize_pixels, BinaryData::BackgroundAtShownSize_pixelsSize });
     auto paintAt = [&] (float scale) {
         PaintProbe::paintOnGround (1149, 700, scale, windowGround, [&] (juce::Graphics& g) { background.draw (g, { 0, 0, 1149, 700 }); });
         return background.getPrepared().getPixelData();
@@ -80,4 +81,25 @@ TEST (BackgroundPicture, ThatCannotBeDecodedDrawsNothing)
     const auto shot = PaintProbe::paint (100, 50, [&] (juce::Graphics& g) { background.draw (g, { 0, 0, 100, 50 }); });
     EXPECT_TRUE (PaintProbe::isBlank (shot));
     EXPECT_TRUE (background.getPrepared().isNull());
+}
+
+TEST (BackgroundPicture, ShowsThePixelsThePainterLaidOutWhereTheProgramCarriesThemUntilSomethingDrawsOnThem)
+{
+    const ZarvoBackgroundPicture::Resource shown { BinaryData::BackgroundAtShownSize_pixels, BinaryData::BackgroundAtShownSize_pixelsSize };
+    ZarvoBackgroundPicture background ({ BinaryData::Background_png, BinaryData::Background_pngSize }, shown);
+    PaintProbe::paintOnGround (1149, 700, 1.0f, windowGround, [&] (juce::Graphics& g) { background.draw (g, { 0, 0, 1149, 700 }); });
+
+    auto image = background.getPrepared();
+    const auto* carried = reinterpret_cast<const juce::uint8*> (shown.data) + ZarvoBackgroundPicture::ShownPixels::headerSize;
+    EXPECT_EQ (juce::Image::BitmapData (image, juce::Image::BitmapData::readOnly).data, carried) << "neither decoded nor copied";
+
+    // The carried pixels are read-only: drawing on the image moves it to a copy of them.
+    const std::vector<juce::uint8> firstRow (carried, carried + 1149 * 3);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::red);
+    }
+    EXPECT_EQ (image.getPixelAt (10, 10), juce::Colour (juce::Colours::red));
+    EXPECT_NE (juce::Image::BitmapData (image, juce::Image::BitmapData::readOnly).data, carried);
+    EXPECT_EQ (std::vector<juce::uint8> (carried, carried + 1149 * 3), firstRow);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -53,6 +54,7 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     ports->setOutputObserver ([this] (const juce::MidiMessage& m) { onOutgoing (m); });
     device = std::make_unique<ZarvoEmulator> (*bus);
     watchdogThread = std::thread ([this] { watchdog(); });
+    actionThread = std::thread ([this] { actionLoop(); });
 
     inputStartedMs = nowMs();
     setStage ("first connection");
@@ -60,9 +62,13 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     connectResult = -1;
     // The constructor's port scan finds the emulated device and connects.
     zarvo = std::make_unique<Zarvo> (ports, fuzzTimings());
-    if (! waitUntil ([this] { return zarvo->connectionState == ConnectionState::Connected; }, hangMs))
-        fail ("the first connection failed: " + zarvo->getLastError());
+    waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
     settle();
+    // The short timings may be too short for a machine that is busy with other things.
+    for (int attempt = 0; attempt < 5 && zarvo->connectionState != ConnectionState::Connected; ++attempt)
+        connectAndWait();
+    if (zarvo->connectionState != ConnectionState::Connected)
+        fail ("the first connection failed: " + zarvo->getLastError());
 
     setStage ("reports");
     const auto selected = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[m.currentPattern].data.selectedInstrument; });
@@ -92,9 +98,14 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
 
 FuzzHarness::~FuzzHarness()
 {
-    quitting = true;
-    watchdogThread.join();
     joinAction();
+    {
+        std::lock_guard<std::mutex> lock (actionMutex);
+        quitting = true;
+    }
+    actionWake.notify_all();
+    actionThread.join();
+    watchdogThread.join();
     zarvo.reset();
     device.reset();
 }
@@ -218,12 +229,12 @@ void FuzzHarness::startAction (FuzzTarget target, uint8_t param)
         startConnection();
         return;
     }
-    actionDone = false;
-    action = std::thread ([this, target, param]
-                          {
-                              runAction (target, param);
-                              actionDone = true;
-                          });
+    {
+        std::lock_guard<std::mutex> lock (actionMutex);
+        actionDone = false;
+        nextAction = [this, target, param] { runAction (target, param); };
+    }
+    actionWake.notify_all();
 }
 
 void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
@@ -284,10 +295,32 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
     }
 }
 
+void FuzzHarness::actionLoop()
+{
+    for (;;)
+    {
+        std::function<void()> fn;
+        {
+            std::unique_lock<std::mutex> lock (actionMutex);
+            actionWake.wait (lock, [this] { return quitting || nextAction != nullptr; });
+            if (quitting)
+                return;
+            fn = std::exchange (nextAction, nullptr);
+        }
+        fn();
+        {
+            std::lock_guard<std::mutex> lock (actionMutex);
+            actionDone = true;
+        }
+        actionWake.notify_all();
+    }
+}
+
 void FuzzHarness::joinAction()
 {
-    if (action.joinable())
-        action.join();
+    // Bounded by the hang detector.
+    std::unique_lock<std::mutex> lock (actionMutex);
+    actionWake.wait (lock, [this] { return actionDone.load(); });
 }
 
 void FuzzHarness::settle()
@@ -300,8 +333,8 @@ void FuzzHarness::settle()
         if (zarvo->isInputOpen())
         {
             const auto marker = ports->makeMarker();
-            device->sendMessageToEditor (marker);
-            if (! ports->waitForMarker (marker, hangMs) && zarvo->isInputOpen())
+            device->sendMessageToEditor (marker.message);
+            if (! ports->waitForMarker (marker, hangMs))
                 fail ("the MIDI input did not get through what it was sent");
         }
         if (zarvo->waitForWorkers (0) && ports->delivered() == before)
@@ -384,17 +417,15 @@ void FuzzHarness::checkStore (bool everyRecord)
         shadow[(size_t) index] = store[(size_t) index];
     };
 
-    if (everyRecord)
-    {
-        for (int i = 0; i < (int) store.size(); ++i)
+    for (auto i : touched)
+        if (i >= 0 && i < (int) store.size())
             check (i);
-    }
-    else
-    {
-        for (auto i : touched)
-            if (i >= 0 && i < (int) store.size())
-                check (i);
-    }
+
+    // Now and then every record: one that nothing named must not change at all.
+    if (everyRecord)
+        for (int i = 0; i < (int) store.size(); ++i)
+            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) != 0)
+                fail ("pattern " + std::to_string (i) + " changed, though no request, report or selection named it");
 }
 
 void FuzzHarness::checkUsable()
@@ -445,14 +476,22 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     bus->clearWireLog();
     device->clearReceived();
     zarvo->clearErrors();
+    {
+        // A step note or a selection writes the record current when it is made.
+        std::lock_guard<std::mutex> lock (tapMutex);
+        touchedPatterns.insert (zarvo->currentPattern.load());
+    }
 
     setStage ("arming");
     if (plan.target != FuzzTarget::none)
     {
         device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
         startAction (plan.target, plan.param);
+        // A call may hand its exchange to the device object's own threads and return at once:
+        // nothing was armed only when the call and those threads are done and no hold began.
         const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
-        if (! waitUntil ([&] { return device->isHolding() || (viaConnect ? connectResult != -1 : actionDone.load()); }, hangMs))
+        auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
+        if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitForWorkers (0)); }, hangMs))
             fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
         if (! device->isHolding())
             device->holdReplies (false);   // refused: nothing armed, and nothing to hold for

@@ -25,7 +25,11 @@ class FuzzPorts::TappedInput : public MidiInputPort, private juce::MidiInputCall
 {
 public:
     TappedInput (FuzzPorts& p, juce::MidiInputCallback& d) : ports (p), device (d) {}
-    ~TappedInput() override { inner.reset(); }
+    ~TappedInput() override
+    {
+        inner.reset();
+        ports.onInputClosed();
+    }
 
     void open (VirtualMidiBus& bus, int index) { inner = bus.openInput (index, this); }
     bool isOpen() const { return inner != nullptr; }
@@ -65,19 +69,29 @@ std::unique_ptr<MidiInputPort> FuzzPorts::openInput (int index, juce::MidiInputC
     return input;
 }
 
-juce::MidiMessage FuzzPorts::makeMarker()
+FuzzPorts::Marker FuzzPorts::makeMarker()
 {
     std::lock_guard<std::mutex> lock (markerMutex);
-    juce::MidiMessage marker (0xFE, 0.0);   // active sensing, never seen by the device object
-    marker.setTimeStamp ((double) -(++nextMarker));
-    return marker;
+    juce::MidiMessage message (0xFE, 0.0);   // active sensing, never seen by the device object
+    message.setTimeStamp ((double) -(++nextMarker));
+    return { message, inputsClosed };
 }
 
-bool FuzzPorts::waitForMarker (const juce::MidiMessage& marker, int timeoutMs)
+bool FuzzPorts::waitForMarker (const Marker& marker, int timeoutMs)
 {
-    const auto number = (int64_t) -marker.getTimeStamp();
+    const auto number = (int64_t) -marker.message.getTimeStamp();
     std::unique_lock<std::mutex> lock (markerMutex);
-    return markerSeen.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return lastMarker >= number; });
+    return markerSeen.wait_for (lock, std::chrono::milliseconds (timeoutMs),
+                                [&] { return lastMarker >= number || inputsClosed != marker.inputsClosedBefore; });
+}
+
+void FuzzPorts::onInputClosed()
+{
+    {
+        std::lock_guard<std::mutex> lock (markerMutex);
+        ++inputsClosed;
+    }
+    markerSeen.notify_all();
 }
 
 void FuzzPorts::onIncoming (juce::MidiInputCallback& device, const juce::MidiMessage& message)

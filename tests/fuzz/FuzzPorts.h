@@ -26,9 +26,15 @@ public:
     void setInputObserver (Observer observer) { inputObserver = std::move (observer); }
     void setOutputObserver (Observer observer) { outputObserver = std::move (observer); }
 
-    juce::MidiMessage makeMarker();
-    // True once the marker with that message's number went past the input.
-    bool waitForMarker (const juce::MidiMessage& marker, int timeoutMs);
+    struct Marker
+    {
+        juce::MidiMessage message;
+        uint64_t inputsClosedBefore = 0;
+    };
+    Marker makeMarker();
+    // True once the marker went past the input, or an input closed since it was made (a closing
+    // input drops what it still holds, the marker too); false after the timeout.
+    bool waitForMarker (const Marker& marker, int timeoutMs);
     // Messages the device object has finished handling.
     uint64_t delivered() const noexcept { return deliveredCount.load(); }
 
@@ -41,6 +47,7 @@ private:
     class TappedInput;
     class TappedOutput;
     void onIncoming (juce::MidiInputCallback& device, const juce::MidiMessage& message);
+    void onInputClosed();
 
     std::shared_ptr<VirtualMidiBus> bus;
     Observer inputObserver, outputObserver;
@@ -48,4 +55,5 @@ private:
     std::mutex markerMutex;
     std::condition_variable markerSeen;
     int64_t lastMarker = 0, nextMarker = 0;
+    uint64_t inputsClosed = 0;
 };

@@ -4,6 +4,7 @@
 #include "PaintProbe.h"
 #include "Zarvo.h"
 #include "ZarvoEditorApplication.h"
+#include "ZarvoPicture.h"
 #include "ZarvoSysex.h"
 #include "zarvo_pictures.h"
 
@@ -155,4 +156,22 @@ TEST (MainContent, PaintedWindowIsUnchangedFromTheOneThatScaledTheLargePictureAt
     // And again once the cache has let go of the large picture.
     juce::ImageCache::releaseUnusedImages();
     EXPECT_EQ (PaintProbe::countDifferences (window (content), reference, 2), 0);
+}
+
+TEST (MainContent, FirstFrameDecodesOnlyThePicturesItShows)
+{
+    juce::ImageCache::releaseUnusedImages();
+    MainContentComponent content (Zarvo::getInstance());
+    PaintProbe::snapshot (content);
+
+    for (auto* button : { &content.playButton, &content.stopButton, &content.settingsButton })
+    {
+        EXPECT_TRUE (ZarvoPicture::isDecoded (button->getImageForCurrentState())) << button->getButtonText();
+        button->setState (juce::Button::buttonOver);
+        EXPECT_FALSE (ZarvoPicture::isDecoded (button->getImageForCurrentState())) << button->getButtonText() << ": hover";
+        button->setState (juce::Button::buttonNormal);
+    }
+    content.stopButton.setState (juce::Button::buttonDown);
+    EXPECT_FALSE (ZarvoPicture::isDecoded (content.stopButton.getImageForCurrentState())) << "pressed";
+    content.stopButton.setState (juce::Button::buttonNormal);
 }

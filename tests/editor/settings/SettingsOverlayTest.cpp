@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 #include "PaintProbe.h"
+#include "RepaintRecorder.h"
 #include "SettingsLayout.h"
 #include "SettingsTestSupport.h"
 #include "ZarvoSettingsComponent.h"
@@ -71,6 +72,34 @@ TEST_F (SettingsOverlay, HoverFollowsTheMouseAndStartsOnTheFirstKnob)
     overlay.mouseMove (at ({ 900, 650 }));
     EXPECT_EQ (overlay.getHoveredItem(), 55) << "nothing under the mouse";
     EXPECT_EQ (overlay.getSelectedItem(), 0) << "moving selects nothing";
+}
+
+TEST_F (SettingsOverlay, HoverAndSelectionRepaintOnlyTheAreasTheyLeaveAndEnter)
+{
+    overlay.setBounds (0, 0, 1149, 700);
+    auto& repaints = RepaintRecorder::attach (overlay);
+    const auto area = [&] (Point<float> p) {
+        // The repainted rectangle holds the area under the point and stays small.
+        for (const auto& r : repaints.areas)
+            if (r.toFloat().contains (p))
+                return r.getWidth() * r.getHeight() < 1149 * 700 / 20;
+        return false;
+    };
+
+    overlay.mouseMove (at (padPoint (32)));
+    EXPECT_EQ (repaints.areas.size(), 2u);
+    EXPECT_TRUE (area (padPoint (32)));
+    repaints.clear();
+    overlay.mouseMove (at (padPoint (32).translated (0.5f, 0.5f)));
+    EXPECT_TRUE (repaints.areas.empty()) << "the same area";
+    overlay.mouseMove (at ({ 900, 650 }));
+    EXPECT_EQ (repaints.areas.size(), 1u) << "only the area left: nothing is entered";
+    EXPECT_TRUE (area (padPoint (32)));
+
+    repaints.clear();
+    overlay.mouseUp (at (padPoint (5)));
+    EXPECT_TRUE (area (padPoint (5)));
+    EXPECT_EQ (repaints.whole, 0);
 }
 
 TEST_F (SettingsOverlay, ShowItemIgnoresNumbersOutsideTheItems)
