@@ -31,8 +31,9 @@ bool ZarvoLink::post (Job job)
         if (job.makesBusy)
             ++busyJobs;
         jobs.push_back (std::move (job));
+        // Under the lock: once a poster is past it, the object may go away.
+        wake.notify_all();
     }
-    wake.notify_all();
     return true;
 }
 
@@ -61,10 +62,8 @@ void ZarvoLink::sendShort (const juce::MidiMessage& message, bool mustArrive, bo
             return;
         outbox.push_back (message);
     }
-    // Through the queue's lock, so the link thread cannot be between its look and its sleep.
-    {
-        std::lock_guard<std::mutex> lock (mutex);
-    }
+    // Under the queue's lock, so the link thread cannot be between its look and its sleep.
+    std::lock_guard<std::mutex> lock (mutex);
     wake.notify_all();
 }
 

@@ -21,8 +21,8 @@ void ZarvoRelay::postSelection (uint8_t instrument)
     {
         std::lock_guard<std::mutex> lock (mutex);
         selection = instrument;
+        wake.notify_all();   // under the lock: once a poster is past it, the object may go away
     }
-    wake.notify_all();
 }
 
 void ZarvoRelay::postTransport (int value)
@@ -30,8 +30,8 @@ void ZarvoRelay::postTransport (int value)
     {
         std::lock_guard<std::mutex> lock (mutex);
         transport = value;
+        wake.notify_all();
     }
-    wake.notify_all();
 }
 
 void ZarvoRelay::postDelayed (int delayMs, std::function<void()> fn)
@@ -40,8 +40,8 @@ void ZarvoRelay::postDelayed (int delayMs, std::function<void()> fn)
         std::lock_guard<std::mutex> lock (mutex);
         delayed = std::move (fn);
         delayedAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (delayMs);
+        wake.notify_all();
     }
-    wake.notify_all();
 }
 
 bool ZarvoRelay::hasWork() const

@@ -205,8 +205,9 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
     };
 
     // A names download and an upload, each stalled by a device that keeps its reply back.
+    std::thread caller;
     const std::function<void()> stalls[] = {
-        [&] { std::thread ([&] { z.requestPatternNames (true); }).detach(); },
+        [&] { caller = std::thread ([&] { z.requestPatternNames (true); }); },
         [&] { z.sendDataPattern (DataPart::Output); },
     };
     const SysexBody stalledRequests[] = { ZarvoSysex::command (0x04), ZarvoSysex::command (0x01, { 1 }) };
@@ -236,6 +237,8 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
         answered = true;
         watchdog.join();
         device->holdReplies (false);
+        if (caller.joinable())
+            caller.join();
         ASSERT_TRUE (pumpUntil ([&] { return ! z.isBusy(); }, 10000));
     }
     watched.reset();
