@@ -138,16 +138,25 @@ class FaultTable : public EmulatedDeviceTest, public ::testing::WithParamInterfa
 protected:
     static constexpr int pattern = 0;   // the current pattern
 
-    void SetUp() override { connect(); }
+    void SetUp() override
+    {
+        // The device's goodbye clears the error list: a download must not have failed on its
+        // own before it comes, however slow the machine. (An upload swallows the goodbye.)
+        if (GetParam().fault.kind == Kind::disconnectAfter && ! info (GetParam().transfer).upload)
+            timings.replyTimeoutMs = 5000;
+        connect();
+    }
 
     void connect()
     {
-        makeDevice();
+        makeDevice (timings);
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
     }
 
     Transfer transfer() const { return GetParam().transfer; }
+
+    ZarvoTimings timings = fastTimings();
 
     // What a transfer carries, in one form for both sides.
     static std::vector<uint8_t> flatten (const std::vector<std::string>& names)
@@ -306,7 +315,7 @@ protected:
         if (whileWaiting)
             whileWaiting();
         ASSERT_TRUE (pumpUntil ([&] { return caller.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 20000));
-        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy() || zarvo->connectionState != ConnectionState::Connected; }, 20000));
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }, 20000));
         if (transfer() == Transfer::dataUpload || transfer() == Transfer::rhythmUpload)
         {
             EXPECT_LE (answers.load(), 1) << "a callback answers once at most";
