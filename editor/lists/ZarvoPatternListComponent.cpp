@@ -121,20 +121,29 @@ void ZarvoPatternListComponent::selectPatternRow (int row)
     repaintRow (previous);
 }
 
-void ZarvoPatternListComponent::pickPattern (int row, int attempt)
+void ZarvoPatternListComponent::pickPattern (int row, juce::uint32 giveUpAt)
 {
     pendingPick = row;
     if (zarvo.setCurrentPattern (row) || ! zarvo.isOutputOpen())
+    {
+        pendingPick = -1;
         return;
+    }
     // Refused while the device is busy, which it is for a moment after a command of this list
-    // (the names come back): try again shortly, within the usual wait limits, and without
-    // holding up the window. A later pick replaces this one.
+    // (the names come back): try again shortly, without holding up the window, for as long as
+    // the exchanges ahead of it may take to end. A later pick replaces this one.
     const auto& t = zarvo.getTimings();
-    if (attempt + 1 >= 3 * t.busyPollCount)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (giveUpAt == 0)
+        giveUpAt = now + (juce::uint32) (3 * t.busyPollCount * t.busyPollMs + 4 * t.replyTimeoutMs);
+    if (now >= giveUpAt)
+    {
+        pendingPick = -1;
         return;
-    juce::Timer::callAfterDelay (juce::jmax (1, t.busyPollMs), [safe = juce::Component::SafePointer<ZarvoPatternListComponent> (this), row, attempt] {
+    }
+    juce::Timer::callAfterDelay (juce::jmax (1, t.busyPollMs), [safe = juce::Component::SafePointer<ZarvoPatternListComponent> (this), row, giveUpAt] {
         if (safe != nullptr && safe->pendingPick == row)
-            safe->pickPattern (row, attempt + 1);
+            safe->pickPattern (row, giveUpAt);
     });
 }
 
@@ -189,7 +198,8 @@ void ZarvoPatternListComponent::handleAsyncUpdate()
         pendingNames.clear();
     }
     updateContent();
-    highlightPattern (zarvo.currentPattern.load());
+    // A pick still waiting for the device to take it is the pattern the user is on.
+    highlightPattern (pendingPick >= 0 ? pendingPick : (int) zarvo.currentPattern.load());
     placeButtons();
     repaint();
 }

@@ -77,10 +77,11 @@ private:
     void handleAsyncUpdate() override;
     void placeButtons();
     void delayedScrollWorker();
-    // Asks the device object for the row, and again shortly while it is refused as busy.
-    void pickPattern (int row, int attempt);
+    // Asks the device object for the row, and again shortly while it is refused as busy, until
+    // giveUpAt (0: from now on, for as long as the exchanges ahead may take).
+    void pickPattern (int row, juce::uint32 giveUpAt);
     juce::String numberAndName (int row) const;
-    int pendingPick = -1;
+    int pendingPick = -1;   // a pick the device refused as busy and is asked again; -1 for none
 
     void erasePressed (int row);
     void renamePressed (int row);

@@ -98,13 +98,6 @@ protected:
         });
     }
 
-    bool deviceHoldsEditorsDataPart()
-    {
-        return emulated.withMemory ([&] (ZarvoEmulatorMemory& m) {
-            return std::memcmp (m.dataPart (0), bytesOf (data()), sizeof (_DATA_PATTERN_BODY)) == 0;
-        });
-    }
-
     std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
     ZarvoEmulator emulated { *bus };
     std::unique_ptr<Zarvo> zarvo;
@@ -134,7 +127,7 @@ TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesThe
     EXPECT_EQ (data().insertEffects[1].type.get(), chorus - 1);
     ASSERT_TRUE (uploadsSettle (1, requestsBefore + 1));
     EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::InsertEffect);
-    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
     // The change message follows the table's download.
     ASSERT_TRUE (pumpUntil ([&] { return ! changes.states.empty(); })) << "a change message brings the refresh";
     EXPECT_EQ (zarvo->effectTypeTable(), newTable);
@@ -159,7 +152,7 @@ TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetc
     panel.getParamCombo (1).setSelectedItemIndex (1, juce::sendNotificationSync);
     EXPECT_EQ (data().insertEffects[2].parameters[1].get(), 1);
     ASSERT_TRUE (uploadsSettle (1, ++requests));
-    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 
     // A knob move long after the last slider send goes out at once.
     allowSliderSend();
@@ -167,7 +160,7 @@ TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetc
     EXPECT_EQ (data().insertEffects[2].parameters[2].get(), 77);
     ASSERT_TRUE (uploadsSettle (2, ++requests));
     EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::InsertEffect);
-    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 
     // One right after only changes the record; the drag end delivers it.
     panel.getParamKnob (2).setValue (12, juce::sendNotificationSync);
@@ -176,7 +169,7 @@ TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetc
     panel.sliderDragEnded (&panel.getParamKnob (2));
     ASSERT_TRUE (uploadsSettle (3, ++requests));
     EXPECT_EQ (data().insertEffects[2].parameters[2].get(), 12);
-    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 }
 
 TEST_F (InsertPanelTest, EachEffectShowsItsControlsWithTheDevicesValues)

@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 #include "PaintProbe.h"
+#include "PanelTestSupport.h"
 #include "ZarvoInsertModuleComponent.h"
 #include "ZarvoModModuleComponent.h"
 #include "ZarvoModSettingsComponent.h"
@@ -64,13 +65,6 @@ protected:
         EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::Modulation);
     }
 
-    bool deviceHoldsEditorsDataPart()
-    {
-        return emulated.withMemory ([&] (ZarvoEmulatorMemory& m) {
-            return std::memcmp (m.dataPart (0), bytesOf (data()), sizeof (_DATA_PATTERN_BODY)) == 0;
-        });
-    }
-
     std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
     ZarvoEmulator emulated { *bus };
     std::unique_ptr<Zarvo> zarvo;
@@ -120,7 +114,7 @@ TEST_F (ModPanelTest, EachSlotWritesItsSourceAndDepthUploadsPart8AndGoesInactive
         EXPECT_EQ (entry().modulationDepths[k].get(), c.stored);
         ASSERT_NO_FATAL_FAILURE (expectUpload());
     }
-    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 
     for (int k = 0; k < 6; ++k)
     {
@@ -133,7 +127,7 @@ TEST_F (ModPanelTest, EachSlotWritesItsSourceAndDepthUploadsPart8AndGoesInactive
         EXPECT_FALSE (panel.getEditButton().isVisible());
         ASSERT_NO_FATAL_FAILURE (expectUpload());
     }
-    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 }
 
 TEST_F (ModPanelTest, TheSettingsEditorWritesTheLfoAndEnvelopeWordsAndUploadsPart8)
@@ -202,7 +196,7 @@ TEST_F (ModPanelTest, TheSettingsEditorWritesTheLfoAndEnvelopeWordsAndUploadsPar
         env.sliderDragEnded (&env.getKnob (2));
         ASSERT_NO_FATAL_FAILURE (expectUpload());
     }
-    EXPECT_TRUE (deviceHoldsEditorsDataPart());
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 }
 
 TEST_F (ModPanelTest, TheSettingsEditorShowsTheSourcesSettingsFromTheRecord)

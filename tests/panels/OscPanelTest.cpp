@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 #include "PaintProbe.h"
+#include "PanelTestSupport.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoConstants.h"
 #include "ZarvoOscModuleComponent.h"
@@ -155,13 +156,6 @@ protected:
     {
         return emulated.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data.instruments[selected]; });
     }
-    bool deviceHoldsOurDataPart()
-    {
-        return emulated.withMemory ([&] (ZarvoEmulatorMemory& m) {
-            return std::memcmp (m.dataPart (0), bytesOf (device.patternStore[0].data), sizeof (_DATA_PATTERN_BODY)) == 0;
-        });
-    }
-
     // Refreshes with the given sound (and what the test wrote into the entry).
     void showSound (int sound)
     {
@@ -709,7 +703,7 @@ TEST_F (OscPanel, EditsUploadTheDataPartAnnouncedAsTheSoundsKind)
         ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == uploads + 1; })) << c.what;
 
         EXPECT_EQ (c.byte ? bytes()[c.offset] : word (c.offset), c.stored) << c.what;
-        EXPECT_TRUE (deviceHoldsOurDataPart()) << c.what;
+        EXPECT_TRUE (deviceHoldsDataPart (emulated, device)) << c.what;
         const auto announce = emulated.observations().lastAnnounce;
         ASSERT_TRUE (announce.has_value());
         EXPECT_EQ (*announce, (ZarvoEmulatorCore::Observations::Announce { selected, (uint8_t) (c.sound >= 539 ? 1 : 0),

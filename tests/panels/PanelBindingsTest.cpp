@@ -209,8 +209,7 @@ TEST_F (PanelBindings, EveryControlWritesItsFieldWithItsEncodingUploadsItsPartAn
         ++uploads;
         ASSERT_TRUE (pumpUntil ([&] { return this->uploads() == uploads && ! zarvo->isBusy(); }));
         EXPECT_EQ (device->observations().lastAnnounce->part, row.part);
-        EXPECT_EQ (device->withMemory ([&] (ZarvoEmulatorMemory& m) { return std::memcmp (m.dataPart (0), &data(), sizeof data()); }), 0)
-            << "the device holds the editor's data part";
+        EXPECT_TRUE (deviceHoldsDataPart (*device, *zarvo)) << "the device holds the editor's data part";
 
         if (! row.refresh)
             continue;

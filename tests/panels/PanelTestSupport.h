@@ -42,6 +42,14 @@ inline void choose (juce::ComboBox& box, int id)
     box.setSelectedId (id, juce::sendNotificationSync);
 }
 
+// True when the emulated device holds the editor's data part of pattern 0, byte for byte.
+inline bool deviceHoldsDataPart (ZarvoEmulator& emulated, Zarvo& zarvo)
+{
+    return emulated.withMemory ([&] (ZarvoEmulatorMemory& m) {
+        return std::memcmp (m.dataPart (0), bytesOf (zarvo.patternStore[0].data), sizeof (_DATA_PATTERN_BODY)) == 0;
+    });
+}
+
 //==============================================================================
 // An instrument entry's bytes, for comparing the editor's with the emulated device's.
 using EntryBytes = std::array<uint8_t, sizeof (_INSTRUMENT_ENTRY)>;
