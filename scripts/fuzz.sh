@@ -46,6 +46,7 @@ flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -max_len=
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export ZARVO_FUZZ_HISTORY_DIR="$PWD/$artifacts"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"
 
 status=0
