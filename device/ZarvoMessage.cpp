@@ -125,8 +125,7 @@ bool ZarvoMessage::waitForResponse()
 
     try
     {
-        future.get();
-        return true;
+        return future.get() == 1;   // 0: abandoned
     }
     catch (const std::future_error&)
     {
@@ -141,6 +140,19 @@ void ZarvoMessage::disarm()
     std::lock_guard<std::mutex> lock (stateMutex);
     done = false;
     pending = false;
+}
+
+void ZarvoMessage::abandon()
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    if (! pending.load() || done.load())
+        return;
+    pending = false;
+    if (! promiseSet)
+    {
+        promiseSet = true;
+        promise.set_value (0);
+    }
 }
 
 uint8_t ZarvoMessage::status() const { return replyByte ((size_t) ZarvoSysex::statusIndex); }

@@ -41,6 +41,9 @@ public:
 
     // Not pending, not done: a stale request no longer counts as outstanding.
     void disarm();
+    // Disarms a pending request and wakes its waiter, which sees no reply: the ports it was
+    // sent on are gone.
+    void abandon();
 
     bool isDone() const noexcept { return done.load(); }
     bool isPending() const noexcept { return pending.load(); }

@@ -3,6 +3,7 @@
 // checked from outside.
 #include "VirtualMidiBus.h"
 #include "Zarvo.h"
+#include "XWindowManagerAtoms.h"
 #include "ZarvoEditorApplication.h"
 #include "ZarvoEmulator.h"
 
@@ -10,6 +11,7 @@
 
 int main (int argc, char* argv[])
 {
+    XWindowManagerAtoms::makeSureTheyExist();   // before the framework opens its display
     auto bus = std::make_shared<VirtualMidiBus>();
     ZarvoEmulator emulator (*bus);
     Zarvo::useInstancePorts (bus);   // before anything asks for the device object

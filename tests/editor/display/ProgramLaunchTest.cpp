@@ -1,14 +1,77 @@
 // Starts the two programs as a user would, and watches them from outside through the X server.
+#include "MainLayout.h"
 #include "XWindowProbe.h"
 #include "ZarvoSysex.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <fcntl.h>
+#include <functional>
 #include <juce_core/juce_core.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
 const char* const title = "Zarvo Editor";
+
+juce::uint32 now() { return juce::Time::getMillisecondCounter(); }
+
+// An X server of the test's own, as a machine without a window manager starts it: no program
+// has created the atoms of the window-manager protocols on it yet.
+class FreshXServer
+{
+public:
+    FreshXServer()
+    {
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addclose (&actions, fds[0]);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        // It picks a free display number and writes it to the pipe once it listens.
+        const auto fd = std::to_string (fds[1]);
+        const char* argv[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr };
+        if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (argv), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+        close (fds[1]);
+
+        std::string number;
+        pollfd ready { fds[0], POLLIN, 0 };
+        char c = 0;
+        while (pid > 0 && poll (&ready, 1, 60000) == 1 && read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (fds[0]);
+        if (! number.empty() && c == '\n')
+            name = ":" + number;
+    }
+
+    ~FreshXServer()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    FreshXServer (const FreshXServer&) = delete;
+    FreshXServer& operator= (const FreshXServer&) = delete;
+
+    std::string name;   // empty when the server did not start
+
+private:
+    pid_t pid = -1;
+};
 
 struct ProgramLaunchTest : ::testing::Test
 {
@@ -21,25 +84,44 @@ struct ProgramLaunchTest : ::testing::Test
         ASSERT_TRUE (x.findWindows (title).empty()) << "a window of an earlier run is still open";
     }
 
-    // Polls until the program shows its window at its final size. JUCE makes the window twice
-    // (once more for the native title bar), so the first one seen may be on its way out.
-    std::vector<unsigned long> waitForWindow (int timeoutMs = 15000)
+    // Polls until the program shows its window at its final size, or it ended. JUCE makes the
+    // window twice (once more for the native title bar), so the first one seen may be on its way out.
+    static std::vector<unsigned long> waitForWindow (const XWindowProbe& probe, juce::ChildProcess& program)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto end = now() + 60000;
         for (;;)
         {
-            auto windows = x.findWindows (title);
-            const bool settled = ! windows.empty() && std::all_of (windows.begin(), windows.end(), [this] (auto w) {
-                const auto g = x.geometry (w);
+            auto windows = probe.findWindows (title);
+            const bool settled = ! windows.empty() && std::all_of (windows.begin(), windows.end(), [&] (auto w) {
+                const auto g = probe.geometry (w);
                 return g.width == 1149 && g.height == 700;
             });
-            if (settled || juce::Time::getMillisecondCounter() >= end)
+            if (settled || ! program.isRunning() || now() >= end)
             {
                 juce::Thread::sleep (300);
-                return x.findWindows (title);
+                return probe.findWindows (title);
             }
             juce::Thread::sleep (20);
         }
+    }
+
+    // Starts the program and returns its one window (0 when none showed). The single-instance
+    // lock is the machine's: while a copy started elsewhere runs, a start ends at once without a
+    // window, so it is started again until that copy is gone.
+    static unsigned long launch (juce::ChildProcess& program, const juce::StringArray& command, int streams,
+                                 const XWindowProbe& probe)
+    {
+        const auto end = now() + 240000;
+        while (now() < end)
+        {
+            if (! program.start (command, streams))
+                return 0;
+            const auto windows = waitForWindow (probe, program);
+            if (windows.size() == 1 || program.isRunning())
+                return windows.size() == 1 ? windows.front() : 0;
+            juce::Thread::sleep (500);
+        }
+        return 0;
     }
 
     // A program left running by a failed check would hold the instance lock for the next test.
@@ -57,18 +139,68 @@ struct ProgramLaunchTest : ::testing::Test
     {
         return "Emulated device received: " + juce::String::toHexString (body.data(), (int) body.size());
     }
+
+    static bool runs (const juce::StringArray& command)
+    {
+        juce::ChildProcess tool;
+        return tool.start (command, 0) && tool.waitForProcessToFinish (60000) && tool.getExitCode() == 0;
+    }
+
+    // A real click (XTest) at a point of the screen.
+    static bool clickAt (int px, int py)
+    {
+        return runs ({ "xdotool", "mousemove", "--sync", juce::String (px), juce::String (py), "sleep", "0.2", "click", "1" });
+    }
+
+    static bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
+    {
+        const auto end = now() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (now() >= end)
+                return false;
+            juce::Thread::sleep (50);
+        }
+        return true;
+    }
+
+    // Picks an item of a combo box of the window by clicking it open and then the item, as a
+    // user would. The list is a window of its own, named "menu" by the framework.
+    bool pickItem (const XWindowProbe::Geometry& window, const char* combo, int item, int itemCount)
+    {
+        const auto& place = zarvo::layout::find (zarvo::layout::mainLayout, combo);
+        if (! clickAt (window.x + place.x + place.w / 2, window.y + place.y + place.h / 2))
+            return false;
+        unsigned long menu = 0;
+        if (! waitUntil ([&] {
+                const auto menus = x.findWindows ("menu");
+                menu = menus.empty() ? 0 : menus.front();
+                return menu != 0;
+            }))
+            return false;
+        const auto m = x.geometry (menu);
+        const bool clicked = clickAt (m.x + m.width / 2, m.y + m.height * (2 * item + 1) / (2 * itemCount));
+        return clicked && waitUntil ([&] { return x.findWindows ("menu").empty(); });
+    }
+
+    // The settings button's gear shows a green hub once the device object is connected.
+    bool showsConnected (const XWindowProbe::Geometry& window) const
+    {
+        const auto& place = zarvo::layout::find (zarvo::layout::mainLayout, "settingsButton");
+        const auto row = x.screenRow (window.x + place.x, window.y + place.y + place.h / 2, place.w);
+        return std::any_of (row.begin(), row.end(), [] (uint32_t p) {
+            return ((p >> 8) & 0xff) > 0xc0 && (p >> 16) < 0x60 && (p & 0xff) < 0x60;
+        });
+    }
 };
 } // namespace
 
 TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnectsWhenClosed)
 {
     juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { ZARVO_EDITOR_EMULATED_EXE }, juce::ChildProcess::wantStdOut));
     EndsWithTest guard { program };
-
-    const auto windows = waitForWindow();
-    ASSERT_EQ (windows.size(), 1u);
-    const auto window = windows.front();
+    const auto window = launch (program, { ZARVO_EDITOR_EMULATED_EXE }, juce::ChildProcess::wantStdOut, x);
+    ASSERT_NE (window, 0u);
     EXPECT_EQ (x.title (window), title);
 
     // The client area, centred on the screen.
@@ -96,11 +228,10 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
         EXPECT_EQ (x.findWindows (title).size(), 1u);
     }
 
-    // Let the device object find the emulated device and connect.
-    juce::Thread::sleep (2000);
+    ASSERT_TRUE (waitUntil ([&] { return showsConnected (g); })) << "the device object never connected";
 
     ASSERT_TRUE (x.requestClose (window));
-    ASSERT_TRUE (program.waitForProcessToFinish (15000)) << "closing the window did not quit";
+    ASSERT_TRUE (program.waitForProcessToFinish (60000)) << "closing the window did not quit";
     EXPECT_EQ (program.getExitCode(), 0u);
     EXPECT_TRUE (x.findWindows (title).empty());
 
@@ -116,19 +247,66 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
     EXPECT_EQ (disconnects, 1);
 }
 
+TEST_F (ProgramLaunchTest, QuittingWhileTheSavePromptIsOpenSendsNoAutosaveChoice)
+{
+    juce::ChildProcess program;
+    EndsWithTest guard { program };
+    const auto window = launch (program, { ZARVO_EDITOR_EMULATED_EXE }, juce::ChildProcess::wantStdOut, x);
+    ASSERT_NE (window, 0u);
+    const auto g = x.geometry (window);
+    ASSERT_TRUE (waitUntil ([&] { return showsConnected (g); })) << "the device object never connected";
+    // Room for the first downloads, so that a choice sent now would not be refused as busy.
+    juce::Thread::sleep (1500);
+
+    // "OFF/Lock" first (nothing happens when the pattern had it), then "ON", which asks.
+    ASSERT_TRUE (pickItem (g, "autosaveCombo", 1, 2));
+    ASSERT_TRUE (pickItem (g, "autosaveCombo", 0, 2));
+    ASSERT_TRUE (waitUntil ([&] { return ! x.findWindows ("Save changes").empty(); })) << "no prompt";
+
+    ASSERT_TRUE (x.requestClose (window));
+    ASSERT_TRUE (program.waitForProcessToFinish (60000)) << "closing the window during the prompt did not quit";
+    EXPECT_EQ (program.getExitCode(), 0u);
+
+    const auto lines = juce::StringArray::fromLines (program.readAllProcessOutput().trim());
+    EXPECT_EQ (lines.indexOf (hexLine (ZarvoSysex::command (ZarvoSysex::selectInstrument, { 0x7D }))), -1)
+        << "Discard went out\n" << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines.indexOf (hexLine (ZarvoSysex::command (ZarvoSysex::selectInstrument, { 0x7E }))), -1)
+        << "Save went out\n" << lines.joinIntoString ("\n");
+    // Connected to the end, so an answer would have gone out.
+    EXPECT_EQ (lines.indexOf (hexLine (ZarvoSysex::sysexDisconnect)), lines.size() - 1) << lines.joinIntoString ("\n");
+}
+
+TEST_F (ProgramLaunchTest, ACloseRequestQuitsOnAServerNoWindowManagerPrepared)
+{
+    FreshXServer server;
+    ASSERT_FALSE (server.name.empty()) << "Xvfb did not start";
+    // Connecting creates no atom: the close request below is the first to name them.
+    XWindowProbe bare (server.name.c_str());
+    ASSERT_TRUE (bare.isOpen());
+
+    juce::ChildProcess program;
+    EndsWithTest guard { program };
+    const auto window = launch (program, { "env", "DISPLAY=" + juce::String (server.name), ZARVO_EDITOR_EXE }, 0, bare);
+    ASSERT_NE (window, 0u);
+
+    ASSERT_TRUE (bare.requestClose (window));
+    ASSERT_TRUE (program.waitForProcessToFinish (60000)) << "the close request was ignored";
+    EXPECT_EQ (program.getExitCode(), 0u);
+}
+
 TEST_F (ProgramLaunchTest, ProgramWithoutADeviceOpensItsWindowAndQuitsWhenClosed)
 {
     juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { ZARVO_EDITOR_EXE }, 0));
     EndsWithTest guard { program };
-
-    const auto windows = waitForWindow();
-    ASSERT_EQ (windows.size(), 1u);
-    const auto g = x.geometry (windows.front());
+    const auto window = launch (program, { ZARVO_EDITOR_EXE }, 0, x);
+    ASSERT_NE (window, 0u);
+    const auto g = x.geometry (window);
     EXPECT_EQ (g.width, 1149);
     EXPECT_EQ (g.height, 700);
+    juce::Thread::sleep (1000);
+    EXPECT_FALSE (showsConnected (g)) << "no device, no green hub";
 
-    ASSERT_TRUE (x.requestClose (windows.front()));
-    ASSERT_TRUE (program.waitForProcessToFinish (15000));
+    ASSERT_TRUE (x.requestClose (window));
+    ASSERT_TRUE (program.waitForProcessToFinish (60000));
     EXPECT_EQ (program.getExitCode(), 0u);
 }

@@ -49,7 +49,7 @@ XWindowProbe::MotifHints XWindowProbe::motifHints (unsigned long window) const
     return result;
 }
 
-XWindowProbe::XWindowProbe() : display (XOpenDisplay (nullptr)) {}
+XWindowProbe::XWindowProbe (const char* displayName) : display (XOpenDisplay (displayName)) {}
 
 XWindowProbe::~XWindowProbe()
 {

@@ -21,7 +21,8 @@ public:
         int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
     };
 
-    XWindowProbe();
+    // The display named (":3"), or DISPLAY's.
+    explicit XWindowProbe (const char* displayName = nullptr);
     ~XWindowProbe();
     XWindowProbe (const XWindowProbe&) = delete;
     XWindowProbe& operator= (const XWindowProbe&) = delete;
