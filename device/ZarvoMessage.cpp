@@ -29,6 +29,21 @@ juce::MidiMessage ZarvoMessage::sysexOf (const SysexBody& body)
     return juce::MidiMessage::createSysExMessage (body.empty() ? &nothing : body.data(), (int) body.size());
 }
 
+std::optional<juce::MidiMessage> ZarvoMessage::rebuildIfPending()
+{
+    SysexBody body;
+    {
+        std::lock_guard<std::mutex> lock (stateMutex);
+        if (! pending.load() || done.load())
+            return std::nullopt;
+        failed = false;
+        promise = std::promise<int>();
+        promiseSet = false;
+        body = requestBytes;
+    }
+    return sysexOf (body);
+}
+
 juce::MidiMessage ZarvoMessage::build()
 {
     SysexBody body;
