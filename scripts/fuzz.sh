@@ -50,6 +50,7 @@ export ZARVO_FUZZ_HISTORY_DIR="$PWD/$artifacts"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"
 
 status=0
+rm -f "$dir/fuzz-summary.txt"
 "$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 || status=$?
 
 # libFuzzer's last status line holds the inputs run and the edges covered, in either mode.
@@ -64,4 +65,5 @@ if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|Leak
     echo "Fuzzer: FAILED after ${inputs:-?} inputs (log: $log, inputs kept in $artifacts/)" >&2
     exit 1
 fi
-echo "Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, no crash, hang, leak or failed check"
+summary="Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, no crash, hang, leak or failed check"
+echo "$summary" | tee "$dir/fuzz-summary.txt"
