@@ -229,16 +229,14 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
         if (! haveInput)
             failWith (std::string ("Error opening input MIDI port: ") + devicePortName);
 
-        sendToDevice (identityMessage.build());
-        if (! identityMessage.waitForResponse())
+        if (! sendAndWait (identityMessage, identityMessage.build()))
             failWith ("Error receiving Identity response!");
         if (stopping)
             return;
 
         identityMessage.versionString();
 
-        sendToDevice (connectMessage.build());
-        if (! connectMessage.waitForResponse())
+        if (! sendAndWait (connectMessage, connectMessage.build()))
             failWith ("Error receiving Connect response!");
         if (stopping)
             return;
@@ -263,13 +261,21 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
             return;
         requestEffects();
         if (! stopping)
-            onDone (ok);
+            reportAfterExchange (onDone, ok);
     }
     catch (const std::exception&)
     {
         disconnect();
-        onDone (false);
+        reportAfterExchange (onDone, false);
     }
+}
+
+void Zarvo::reportAfterExchange (const std::function<void (bool)>& onDone, bool ok)
+{
+    // Once the attempt no longer counts as busy: what the window does on hearing "Connected"
+    // must not find the device busy with the attempt that connected it.
+    if (! link.post ({ {}, false, [onDone, ok] { onDone (ok); } }))
+        onDone (ok);
 }
 
 void Zarvo::onConnectResult (bool ok)
@@ -297,6 +303,8 @@ void Zarvo::closePorts (bool sendDisconnectCommand)
     output.reset();
     if (input != nullptr)
         input->stop();
+    // The exchange in flight has lost its ports: its wait ends now rather than at its time-out.
+    abandonExchange();
 }
 
 void Zarvo::disconnect()
@@ -315,6 +323,24 @@ void Zarvo::closeAfterGoodbye()
 }
 
 //==============================================================================
+bool Zarvo::sendAndWait (ZarvoMessage& message, const juce::MidiMessage& request)
+{
+    // Not sent (the ports are gone): no reply will come, so none is waited for.
+    return sendToDevice (request) && message.waitForResponse();
+}
+
+void Zarvo::abandonExchange()
+{
+    for (ZarvoMessage* m : { (ZarvoMessage*) &identityMessage, (ZarvoMessage*) &connectMessage,
+                             (ZarvoMessage*) &patternNameListMessage, (ZarvoMessage*) &ringSettingsMessage,
+                             (ZarvoMessage*) &sendRingSettingsMessage, (ZarvoMessage*) &audioFileListMessage,
+                             (ZarvoMessage*) &activeAudioFileListMessage, (ZarvoMessage*) &dataPatternReq,
+                             (ZarvoMessage*) &rhythmPatternReq, (ZarvoMessage*) &sendDataPatternReq,
+                             (ZarvoMessage*) &sendRhythmPatternReq, (ZarvoMessage*) &requestEffectsMessage,
+                             (ZarvoMessage*) &setOscillatorMessage, (ZarvoMessage*) &commandReply })
+        m->abandon();
+}
+
 bool Zarvo::sendToDevice (const juce::MidiMessage& message)
 {
     std::lock_guard<std::mutex> lock (portMutex);

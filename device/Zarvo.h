@@ -263,13 +263,15 @@ protected:
 private:
     // Exchanges, run on the link thread.
     void connectWorker (const std::function<void (bool)>& onDone);
+    void reportAfterExchange (const std::function<void (bool)>& onDone, bool ok);
     void closeAfterGoodbye();
     void loadPattern (uint16_t index, bool forced);
     void uploadPart (ZarvoSendDataMessage& message, int announcePart, bool dataPart, uint16_t index,
                      const std::function<void (bool)>& onDone);
     bool announce (int part, int value);
-    // Waits for an upload to end and records the upload's failure texts; true when it succeeded.
-    bool awaitUpload (ZarvoRespondenceMessage& message);
+    // Sends an upload's request, waits for it to end and records the upload's failure texts;
+    // true when it succeeded.
+    bool awaitUpload (ZarvoRespondenceMessage& message, const juce::MidiMessage& request);
     void refreshAfterSoundChange();
     void refreshAudioLists();
     void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
@@ -289,6 +291,10 @@ private:
     // The link thread, started again if it could not be made earlier; false (recorded) if not.
     bool linkAvailable();
 
+    // Sends a request and waits for its answer; false at once when it could not be sent.
+    bool sendAndWait (ZarvoMessage& message, const juce::MidiMessage& request);
+    // Wakes the waiter of the exchange in flight: its ports are gone.
+    void abandonExchange();
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
     // A request left armed after its exchange ended no longer counts as outstanding.

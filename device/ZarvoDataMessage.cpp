@@ -103,7 +103,8 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
             // Start over: a fresh promise, the payload kept, the request sent again.
             noteActivity();
             received = 0;
-            output->sendToDevice (ZarvoMessage::build());
+            if (auto again = rebuildIfPending())
+                output->sendToDevice (*again);
             return true;
         }
         if (status != 0)

@@ -49,8 +49,7 @@ void Zarvo::endExchange (std::initializer_list<ZarvoMessage*> messages)
 
 Zarvo::Outcome Zarvo::fetch (ZarvoDataMessage& message, const juce::MidiMessage& request)
 {
-    sendToDevice (request);
-    const bool replied = message.waitForResponse();
+    const bool replied = sendAndWait (message, request);
     const bool whole = replied && message.transferSucceeded();
     endExchange ({ &message });
     return whole ? Outcome::whole : (replied ? Outcome::incorrect : Outcome::noReply);
@@ -188,8 +187,7 @@ void Zarvo::requestRingSettings()
     if (! link.isLinkThread())
         return onLinkThread ([this] { requestRingSettings(); });
 
-    sendToDevice (ringSettingsMessage.build());
-    const bool replied = ringSettingsMessage.waitForResponse();
+    const bool replied = sendAndWait (ringSettingsMessage, ringSettingsMessage.build());
     const bool done = replied && ringSettingsMessage.isDone();
     endExchange ({ &ringSettingsMessage });
     if (! replied)
@@ -206,8 +204,7 @@ void Zarvo::requestEffects()
     if (! link.isLinkThread())
         return onLinkThread ([this] { requestEffects(); });
 
-    sendToDevice (requestEffectsMessage.build());
-    const bool replied = requestEffectsMessage.waitForResponse();
+    const bool replied = sendAndWait (requestEffectsMessage, requestEffectsMessage.build());
     const bool whole = replied && requestEffectsMessage.transferSucceeded();
     endExchange ({ &requestEffectsMessage });
     if (! replied)

@@ -29,6 +29,21 @@ juce::MidiMessage ZarvoMessage::sysexOf (const SysexBody& body)
     return juce::MidiMessage::createSysExMessage (body.empty() ? &nothing : body.data(), (int) body.size());
 }
 
+std::optional<juce::MidiMessage> ZarvoMessage::rebuildIfPending()
+{
+    SysexBody body;
+    {
+        std::lock_guard<std::mutex> lock (stateMutex);
+        if (! pending.load() || done.load())
+            return std::nullopt;
+        failed = false;
+        promise = std::promise<int>();
+        promiseSet = false;
+        body = requestBytes;
+    }
+    return sysexOf (body);
+}
+
 juce::MidiMessage ZarvoMessage::build()
 {
     SysexBody body;
@@ -125,8 +140,7 @@ bool ZarvoMessage::waitForResponse()
 
     try
     {
-        future.get();
-        return true;
+        return future.get() == 1;   // 0: abandoned
     }
     catch (const std::future_error&)
     {
@@ -141,6 +155,19 @@ void ZarvoMessage::disarm()
     std::lock_guard<std::mutex> lock (stateMutex);
     done = false;
     pending = false;
+}
+
+void ZarvoMessage::abandon()
+{
+    std::lock_guard<std::mutex> lock (stateMutex);
+    if (! pending.load() || done.load())
+        return;
+    pending = false;
+    if (! promiseSet)
+    {
+        promiseSet = true;
+        promise.set_value (0);
+    }
 }
 
 uint8_t ZarvoMessage::status() const { return replyByte ((size_t) ZarvoSysex::statusIndex); }

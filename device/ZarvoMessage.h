@@ -6,6 +6,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The base of every request, reply and report of the protocol.
@@ -41,6 +42,12 @@ public:
 
     // Not pending, not done: a stale request no longer counts as outstanding.
     void disarm();
+    // What build() does, for a resend from the handler: only while still pending, so an exchange
+    // that ended (disarmed or abandoned meanwhile) is not started again. Nothing otherwise.
+    std::optional<juce::MidiMessage> rebuildIfPending();
+    // Disarms a pending request and wakes its waiter, which sees no reply: the ports it was
+    // sent on are gone.
+    void abandon();
 
     bool isDone() const noexcept { return done.load(); }
     bool isPending() const noexcept { return pending.load(); }

@@ -20,7 +20,8 @@ bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
     if (settingsReply.handleMessage (message) && settingsReply.status() == ZarvoSysex::statusBusy
         && output != nullptr && output->isOutputOpen())
     {
-        output->sendToDevice (build());
+        if (auto again = rebuildIfPending())
+            output->sendToDevice (*again);
         return true;
     }
 

@@ -64,15 +64,14 @@ void Zarvo::uploadPart (ZarvoSendDataMessage& message, int announcePart, bool da
             message.setPayload (bytesOf (record.rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
         }
     }
-    sendToDevice (message.startUpload (index));
-    const bool ok = awaitUpload (message);
+    const bool ok = awaitUpload (message, message.startUpload (index));
     if (onDone)
         onDone (ok);
 }
 
-bool Zarvo::awaitUpload (ZarvoRespondenceMessage& message)
+bool Zarvo::awaitUpload (ZarvoRespondenceMessage& message, const juce::MidiMessage& request)
 {
-    const bool replied = message.waitForResponse();
+    const bool replied = sendAndWait (message, request);
     const bool ok = replied && message.succeeded();
     endExchange ({ &message });
     if (! replied)
@@ -118,8 +117,8 @@ bool Zarvo::announce (int part, int value)
         instrument = selectedInstrument();
     }
 
-    sendToDevice (setOscillatorMessage.build (part, instrument, value));
-    const bool ok = setOscillatorMessage.waitForResponse() && setOscillatorMessage.succeeded();
+    const bool ok = sendAndWait (setOscillatorMessage, setOscillatorMessage.build (part, instrument, value))
+                    && setOscillatorMessage.succeeded();
     endExchange ({ &setOscillatorMessage });
     return ok;
 }
@@ -279,8 +278,7 @@ void Zarvo::commandExchange (const juce::MidiMessage& command, PendingAction fol
     // The command's own reply is waited for here, so it cannot answer the next exchange. The
     // follow-up runs whatever came of it: it only fetches what the device now holds.
     commandReply.build();
-    sendToDevice (command);
-    commandReply.waitForResponse();
+    sendAndWait (commandReply, command);
     endExchange ({ &commandReply });
     runFollowUp (followUp);
     pendingAction.compare_exchange_strong (followUp, PendingAction::None);
@@ -301,8 +299,7 @@ void Zarvo::sendRingSettings()
 
 void Zarvo::ringSettingsUpload (const std::array<uint8_t, ZarvoRingSettings::blockSize>& block)
 {
-    sendToDevice (sendRingSettingsMessage.buildUpload (block.data()));
-    awaitUpload (sendRingSettingsMessage);
+    awaitUpload (sendRingSettingsMessage, sendRingSettingsMessage.buildUpload (block.data()));
 }
 
 uint8_t* Zarvo::ringSettingsData()

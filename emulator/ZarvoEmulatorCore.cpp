@@ -203,7 +203,30 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::startDownload (const uint8_t* data
     download.active = true;
     download.block.assign (data, data + size);
     download.fault = std::move (fault);
-    return { nextDownloadMessage() };
+    return downloadAnswer();
+}
+
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::downloadAnswer()
+{
+    const auto fault = download.fault;
+    const int sent = download.chunksSent;
+    auto replies = transferAnswer (nextDownloadMessage(), sent, fault);
+    if (replies.empty() || replies.front() == ZarvoSysex::sysexDisconnect)
+        download = Download {};
+    return replies;
+}
+
+ZarvoEmulatorCore::Replies ZarvoEmulatorCore::transferAnswer (SysexBody answer, int answersSoFar,
+                                                               const std::optional<ZarvoEmulatorFault>& fault)
+{
+    using Kind = ZarvoEmulatorFault::Kind;
+    if (fault && (fault->kind == Kind::goSilentAfter || fault->kind == Kind::disconnectAfter) && answersSoFar >= fault->value)
+    {
+        if (fault->kind == Kind::goSilentAfter)
+            return {};
+        return { reportDisconnect() };
+    }
+    return { std::move (answer) };
 }
 
 SysexBody ZarvoEmulatorCore::nextDownloadMessage()
@@ -276,7 +299,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onEditorReply (uint8_t editorStatu
         download = Download {};   // the editor gave up on the transfer
         return {};
     }
-    return { nextDownloadMessage() };
+    return downloadAnswer();
 }
 
 //==============================================================================
@@ -339,13 +362,19 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadRequest (const SysexBody& 
     const int part = body[5], pattern = fourteenBits (body, 6);
     if (part > 1 || pattern >= (int) mem.patterns.size())
         return status (statusIllegalAddress);
-    upload = Upload { true, part, pattern, 0, fault };
+    upload = Upload { true, part, pattern, 0, 0, fault };
     return uploadReply();
 }
 
 ZarvoEmulatorCore::Replies ZarvoEmulatorCore::uploadReply()
 {
     const auto& fault = upload.fault;
+    auto silent = transferAnswer ({}, upload.answers++, fault);
+    if (silent.empty() || silent.front() == ZarvoSysex::sysexDisconnect)
+    {
+        upload = Upload {};
+        return silent;
+    }
     if (fault && fault->kind == ZarvoEmulatorFault::Kind::uploadDoneEarly && fault->value == upload.chunks)
     {
         upload = Upload {};
@@ -381,7 +410,11 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadEnd()
 {
     if (! upload.active)
         return {};
+    const auto fault = upload.fault;
+    const int answers = upload.answers;
     upload = Upload {};
+    if (auto lost = transferAnswer ({}, answers, fault); lost.empty() || lost.front() == ZarvoSysex::sysexDisconnect)
+        return lost;
     ++seen.uploadsCompleted;
     return { ZarvoSysex::sysexUploadDone };
 }

@@ -99,13 +99,18 @@ private:
         int part = 0;       // 0 rhythm, 1 data
         int pattern = 0;
         int chunks = 0;
+        int answers = 0;
         std::optional<ZarvoEmulatorFault> fault;
     };
+
+    // A transfer's answer, or nothing (or the disconnect report) once its fault ends the transfer.
+    Replies transferAnswer (SysexBody answer, int answersSoFar, const std::optional<ZarvoEmulatorFault>& fault);
 
     std::optional<ZarvoEmulatorFault> takeFault (uint8_t command);
 
     Replies startDownload (const uint8_t* data, size_t size, std::optional<ZarvoEmulatorFault> fault);
     SysexBody nextDownloadMessage();
+    Replies downloadAnswer();
     Replies onEditorReply (uint8_t status);
 
     Replies onCommand (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);

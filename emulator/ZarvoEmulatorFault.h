@@ -22,6 +22,10 @@ struct ZarvoEmulatorFault
         skipChunk,           // download: chunk number `value` never goes out, the next follows (a hole)
         shortChunk,          // download: chunk number `value` one packed byte short of its length field
         uploadDoneEarly,     // upload: upload-done in place of the status 0 after `value` chunks
+        goSilentAfter,       // transfer: nothing more after `value` chunks of a download, or after
+                             // `value` answers to an upload (its request's status counts as the first)
+        disconnectAfter,     // transfer: as goSilentAfter, the device's disconnect report in place
+                             // of the next answer
     };
 
     uint8_t command = 0;

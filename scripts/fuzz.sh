@@ -38,7 +38,8 @@ mkdir -p "$corpus" "$artifacts"
 
 # Per-input leak checks would stop the world at every input of a threaded target: leaks are
 # checked once, when the run ends. Stdout (the audio lists the device object prints) is closed.
-flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1
+# Inputs stay short: a long one costs as much as hundreds of short ones and rarely finds more.
+flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1
        -max_total_time="$seconds" -artifact_prefix="$artifacts/")
 [ "$runs" -ge 0 ] && flags+=(-runs="$runs")
 [ "$workers" -gt 1 ] && flags+=(-fork="$workers" -ignore_crashes=0)

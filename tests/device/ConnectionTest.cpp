@@ -188,13 +188,25 @@ TEST_F (Connection, DisconnectSendsTheCommandOnlyAfterASuccessfulConnect)
 
 TEST_F (Connection, DestroyingTheDeviceObjectDuringAnAttemptWaitsForItQuietly)
 {
-    device->setSilent (true);
-    makeDevice();
-    ChangeRecorder* changes = new ChangeRecorder (*zarvo);
-    pumpFor (10);
-    delete changes;
-    zarvo.reset();   // the attempt gives up within its wait, without reporting
-    EXPECT_EQ (device->countReceived (disconnectCommand), 0);
+    // The attempt is stuck in its first download when the object goes away.
+    device->injectFault ({ ZarvoSysex::patternRequest, ZarvoEmulatorFault::Kind::staySilent, 0, -1 });
+    device->unplug();
+    auto timings = fastTimings();
+    timings.scanIntervalMs = 60000;   // no attempt of its own: the test starts the one it watches
+    makeDevice (timings);
+    device->plugIn();
+    std::atomic<int> results { 0 };
+    zarvo->connect ([&] (bool) { ++results; });
+    ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (ZarvoSysex::command (0x00, { 0, 0, 0 })) == 1; }));
+    const auto sentBefore = bus->wireLog().size();
+
+    zarvo.reset();
+    EXPECT_EQ (results, 0) << "the attempt ends without a result";
+    pumpFor (200);
+    EXPECT_EQ (results, 0);
+    const auto wire = bus->wireLog();
+    ASSERT_EQ (wire.size(), sentBefore + 1) << "nothing but the goodbye of a session that had connected";
+    EXPECT_EQ (ZarvoMessage::bodyOf (wire.back()), disconnectCommand);
 }
 
 TEST_F (Connection, MidiClockNeverReachesAReceiverButOtherRealtimeMessagesAreOffered)

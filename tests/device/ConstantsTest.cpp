@@ -1,6 +1,8 @@
 #include "ZarvoConstants.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 TEST (Constants, WaveformNamesHoldEveryBuiltInSoundAndOff)
 {
@@ -25,11 +27,31 @@ TEST (Constants, WaveformNamesHoldEveryBuiltInSoundAndOff)
     EXPECT_EQ (longest, 9);
 }
 
-TEST (Constants, EachTableExistsOnce)
+TEST (Constants, EachTableExistsOnceAlsoWhenItsFirstUsesRace)
 {
-    EXPECT_EQ (&waveformNames(), &waveformNames());
-    EXPECT_EQ (&ledPalette(), &ledPalette());
-    EXPECT_EQ (&insertEffectParamLabels3(), &insertEffectParamLabels3());
+    // Each test runs in a process of its own, so these are the tables' first uses.
+    using Tables = std::array<const void*, 7>;
+    auto tables = [] {
+        return Tables { &waveformNames(), &instrumentCategoryNames(), &insertEffectParamLabels1(), &insertEffectParamLabels2(),
+                        &insertEffectParamLabels3(), &deviceControlNames(), &ledPalette() };
+    };
+    std::atomic<bool> go { false };
+    std::vector<Tables> seen (8);
+    std::vector<std::thread> threads;
+    for (auto& s : seen)
+        threads.emplace_back ([&go, &s, &tables] {
+            while (! go)
+                std::this_thread::yield();
+            s = tables();
+        });
+    go = true;
+    for (auto& t : threads)
+        t.join();
+
+    for (auto& s : seen)
+        EXPECT_EQ (s, tables());
+    EXPECT_EQ (waveformNames()[538], "Off");
+    EXPECT_EQ (ledPalette()[32].getARGB(), 0xff66696du);
 }
 
 TEST (Constants, CategoryNamesRepeatBasicAndHit)

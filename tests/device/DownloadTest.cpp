@@ -9,6 +9,20 @@ namespace
 using Fault = ZarvoEmulatorFault;
 using Kind = ZarvoEmulatorFault::Kind;
 
+std::vector<AudioFileEntry> audioFilesOf (Zarvo& z)
+{
+    std::vector<AudioFileEntry> list;
+    z.getAudioFiles (list);
+    return list;
+}
+
+std::vector<AudioFileEntry> activeAudioFilesOf (Zarvo& z)
+{
+    std::vector<AudioFileEntry> list;
+    z.getActiveAudioFiles (list);
+    return list;
+}
+
 class Downloads : public ConnectedDeviceTest
 {
 protected:
@@ -140,10 +154,14 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         Fault fault;
         std::function<void()> run;
         const char* error;
+        // A failed audio list download prints the list it keeps.
+        const char* printedPrefix = nullptr;
+        std::vector<AudioFileEntry> (*printedList) (Zarvo&) = nullptr;
     } cases[] = {
-        { "names status", { 0x04, Kind::answerStatus, 6 }, [&] { zarvo->requestPatternNames (false); },
+        // Twice: the look at the names below asks for them again, and must not get the new ones.
+        { "names status", { 0x04, Kind::answerStatus, 6, 2 }, [&] { zarvo->requestPatternNames (false); },
           "Error receiving correct Pattern Name List response!" },
-        { "names ended early", { 0x04, Kind::endTransferEarly, 3 }, [&] { zarvo->requestPatternNames (false); },
+        { "names ended early", { 0x04, Kind::endTransferEarly, 3, 2 }, [&] { zarvo->requestPatternNames (false); },
           "Error receiving correct Pattern Name List response!" },
         { "settings length", { 0x15, Kind::settingsLengthField, 190 }, [&] { zarvo->requestRingSettings(); },
           "Error receiving Ring Settings!" },
@@ -154,22 +172,29 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         { "effects status", { 0x1E, Kind::answerStatus, 6 }, [&] { zarvo->requestEffects(); },
           "Error receiving correct Effects response!" },
         { "audio list status", { 0x02, Kind::answerStatus, 6 }, [&] { zarvo->requestAudioFileList(); },
-          "Error receiving Audio file list response!" },
+          "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
         { "audio list chunk past the end", { 0x02, Kind::chunkOutOfBounds, 10 }, [&] { zarvo->requestAudioFileList(); },
-          "Error receiving Audio file list response!" },
+          "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
         { "active list ended early", { 0x0B, Kind::endTransferEarly, 4 }, [&] { zarvo->requestActiveAudioFileList(); },
-          "Error receiving Audio file list response!" },
+          "Error receiving Audio file list response!", "ActiveAudioFile - ", activeAudioFilesOf },
     };
     for (auto& c : cases)
     {
-        // What the device object holds before the case, from the last good downloads.
+        // What the device object holds before the case, from the last good downloads (names that
+        // a failed download left not loaded come again first).
         std::vector<std::string> names;
+        zarvo->getPatternNames (names);
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
         zarvo->getPatternNames (names);
         std::vector<AudioFileEntry> files, active;
         zarvo->getAudioFiles (files);
         zarvo->getActiveAudioFiles (active);
         const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
         const auto effects = zarvo->effectTypeTable();
+        std::string printed;
+        if (c.printedList != nullptr)
+            for (auto& e : c.printedList (*zarvo))
+                printed += c.printedPrefix + std::to_string (e.index) + ": " + e.name + "\n";
 
         changeDeviceMemory();
         zarvo->clearErrors();
@@ -184,7 +209,7 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         catch (const std::runtime_error&)
         {
         }
-        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), printed) << c.what;
         EXPECT_EQ (zarvo->getLastError(), c.error) << c.what;
 
         std::vector<std::string> namesNow;
@@ -270,7 +295,24 @@ TEST_F (Downloads, SettingCurrentPatternLoadsItAndSendsAChangeMessage)
 
 TEST_F (Downloads, ACurrentPatternReportOutOfRangeIsIgnored)
 {
+    struct Reported : ZarvoListener
+    {
+        void currentPatternChanged (uint16_t p) override { patterns.push_back (p); }
+        std::vector<uint16_t> patterns;   // written on the MIDI input thread, read once it is idle
+    } reported;
+    zarvo->addListener (&reported);
+    device->clearReceived();
+
     device->reportCurrentPattern (384);
+    device->reportCurrentPattern (16383);
+    device->reportPosition (77);   // reports are handled in order: once this is in, so are they
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->positionMessage.position == 77; }));
+    pumpFor (50);
+    EXPECT_EQ (zarvo->currentPattern, 0);
+    EXPECT_TRUE (reported.patterns.empty());
+    EXPECT_TRUE (device->received().empty()) << "nothing is downloaded for it";
+    zarvo->removeListener (&reported);
+
     device->reportCurrentPattern (20);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 20; }));
     ASSERT_TRUE (pumpUntil ([&] { return storeRecord (20) == deviceRecord (20); }))

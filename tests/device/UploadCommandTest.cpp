@@ -135,8 +135,6 @@ TEST_F (Uploads, TheRhythmPartGoesInTenChunksAfterAPatternSettingsAnnounce)
 TEST_F (Uploads, RefusedUploadsSendNothingAndDropTheirCallback)
 {
     Answers answers;
-    const auto announcesBefore = device->countReceived (ZarvoSysex::command (0x1B, { 0, 0, 0, 0 }));
-    (void) announcesBefore;
 
     // Busy: a request is pending.
     zarvo->setOscillatorMessage.build();
@@ -178,7 +176,6 @@ TEST_F (Uploads, AnUploadTheDeviceEndsWithAFailureStatusAnswersFalse)
 TEST_F (Uploads, ADeferredUploadGivesUpAfterThirtyBusyPolls)
 {
     zarvo->setOscillatorMessage.build();   // stays pending: busy
-    const auto announces = [&] { return (int) device->observations().lastAnnounce.has_value(); };
     device->clearReceived();
     zarvo->sendDataPatternLater (DataPart::Filter);
     zarvo->sendRhythmPatternLater();
@@ -186,7 +183,6 @@ TEST_F (Uploads, ADeferredUploadGivesUpAfterThirtyBusyPolls)
     zarvo->setOscillatorMessage.disarm();
     pumpFor (50);
     EXPECT_TRUE (device->received().empty()) << "nothing sent, nothing recorded";
-    (void) announces;
 
     // Free: it goes out.
     zarvo->sendDataPatternLater (DataPart::Filter);
@@ -389,9 +385,15 @@ TEST_F (Commands, ReportsReachTheListenersOnTheirThreads)
 
 TEST_F (Commands, ASelectionOnTheDeviceIsStoredAndRefreshesAfterTheEffectTable)
 {
+    const auto deviceTable = device->withMemory ([] (ZarvoEmulatorMemory& m) {
+        m.effectTable[2] ^= 0x21;
+        return m.effectTable;
+    });
+    ChangeRecorder changes (*zarvo);
     zarvo->selectInstrument (7);
     EXPECT_EQ (zarvo->selectedInstrument(), 7);
-    pumpFor (100);
+    ASSERT_TRUE (pumpUntil ([&] { return ! changes.states.empty(); })) << "the refresh";
+    EXPECT_EQ (zarvo->effectTypeTable(), deviceTable) << "after the effect table came";
     EXPECT_EQ (device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[zarvo->currentPattern].data.selectedInstrument; }), 7);
 
     zarvo->disconnect();

@@ -4,6 +4,7 @@
 //
 //   zarvo_fuzz_corpus tests/fuzz/corpus
 #include "FuzzHarness.h"
+#include "SevenBitPacking.h"
 
 #include <cstdio>
 #include <fstream>
@@ -56,33 +57,47 @@ int main (int argc, char** argv)
                    FuzzInputWriter (FuzzTarget::none, 0).sysex (body).bytes());
 
     // Each exchange: its replies other than chunks one by one with the exchange armed (the
-    // connection's give every chunk on its own already), then all of them in a row, as messages
-    // and as one byte stream.
+    // connection's give every chunk on its own already), then all of them in a row, small enough
+    // to mutate quickly: chunks as chunk operations that carry the start of their data, and the
+    // first 4096 bytes of the same as one byte stream. A new connection's own replies stop at the
+    // first chunk: the emulated device sends the rest once the input is through.
     for (int t = 1; t < (int) FuzzTarget::count; ++t)
     {
         const auto target = (FuzzTarget) t;
         const auto param = paramFor (target);
         const auto messages = harness->recordExchange (target, param);
         const juce::String name = fuzzTargetName (target);
+        const bool connection = target == FuzzTarget::identity || target == FuzzTarget::connect;
 
         FuzzInputWriter all (target, param);
         std::vector<uint8_t> stream;
         int k = 0;
         for (auto& body : messages)
         {
-            if (! (body.size() >= 5 && std::equal (ZarvoSysex::sysexDataChunk.begin(), ZarvoSysex::sysexDataChunk.end(), body.begin())))
+            const bool chunk = body.size() >= 10 && std::equal (ZarvoSysex::sysexDataChunk.begin(), ZarvoSysex::sysexDataChunk.end(), body.begin());
+            if (chunk && connection)
+                break;
+            if (! chunk)
+            {
                 out.write ("seed-" + name + "-" + juce::String (k++).paddedLeft ('0', 3),
                            FuzzInputWriter (target, param).sysex (body).bytes());
-            all.sysex (body);
+                all.sysex (body);
+            }
+            else
+            {
+                std::vector<uint8_t> data (unpackedSize ((uint32_t) body.size() - 10));
+                unpackSevenBit (data.data(), body.data() + 10, (uint32_t) body.size() - 10);
+                data.resize (std::min<size_t> (data.size(), 64));
+                std::vector<uint8_t> arguments { 0, (uint8_t) data.size() };
+                arguments.insert (arguments.end(), data.begin(), data.end());
+                all.op (FuzzOp::nextChunk, arguments);
+            }
             const auto bytes = framed (body);
             stream.insert (stream.end(), bytes.begin(), bytes.end());
         }
         out.write ("seed-" + name + "-whole", all.bytes());
-        // A stream op carries at most 4096 bytes: a long exchange is cut into several.
-        FuzzInputWriter streamed (target, param);
-        for (size_t at = 0; at < stream.size(); at += 4096)
-            streamed.stream (std::vector<uint8_t> (stream.begin() + (long) at, stream.begin() + (long) std::min (stream.size(), at + 4096)));
-        out.write ("seed-" + name + "-stream", streamed.bytes());
+        stream.resize (std::min<size_t> (stream.size(), 4096));
+        out.write ("seed-" + name + "-stream", FuzzInputWriter (target, param).stream (stream).bytes());
     }
 
     // Regression inputs: a system-exclusive message cut short by the next one reaches the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -53,6 +54,7 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     ports->setOutputObserver ([this] (const juce::MidiMessage& m) { onOutgoing (m); });
     device = std::make_unique<ZarvoEmulator> (*bus);
     watchdogThread = std::thread ([this] { watchdog(); });
+    actionThread = std::thread ([this] { actionLoop(); });
 
     inputStartedMs = nowMs();
     setStage ("first connection");
@@ -96,9 +98,14 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
 
 FuzzHarness::~FuzzHarness()
 {
-    quitting = true;
-    watchdogThread.join();
     joinAction();
+    {
+        std::lock_guard<std::mutex> lock (actionMutex);
+        quitting = true;
+    }
+    actionWake.notify_all();
+    actionThread.join();
+    watchdogThread.join();
     zarvo.reset();
     device.reset();
 }
@@ -222,12 +229,12 @@ void FuzzHarness::startAction (FuzzTarget target, uint8_t param)
         startConnection();
         return;
     }
-    actionDone = false;
-    action = std::thread ([this, target, param]
-                          {
-                              runAction (target, param);
-                              actionDone = true;
-                          });
+    {
+        std::lock_guard<std::mutex> lock (actionMutex);
+        actionDone = false;
+        nextAction = [this, target, param] { runAction (target, param); };
+    }
+    actionWake.notify_all();
 }
 
 void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
@@ -288,10 +295,32 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
     }
 }
 
+void FuzzHarness::actionLoop()
+{
+    for (;;)
+    {
+        std::function<void()> fn;
+        {
+            std::unique_lock<std::mutex> lock (actionMutex);
+            actionWake.wait (lock, [this] { return quitting || nextAction != nullptr; });
+            if (quitting)
+                return;
+            fn = std::exchange (nextAction, nullptr);
+        }
+        fn();
+        {
+            std::lock_guard<std::mutex> lock (actionMutex);
+            actionDone = true;
+        }
+        actionWake.notify_all();
+    }
+}
+
 void FuzzHarness::joinAction()
 {
-    if (action.joinable())
-        action.join();
+    // Bounded by the hang detector.
+    std::unique_lock<std::mutex> lock (actionMutex);
+    actionWake.wait (lock, [this] { return actionDone.load(); });
 }
 
 void FuzzHarness::settle()

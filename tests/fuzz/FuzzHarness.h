@@ -6,6 +6,8 @@
 #include "ZarvoEmulator.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -60,7 +62,9 @@ private:
     bool connectAndWait();
     void startAction (FuzzTarget target, uint8_t param);
     void runAction (FuzzTarget target, uint8_t param);
+    // Waits until the call of startAction has returned.
     void joinAction();
+    void actionLoop();
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
@@ -78,7 +82,12 @@ private:
     std::unique_ptr<ZarvoEmulator> device;
     std::unique_ptr<Zarvo> zarvo;
 
-    std::thread action;
+    // The calls run on one thread of the harness's, made once: a thread per input costs more
+    // than most inputs.
+    std::thread actionThread;
+    std::mutex actionMutex;
+    std::condition_variable actionWake;
+    std::function<void()> nextAction;
     std::atomic<bool> actionDone { true };
     std::atomic<int> connectResult { -1 };
 

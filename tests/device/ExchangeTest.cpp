@@ -1,0 +1,384 @@
+// The device link as one exchange at a time: loads that race each other and the device's reports,
+// store accessors beside them, a window that never waits, short messages in order, bounded
+// threads, and the follow-ups a command owes.
+#include "DeviceTestSupport.h"
+#include "ProcessThreads.h"
+#include "ZarvoParsers.h"
+
+#include <thread>
+
+namespace
+{
+class Exchanges : public EmulatedDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        // Every pattern distinct in both parts, so a part in the wrong record shows.
+        device->withMemory ([] (ZarvoEmulatorMemory& m) {
+            for (size_t i = 0; i < m.patterns.size(); ++i)
+            {
+                auto* record = bytesOf (m.patterns[i]);
+                record[1] = (uint8_t) i;
+                record[2] = (uint8_t) (i >> 8);
+                record[5440 + 9] = (uint8_t) i;
+                record[5440 + 10] = (uint8_t) (i >> 8);
+            }
+        });
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
+    }
+
+    std::vector<uint8_t> storeRecord (int index)
+    {
+        auto lock = zarvo->lockStore();
+        return recordBytes (zarvo->patternStore[(size_t) index]);
+    }
+    std::vector<uint8_t> deviceRecord (int index)
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
+    }
+    void forget (std::initializer_list<int> patterns)
+    {
+        auto lock = zarvo->lockStore();
+        for (int p : patterns)
+            std::memset (bytesOf (zarvo->patternStore[(size_t) p]), 0, sizeof (PatternRecord));
+    }
+    // Every record that counts as loaded holds exactly what the device holds.
+    void expectEveryLoadedRecordWhole (const std::string& when)
+    {
+        for (int p = 0; p < Zarvo::patternCount; ++p)
+        {
+            const auto record = storeRecord (p);
+            const bool loaded = std::any_of (record.begin(), record.end() - 4, [] (uint8_t b) { return b != 0; });
+            if (loaded)
+            {
+                ASSERT_EQ (record, deviceRecord (p)) << when << ": pattern " << p;
+            }
+        }
+    }
+    int requestsFor (const SysexBody& body) { return device->countReceived (body); }
+    static SysexBody patternRequest (int part, int p) { return ZarvoSysex::command (0x00, { (uint8_t) part, (uint8_t) (p & 0x7F), (uint8_t) (p >> 7) }); }
+};
+} // namespace
+
+TEST_F (Exchanges, APickRacingTheDevicesReportsOfItAndOfAnotherLoadsEachRecordWholeFromItsOwnPattern)
+{
+    for (int round = 0; round < 100; ++round)
+    {
+        const int picked = 10 + 2 * (round % 150), other = picked + 1;
+        forget ({ picked, other });
+        std::thread reports ([&] {
+            device->reportCurrentPattern ((uint16_t) picked);
+            device->reportCurrentPattern ((uint16_t) other);
+        });
+        zarvo->setCurrentPattern (picked);   // refused when a report's load came first: that one loads it
+        reports.join();
+        // Both come in whole in the end, whichever exchange brought them.
+        ASSERT_TRUE (pumpUntil ([&] {
+            return ! zarvo->isBusy() && storeRecord (picked) == deviceRecord (picked) && storeRecord (other) == deviceRecord (other);
+        }, 10000)) << round;
+        expectEveryLoadedRecordWhole ("round " + std::to_string (round));
+    }
+    EXPECT_EQ (zarvo->getLastError(), "No errors");
+}
+
+TEST_F (Exchanges, SixQuickReportsOfNeverLoadedPatternsLoadAllSixWhole)
+{
+    for (int round = 0; round < 100; ++round)
+    {
+        const int first = 20 + 6 * (round % 60);
+        forget ({ first, first + 1, first + 2, first + 3, first + 4, first + 5 });
+        for (int i = 0; i < 6; ++i)
+            device->reportCurrentPattern ((uint16_t) (first + i));
+        const auto allSix = [&] {
+            for (int i = 0; i < 6; ++i)
+                if (storeRecord (first + i) != deviceRecord (first + i))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == first + 5 && ! zarvo->isBusy() && allSix(); }, 10000)) << round;
+        expectEveryLoadedRecordWhole ("round " + std::to_string (round));
+    }
+    EXPECT_EQ (zarvo->getLastError(), "No errors");
+}
+
+TEST_F (Exchanges, RepeatedReportsOfOneNeverLoadedPatternLoadItOnce)
+{
+    forget ({ 77 });
+    device->holdRepliesFrom (patternRequest (0, 77));
+    for (int i = 0; i < 6; ++i)
+        device->reportCurrentPattern (77);
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    pumpFor (30);
+    device->holdReplies (false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy() && storeRecord (77) == deviceRecord (77); }));
+    pumpFor (30);
+    EXPECT_EQ (requestsFor (patternRequest (0, 77)), 1);
+    EXPECT_EQ (requestsFor (patternRequest (1, 77)), 1);
+}
+
+TEST_F (Exchanges, StoreAccessorsAndAPanelEditRunBesideLoadsOfTheSameRecord)
+{
+    // Meant for ThreadSanitizer: the loads write the current record on the link thread while
+    // this thread reads it through the accessors and edits it as a panel does.
+    std::atomic<bool> done { false };
+    std::thread loads ([&] {
+        for (int i = 0; i < 40; ++i)
+            zarvo->requestPattern (0, true);
+        done = true;
+    });
+    int sum = 0;
+    while (! done)
+    {
+        sum += zarvo->selectedInstrument();
+        sum += zarvo->instrumentColourIndex ((uint8_t) (sum % 32));
+        sum += zarvo->findFreeInsertEffectSlot();
+        std::set<int> users;
+        sum += zarvo->countInsertEffectUsers (&users);
+        std::vector<std::string> names;
+        zarvo->collectInstrumentNames (names);
+        {
+            auto lock = zarvo->lockStore();
+            if (auto* effect = zarvo->selectedInsertEffect())
+                sum += effect->type.get();
+            if (auto* entry = zarvo->selectedInstrumentEntry())
+                entry->filterLevel.set ((uint16_t) (sum % 100));
+        }
+    }
+    loads.join();
+    zarvo->requestPattern (0, true);
+    EXPECT_EQ (storeRecord (0), deviceRecord (0)) << sum;
+}
+
+//==============================================================================
+namespace
+{
+// Counts the busy polls made on the message thread: the window's calls must make none.
+struct WatchedZarvo : Zarvo
+{
+    using Zarvo::Zarvo;
+    void pollSleep (int ms) override
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++messageThreadPolls;
+        Zarvo::pollSleep (ms);
+    }
+    std::atomic<int> messageThreadPolls { 0 };
+};
+} // namespace
+
+TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadOrAnUpload)
+{
+    // A reply wait far longer than the test: a call that waited for the stalled exchange would
+    // still be waiting when the watchdog lets the device answer.
+    auto timings = fastTimings();
+    timings.replyTimeoutMs = 60000;
+    zarvo.reset();
+    auto watched = std::make_unique<WatchedZarvo> (bus, timings);
+    auto& z = *watched;
+    ASSERT_TRUE (pumpUntil ([&] { return z.connectionState == ConnectionState::Connected && ! z.isBusy(); }));
+
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        { "sendDataPattern", [&] { z.sendDataPattern (DataPart::Filter, [] (bool) {}); } },
+        { "sendRhythmPattern", [&] { z.sendRhythmPattern(); } },
+        { "setOscillator", [&] { z.setOscillator (0, 5, true); } },
+        { "sendDataPatternLater", [&] { z.sendDataPatternLater (DataPart::Noise); } },
+        { "sendInsertEffectData", [&] { z.sendInsertEffectData(); } },
+        { "sendNote", [&] { z.sendNote (60, 1, 100); z.sendNote (60, 1, 0); } },
+        { "sendStepNote", [&] { z.sendStepNote (60, 1, 100, 0); } },
+        { "sendTransport", [&] { z.sendTransport (0); z.sendTransport (1); } },
+        { "selectInstrument", [&] { z.selectInstrument (4); } },
+        { "sendEditMode", [&] { z.sendEditMode (0x7E); } },
+        { "sendEditCommand", [&] { z.sendEditCommand (ZarvoSysex::command (0x07, { 3, 0 }), -1); } },
+        { "sendRingSettings", [&] { z.sendRingSettings(); } },
+        { "setCurrentPattern", [&] { z.setCurrentPattern (9); } },
+        { "getPatternNames", [&] { std::vector<std::string> names; z.getPatternNames (names); } },
+        { "store accessors", [&] { std::vector<std::string> names; z.collectInstrumentNames (names); z.instrumentColourIndex (2); z.selectedInsertEffect(); } },
+    };
+
+    // A names download and an upload, each stalled by a device that keeps its reply back.
+    const std::function<void()> stalls[] = {
+        [&] { std::thread ([&] { z.requestPatternNames (true); }).detach(); },
+        [&] { z.sendDataPattern (DataPart::Output); },
+    };
+    const SysexBody stalledRequests[] = { ZarvoSysex::command (0x04), ZarvoSysex::command (0x01, { 1 }) };
+    for (int s = 0; s < 2; ++s)
+    {
+        device->holdRepliesFrom (stalledRequests[s]);
+        stalls[s]();
+        ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+
+        std::atomic<bool> answered { false }, watchdogFired { false };
+        std::thread watchdog ([&] {
+            for (int i = 0; i < 1000 && ! answered; ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            if (! answered)
+            {
+                watchdogFired = true;
+                device->holdReplies (false);
+            }
+        });
+        for (auto& [what, call] : calls)
+        {
+            call();
+            EXPECT_FALSE (watchdogFired) << what << " waited for the stalled exchange";
+            EXPECT_EQ (z.messageThreadPolls.load(), 0) << what << " polled the busy device";
+        }
+        EXPECT_TRUE (z.isBusy()) << "the stalled exchange still runs";
+        answered = true;
+        watchdog.join();
+        device->holdReplies (false);
+        ASSERT_TRUE (pumpUntil ([&] { return ! z.isBusy(); }, 10000));
+    }
+    watched.reset();
+}
+
+TEST_F (Exchanges, NotesAndTransportReachTheDeviceInTheOrderTheyWereMade)
+{
+    const auto note = [] (uint8_t velocity) { return ZarvoSysex::command (ZarvoSysex::note, { 1, 60, velocity }); };
+    const auto transport = [] (uint8_t value) { return ZarvoSysex::command (ZarvoSysex::transport, { value }); };
+
+    zarvo->setOscillatorMessage.build();   // a request out on the wire: busy
+    device->clearReceived();
+    zarvo->sendNote (60, 1, 100);    // dropped while busy
+    zarvo->sendTransport (1);        // a stop waits for the device
+    zarvo->sendNote (60, 1, 0);      // so does a note-off
+    zarvo->setOscillatorMessage.disarm();
+    zarvo->sendNote (60, 1, 100);    // free again: after what waits
+    zarvo->sendTransport (0);
+
+    std::vector<SysexBody> seen;
+    ASSERT_TRUE (pumpUntil ([&] {
+        seen.clear();
+        for (auto& m : device->received())
+            seen.push_back (ZarvoMessage::bodyOf (m));
+        return seen.size() >= 4;
+    }));
+    pumpFor (20);
+    EXPECT_EQ (seen, (std::vector<SysexBody> { transport (1), note (0), note (100), transport (0) }));
+}
+
+namespace
+{
+struct NamesLog : ZarvoListener
+{
+    void patternNamesChanged (std::vector<std::string>* names) override
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        last = *names;
+        ++count;
+    }
+    void instrumentSelected (uint8_t instrument) override
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        lastSelection = instrument;
+    }
+    void transportChanged (int value) override
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        lastTransport = value;
+        ++transports;
+    }
+    std::mutex mutex;
+    std::vector<std::string> last;
+    int count = 0;
+    std::atomic<int> lastSelection { -1 }, lastTransport { -1 }, transports { 0 };
+};
+} // namespace
+
+TEST_F (Exchanges, AFailedNamesDownloadLeavesThemNotLoadedSoTheNextLookAsksAgain)
+{
+    NamesLog log;
+    zarvo->addListener (&log);
+    std::vector<std::string> before;
+    zarvo->getPatternNames (before);
+
+    device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patternNames[0] ^= 0x01; });
+    device->injectFault ({ 0x04, ZarvoEmulatorFault::Kind::answerStatus, 6 });
+    EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
+    const int requests = requestsFor (ZarvoSysex::command (0x04));
+
+    std::vector<std::string> names;
+    EXPECT_TRUE (zarvo->getPatternNames (names));
+    EXPECT_EQ (names, before) << "the list keeps showing what it had";
+    ASSERT_TRUE (pumpUntil ([&] { std::lock_guard<std::mutex> lock (log.mutex); return log.count == 1; }));
+    EXPECT_EQ (requestsFor (ZarvoSysex::command (0x04)), requests + 1);
+    std::vector<std::string> expected;
+    device->withMemory ([&] (ZarvoEmulatorMemory& m) { parsePatternNames (m.patternNames.data(), m.patternNames.size(), expected); });
+    {
+        std::lock_guard<std::mutex> lock (log.mutex);
+        EXPECT_EQ (log.last, expected);
+    }
+    zarvo->removeListener (&log);
+}
+
+TEST_F (Exchanges, AFloodOfReportsCostsNoThreadsAndTheLastValuesArrive)
+{
+    NamesLog log;
+    zarvo->addListener (&log);
+    pumpFor (50);   // the framework's own threads (its timer's) are up by now
+    const int atRest = threadsInProcess();
+    int most = atRest;
+    for (int i = 0; i < 500; ++i)
+    {
+        device->reportTransport ((uint8_t) (i % 2));
+        device->reportInstrumentSelected ((uint8_t) (i % 33));
+        most = std::max (most, threadsInProcess());
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return log.lastTransport == 1 && log.lastSelection == 499 % 33 && ! zarvo->isBusy(); }, 10000));
+    most = std::max (most, threadsInProcess());
+    EXPECT_LE (most, atRest) << "the reports reach the listeners on the object's own threads";
+    EXPECT_LT (log.transports.load(), 500) << "values not yet delivered were replaced";
+    zarvo->removeListener (&log);
+}
+
+TEST_F (Exchanges, OnlyInstrumentsZeroToThirtyTwoAreSelected)
+{
+    const std::pair<int, bool> cases[] = { { 0, true }, { 32, true }, { 33, false }, { 0x7D, false }, { 0x7E, false },
+                                           { 0x7F, false }, { 200, false } };
+    for (auto [index, sent] : cases)
+    {
+        device->clearReceived();
+        zarvo->selectInstrument (5);   // a known selection first
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy() && device->countReceived (ZarvoSysex::command (0x12, { 5 })) == 1; }));
+        zarvo->selectInstrument ((uint8_t) index);
+        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
+        pumpFor (20);
+        EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x12, { (uint8_t) (index & 0x7F) })), sent ? 1 : 0) << index;
+        EXPECT_EQ (zarvo->selectedInstrument(), sent ? index : 5) << index;
+        EXPECT_EQ (device->observations().autosaveMode.has_value(), false) << index;
+    }
+}
+
+TEST_F (Exchanges, ASelectionsFollowUpGoesOutBeforeTheUploadThatFollowsIt)
+{
+    const auto select = ZarvoSysex::command (0x12, { 5 });
+    const auto effects = ZarvoSysex::command (0x1E, { 0 });
+    for (int round = 0; round < 5; ++round)
+    {
+        device->clearReceived();
+        // The device is slow to answer the selection; the ring uploads the count right after it.
+        device->holdRepliesFrom (select);
+        zarvo->selectInstrument (5);
+        EXPECT_TRUE (zarvo->sendDataPattern (DataPart::PatternSettings));
+        ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+        pumpFor (20);
+        device->holdReplies (false);
+        ASSERT_TRUE (pumpUntil ([&] { return device->observations().uploadsCompleted > round && ! zarvo->isBusy(); }));
+
+        std::vector<uint8_t> commands;
+        for (auto& m : device->received())
+        {
+            const auto body = ZarvoMessage::bodyOf (m);
+            if (body.size() > 4 && body[3] == 0x63 && body[4] != ZarvoSysex::dataChunk)
+                commands.push_back (body[4]);
+        }
+        const auto at = [&] (uint8_t c) { return std::find (commands.begin(), commands.end(), c) - commands.begin(); };
+        ASSERT_EQ (std::count (commands.begin(), commands.end(), 0x1E), 1) << round << ": the follow-up ran once";
+        EXPECT_LT (at (0x12), at (0x1E)) << round;
+        EXPECT_LT (at (0x1E), at (0x1B)) << round << ": before the upload's announce";
+        EXPECT_EQ (device->countReceived (effects), 1) << round;
+    }
+}
