@@ -68,7 +68,8 @@ enum class PendingAction : int
 //   part it brings back, the refreshes. An exchange ends with a reply, a failure status or a
 //   time-out, and leaves nothing armed. The store is written only at the end of a whole,
 //   successful exchange, under the store lock. The device counts as busy while a request is
-//   armed or a busy-making exchange is queued or running.
+//   armed or an exchange is queued or running; a selection and an edit mode are exchanges too
+//   (their reply and follow-up are waited for there) but do not count as busy.
 // - The request routines (requestPattern, requestPatternNames, updateCurrentPatternData, the list
 //   and settings downloads) block their caller until their exchange has run on the link thread;
 //   on the link thread itself they run in place. The window never calls them on the message
@@ -77,7 +78,7 @@ enum class PendingAction : int
 //   also send acknowledgements and upload chunks. It never waits for another thread.
 // - The delivery thread hands the device's selection and transport reports to the listeners
 //   (a newer value replaces one not yet delivered) and closes the ports after the device's
-//   goodbye. Position, current-pattern reports are told on the MIDI input thread; pattern data,
+//   goodbye. Position and current-pattern reports are told on the MIDI input thread; pattern data,
 //   names and instrument names on the link thread.
 // - Notes and transport go out in the order they were made (see ZarvoLink::sendShort).
 // - The store's records are edited in place by the window under lockStore(); the accessors that
