@@ -272,8 +272,8 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
 
 void Zarvo::reportAfterExchange (const std::function<void (bool)>& onDone, bool ok)
 {
-    // Once the attempt no longer counts as busy: what the window does on hearing "Connected"
-    // must not find the device busy with the attempt that connected it.
+    // Once the exchange no longer counts as busy: what a caller does on hearing the result (the
+    // window on "Connected", the next upload) must not find the device busy with this one.
     if (! link.post ({ {}, false, [onDone, ok] { onDone (ok); } }))
         onDone (ok);
 }

@@ -169,7 +169,8 @@ public:
     //==========================================================================
     // Uploads and commands. Each returns at once. Refused ones send nothing and record nothing;
     // an upload that is refused (also later, when its pattern cannot be loaded) drops its
-    // callback, one that fails answers it once with false, on the link thread.
+    // callback; otherwise the callback answers once, on the link thread, after the upload's
+    // exchange has ended (the device no longer busy with it).
 
     // True when the upload was queued; it snapshots the record when its turn comes.
     bool sendDataPattern (DataPart part, std::function<void (bool)> onDone = {});
@@ -267,6 +268,7 @@ protected:
 private:
     // Exchanges, run on the link thread.
     void connectWorker (const std::function<void (bool)>& onDone);
+    // Calls onDone on the link thread once the exchange that ran it no longer counts as busy.
     void reportAfterExchange (const std::function<void (bool)>& onDone, bool ok);
     void closeAfterGoodbye();
     void loadPattern (uint16_t index, bool forced);

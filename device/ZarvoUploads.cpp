@@ -46,7 +46,7 @@ void Zarvo::uploadPart (ZarvoSendDataMessage& message, int announcePart, bool da
     if (! announce (announcePart, -1))
     {
         if (onDone)
-            onDone (false);
+            reportAfterExchange (onDone, false);
         return;
     }
 
@@ -66,7 +66,7 @@ void Zarvo::uploadPart (ZarvoSendDataMessage& message, int announcePart, bool da
     }
     const bool ok = awaitUpload (message, message.startUpload (index));
     if (onDone)
-        onDone (ok);
+        reportAfterExchange (onDone, ok);
 }
 
 bool Zarvo::awaitUpload (ZarvoRespondenceMessage& message, const juce::MidiMessage& request)
