@@ -29,6 +29,22 @@ class FreshXServer
 public:
     FreshXServer()
     {
+        // Numbers far from :0 (where a program without DISPLAY looks) and from xvfb-run's :99
+        // upwards, so that nothing else on the machine connects to it by chance.
+        for (int attempt = 0; attempt < 100 && name.empty(); ++attempt)
+            start (500 + ((int) getpid() + 7 * attempt) % 400);
+    }
+
+    ~FreshXServer() { stop (SIGTERM); }
+
+    FreshXServer (const FreshXServer&) = delete;
+    FreshXServer& operator= (const FreshXServer&) = delete;
+
+    std::string name;   // empty when no server started
+
+private:
+    void start (int number)
+    {
         int fds[2];
         if (pipe (fds) != 0)
             return;
@@ -37,39 +53,36 @@ public:
         posix_spawn_file_actions_addclose (&actions, fds[0]);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        // It picks a free display number and writes it to the pipe once it listens.
+        // The server writes its number to the pipe once it listens, and ends when it is taken.
+        const auto display = ":" + std::to_string (number);
         const auto fd = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr };
+        const char* argv[] = { "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr };
         if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (argv), environ) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
         close (fds[1]);
 
-        std::string number;
+        std::string written;
         pollfd ready { fds[0], POLLIN, 0 };
         char c = 0;
         while (pid > 0 && poll (&ready, 1, 60000) == 1 && read (fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+            written += c;
         close (fds[0]);
-        if (! number.empty() && c == '\n')
-            name = ":" + number;
+        if (c == '\n' && written == std::to_string (number))
+            name = display;
+        else
+            stop (SIGKILL);
     }
 
-    ~FreshXServer()
+    void stop (int signal)
     {
-        if (pid > 0)
-        {
-            kill (pid, SIGTERM);
-            waitpid (pid, nullptr, 0);
-        }
+        if (pid <= 0)
+            return;
+        kill (pid, signal);
+        waitpid (pid, nullptr, 0);
+        pid = -1;
     }
 
-    FreshXServer (const FreshXServer&) = delete;
-    FreshXServer& operator= (const FreshXServer&) = delete;
-
-    std::string name;   // empty when the server did not start
-
-private:
     pid_t pid = -1;
 };
 
