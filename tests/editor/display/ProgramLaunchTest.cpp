@@ -29,21 +29,30 @@ class FreshXServer
 public:
     FreshXServer()
     {
-        // Numbers far from :0 (where a program without DISPLAY looks) and from xvfb-run's :99
-        // upwards, so that nothing else on the machine connects to it by chance.
-        for (int attempt = 0; attempt < 100 && name.empty(); ++attempt)
-            start (500 + ((int) getpid() + 7 * attempt) % 400);
+        // Never display 0: a test program that finds no DISPLAY falls back to ":0.0", so other
+        // suites running beside this one would connect to this server and lose it when it goes.
+        for (int display = 40; display < 100 && name.empty(); ++display)
+            start (display);
     }
 
-    ~FreshXServer() { stop (SIGTERM); }
+    ~FreshXServer()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
 
     FreshXServer (const FreshXServer&) = delete;
     FreshXServer& operator= (const FreshXServer&) = delete;
 
-    std::string name;   // empty when no server started
+    std::string name;   // empty when the server did not start
 
 private:
-    void start (int number)
+    // Starts the server on the display given; it writes the number to the pipe once it listens,
+    // and ends at once when another server holds that display.
+    void start (int display)
     {
         int fds[2];
         if (pipe (fds) != 0)
@@ -53,10 +62,9 @@ private:
         posix_spawn_file_actions_addclose (&actions, fds[0]);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        // The server writes its number to the pipe once it listens, and ends when it is taken.
-        const auto display = ":" + std::to_string (number);
+        const auto number = ":" + std::to_string (display);
         const auto fd = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr };
+        const char* argv[] = { "Xvfb", number.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr };
         if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (argv), environ) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
@@ -68,19 +76,17 @@ private:
         while (pid > 0 && poll (&ready, 1, 60000) == 1 && read (fds[0], &c, 1) == 1 && c != '\n')
             written += c;
         close (fds[0]);
-        if (c == '\n' && written == std::to_string (number))
-            name = display;
-        else
-            stop (SIGKILL);
-    }
-
-    void stop (int signal)
-    {
-        if (pid <= 0)
+        if (! written.empty() && c == '\n')
+        {
+            name = ":" + written;
             return;
-        kill (pid, signal);
-        waitpid (pid, nullptr, 0);
-        pid = -1;
+        }
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+            pid = -1;
+        }
     }
 
     pid_t pid = -1;
