@@ -261,13 +261,21 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
             return;
         requestEffects();
         if (! stopping)
-            onDone (ok);
+            reportAfterExchange (onDone, ok);
     }
     catch (const std::exception&)
     {
         disconnect();
-        onDone (false);
+        reportAfterExchange (onDone, false);
     }
+}
+
+void Zarvo::reportAfterExchange (const std::function<void (bool)>& onDone, bool ok)
+{
+    // Once the attempt no longer counts as busy: what the window does on hearing "Connected"
+    // must not find the device busy with the attempt that connected it.
+    if (! link.post ({ {}, false, [onDone, ok] { onDone (ok); } }))
+        onDone (ok);
 }
 
 void Zarvo::onConnectResult (bool ok)

@@ -263,6 +263,7 @@ protected:
 private:
     // Exchanges, run on the link thread.
     void connectWorker (const std::function<void (bool)>& onDone);
+    void reportAfterExchange (const std::function<void (bool)>& onDone, bool ok);
     void closeAfterGoodbye();
     void loadPattern (uint16_t index, bool forced);
     void uploadPart (ZarvoSendDataMessage& message, int announcePart, bool dataPart, uint16_t index,

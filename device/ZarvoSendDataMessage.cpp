@@ -29,18 +29,24 @@ juce::MidiMessage ZarvoSendDataMessage::startUpload (uint16_t patternIndex)
 
 void ZarvoSendDataMessage::sendNextChunk()
 {
-    std::lock_guard<std::mutex> lock (payloadMutex);
-    const auto from = sent.load();
-    const auto n = std::min (payloadSize() - from, maxChunk);
-    chunkBuffer[5] = (uint8_t) (from & 0x7F);
-    chunkBuffer[6] = (uint8_t) ((from >> 7) & 0x7F);
-    chunkBuffer[7] = (uint8_t) ((from >> 14) & 0x7F);
-    chunkBuffer[8] = (uint8_t) (n & 0x7F);
-    chunkBuffer[9] = (uint8_t) ((n >> 7) & 0x7F);
-    const auto packed = packSevenBit (chunkBuffer.data() + 10, payload() + from, n);
+    // The chunk is made under the payload's lock and sent after it: no lock of ours is held
+    // while the port (and whatever sits behind it) has the message.
+    juce::MidiMessage chunk;
+    {
+        std::lock_guard<std::mutex> lock (payloadMutex);
+        const auto from = sent.load();
+        const auto n = std::min (payloadSize() - from, maxChunk);
+        chunkBuffer[5] = (uint8_t) (from & 0x7F);
+        chunkBuffer[6] = (uint8_t) ((from >> 7) & 0x7F);
+        chunkBuffer[7] = (uint8_t) ((from >> 14) & 0x7F);
+        chunkBuffer[8] = (uint8_t) (n & 0x7F);
+        chunkBuffer[9] = (uint8_t) ((n >> 7) & 0x7F);
+        const auto packed = packSevenBit (chunkBuffer.data() + 10, payload() + from, n);
+        chunk = juce::MidiMessage::createSysExMessage (chunkBuffer.data(), (int) (10 + packed));
+        sent = from + n;
+    }
     if (output != nullptr)
-        output->sendToDevice (juce::MidiMessage::createSysExMessage (chunkBuffer.data(), (int) (10 + packed)));
-    sent = from + n;
+        output->sendToDevice (chunk);
 }
 
 bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)

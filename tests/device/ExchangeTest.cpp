@@ -2,25 +2,13 @@
 // store accessors beside them, a window that never waits, short messages in order, bounded
 // threads, and the follow-ups a command owes.
 #include "DeviceTestSupport.h"
+#include "ProcessThreads.h"
 #include "ZarvoParsers.h"
 
-#include <dirent.h>
 #include <thread>
 
 namespace
 {
-int threadsInProcess()
-{
-    int n = 0;
-    if (auto* dir = opendir ("/proc/self/task"))
-    {
-        while (auto* entry = readdir (dir))
-            n += entry->d_name[0] != '.' ? 1 : 0;
-        closedir (dir);
-    }
-    return n;
-}
-
 class Exchanges : public EmulatedDeviceTest
 {
 protected:
@@ -330,6 +318,7 @@ TEST_F (Exchanges, AFloodOfReportsCostsNoThreadsAndTheLastValuesArrive)
 {
     NamesLog log;
     zarvo->addListener (&log);
+    pumpFor (50);   // the framework's own threads (its timer's) are up by now
     const int atRest = threadsInProcess();
     int most = atRest;
     for (int i = 0; i < 500; ++i)

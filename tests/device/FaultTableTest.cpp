@@ -46,7 +46,7 @@ const TransferInfo& info (Transfer t)
     return table[(int) t];
 }
 
-enum class Expect { noReply, incorrect, nothing };
+enum class Expect { noReply, incorrect, nothing, either };
 
 struct Row
 {
@@ -74,7 +74,10 @@ std::vector<Row> rows()
     {
         const bool chunked = t != Transfer::settings && t != Transfer::effects;
         add (t, "silence", Kind::staySilent, 0, Expect::noReply);
-        add (t, "busy", Kind::answerStatus, 126, Expect::noReply);
+        // Busy brings the request again at once, and the device stays busy. A step note is sent
+        // again as the rhythm part's own request, which the device answers: whether the waiter
+        // still sees it depends on which came first, its wait or the resend.
+        add (t, "busy", Kind::answerStatus, 126, t == Transfer::stepNote ? Expect::either : Expect::noReply);
         for (int s : statuses)
             // The settings download takes no generic reply but busy: it waits out its time.
             add (t, "status" + std::to_string (s), Kind::answerStatus, s, t == Transfer::settings ? Expect::noReply : Expect::incorrect);
@@ -354,18 +357,23 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
         run();
     }
 
-    if (row.text == Expect::nothing)
+    const bool failed = errorListHas (transferInfo.noReply);
+    if (row.text == Expect::nothing || (row.text == Expect::either && ! failed))
     {
         EXPECT_TRUE (errors().empty()) << row.name;
     }
     else
     {
-        EXPECT_TRUE (errorListHas (row.text == Expect::noReply ? transferInfo.noReply : transferInfo.incorrect))
+        EXPECT_TRUE (errorListHas (row.text == Expect::incorrect ? transferInfo.incorrect : transferInfo.noReply))
             << row.name << ": " << (errors().empty() ? std::string ("no errors") : errors().back());
     }
     // Before the look at the names, which asks for them again once a download failed.
     EXPECT_FALSE (zarvo->isBusy()) << row.name << ": nothing stays armed";
-    if (! transferInfo.upload)
+    if (row.text == Expect::either && ! failed)
+    {
+        EXPECT_EQ (held(), deviceHolds()) << row.name << ": it got through after all";
+    }
+    else if (! transferInfo.upload)
     {
         EXPECT_EQ (held(), before) << row.name << ": the copy keeps what it held";
     }
