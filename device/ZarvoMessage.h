@@ -6,7 +6,6 @@
 #include <atomic>
 #include <future>
 #include <mutex>
-#include <optional>
 #include <string>
 
 // The base of every request, reply and report of the protocol.

@@ -46,9 +46,11 @@ flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -max_len=
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export ZARVO_FUZZ_HISTORY_DIR="$PWD/$artifacts"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"
 
 status=0
+rm -f "$dir/fuzz-summary.txt"
 "$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 || status=$?
 
 # libFuzzer's last status line holds the inputs run and the edges covered, in either mode.
@@ -63,4 +65,5 @@ if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|Leak
     echo "Fuzzer: FAILED after ${inputs:-?} inputs (log: $log, inputs kept in $artifacts/)" >&2
     exit 1
 fi
-echo "Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, no crash, hang, leak or failed check"
+summary="Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, no crash, hang, leak or failed check"
+echo "$summary" | tee "$dir/fuzz-summary.txt"

@@ -27,5 +27,6 @@ if [ "${ZARVO_SKIP_SANITIZERS:-0}" != "1" ]; then
     # A fresh corpus each time: the committed seeds and regression inputs, then what the run finds.
     rm -rf build-fuzz/fuzz-corpus
     bash scripts/fuzz.sh --runs 100000 --time 180
+    fuzzed=" $(cat build-fuzz/fuzz-summary.txt)"
 fi
-echo "All tests passed."
+echo "All tests passed.${fuzzed:-}"

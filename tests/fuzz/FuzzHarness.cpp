@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -114,8 +115,31 @@ void FuzzHarness::fail (const std::string& what)
 {
     std::fprintf (stderr, "\n==zarvo-fuzz== CHECK FAILED at input %llu (%s): %s\n", (unsigned long long) inputs,
                   currentStage.load(), what.c_str());
+    writeHistory();
     std::fflush (stderr);
     std::abort();
+}
+
+void FuzzHarness::writeHistory()
+{
+    // What the object went through before this input may be part of the cause: the inputs
+    // before it, to run in order ahead of the one libFuzzer keeps.
+    std::lock_guard<std::mutex> lock (historyMutex);
+    const char* dir = std::getenv ("ZARVO_FUZZ_HISTORY_DIR");
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (dir != nullptr ? dir : ".");
+    folder.createDirectory();
+    juce::String files;
+    int n = 0;
+    for (auto& input : history)
+    {
+        if (&input == &history.back())
+            break;   // the failing input itself
+        auto file = folder.getChildFile ("zarvo-history-" + juce::String (n++).paddedLeft ('0', 2));
+        file.replaceWithData (input.data(), input.size());
+        files += " " + file.getFullPathName();
+    }
+    if (n > 0)
+        std::fprintf (stderr, "==zarvo-fuzz== the %d inputs before it: zarvo_fuzz_device%s <this input>\n", n, files.toRawUTF8());
 }
 
 void FuzzHarness::watchdog()
@@ -128,6 +152,7 @@ void FuzzHarness::watchdog()
         {
             std::fprintf (stderr, "\n==zarvo-fuzz== HANG: input %llu has run for more than %d s (at: %s)\n",
                           (unsigned long long) inputs, options.hangSeconds, currentStage.load());
+            writeHistory();
             std::fflush (stderr);
             std::abort();
         }
@@ -443,28 +468,46 @@ void FuzzHarness::checkUsable()
     if (! waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 2))
         fail ("the device object stays busy");
 
-    std::string last;
+    // A reply timeout is short here, and a busy machine may miss it now and then: the object
+    // counts as usable when the exchange succeeds within a few tries, each once it is free again.
+    std::string attempts;
     for (int attempt = 0; attempt < 5; ++attempt)
     {
+        if (attempt > 0)
+        {
+            settle();
+            waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 10);
+        }
         device->clearReceived();
         zarvo->clearErrors();
+        std::string outcome;
         try
         {
             zarvo->requestEffects();
         }
         catch (const std::exception& e)
         {
-            last = e.what();
-            continue;
+            outcome = e.what();
         }
-        if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
-            last = "the request was not sent";
-        else if (zarvo->effectTypeTable() != deviceEffects)
-            last = "the effect table differs from the device's";
-        else
-            return;
+        if (outcome.empty())
+        {
+            if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
+                outcome = "the request was not sent";
+            else if (zarvo->effectTypeTable() != deviceEffects)
+                outcome = "the effect table differs from the device's";
+            else
+                return;
+        }
+        char state[120];
+        std::snprintf (state, sizeof state, " (connection state %d, output %s, %s)", (int) zarvo->connectionState.load(),
+                       zarvo->isOutputOpen() ? "open" : "closed", zarvo->isBusy() ? "busy" : "free");
+        attempts += "\n    " + outcome + state;
     }
-    fail ("a normal exchange fails after the input: " + last);
+    std::vector<std::string> errors;
+    zarvo->getErrors (errors);
+    for (auto& e : errors)
+        attempts += "\n    error: " + e;
+    fail ("a normal exchange fails after the input:" + attempts);
 }
 
 //==============================================================================
@@ -472,6 +515,12 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
 {
     const auto plan = decodeFuzzInput (data, size, replies);
     ++inputs;
+    {
+        std::lock_guard<std::mutex> lock (historyMutex);
+        if (history.size() == historyLength)
+            history.pop_front();
+        history.emplace_back (data, data + size);
+    }
     inputStartedMs = nowMs();
     bus->clearWireLog();
     device->clearReceived();

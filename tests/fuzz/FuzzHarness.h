@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,8 @@ private:
     static std::vector<Chunk> chunksOf (const std::vector<SysexBody>& bodies);
 
     [[noreturn]] void fail (const std::string& what);
+    // Writes the inputs before the current one to $ZARVO_FUZZ_HISTORY_DIR (default: here).
+    void writeHistory();
     void watchdog();
     void setStage (const char* stage) { currentStage = stage; }
 
@@ -102,6 +105,9 @@ private:
     std::vector<SysexBody> replies;
     std::array<uint8_t, ZarvoEmulatorMemory::effectTableSize> deviceEffects {};
     uint64_t inputs = 0;
+    static constexpr size_t historyLength = 16;
+    std::mutex historyMutex;
+    std::deque<std::vector<uint8_t>> history;
 
     std::atomic<int64_t> inputStartedMs { 0 };
     std::atomic<const char*> currentStage { "" };
