@@ -53,17 +53,16 @@ juce::MidiMessage ZarvoMessage::build()
     return sysexOf (body);
 }
 
-bool ZarvoMessage::rebuildIfPending (juce::MidiMessage& request)
+std::optional<juce::MidiMessage> ZarvoMessage::rebuildIfPending()
 {
     SysexBody body;
     {
         std::lock_guard<std::mutex> lock (stateMutex);
         if (! pending.load() || done.load())
-            return false;
+            return std::nullopt;
         body = armLocked();
     }
-    request = sysexOf (body);
-    return true;
+    return sysexOf (body);
 }
 
 bool ZarvoMessage::matchesAndCapture (const juce::MidiMessage& message)

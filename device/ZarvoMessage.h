@@ -36,16 +36,16 @@ public:
 
     // True when the reply (or the whole transfer) completed within the reply timeout. A second
     // wait without a build in between returns false at once, as does waiting on a message that
-    // expects no reply. A waiter whose message is built again meanwhile sees a time-out.
+    // expects no reply. A waiter whose message is built again meanwhile, or sent again after a
+    // busy reply (also one sent before the wait began), sees a time-out.
     bool waitForResponse();
 
     // Not pending, not done: a stale request no longer counts as outstanding.
     void disarm();
-
-    // build() again for a resend from the MIDI input thread, but only while the message is still
-    // pending: one that its waiter gave up on (disarm, abandon) in the meantime stays unarmed, so
-    // a device that keeps answering busy cannot keep it armed for good. False: nothing to send.
-    bool rebuildIfPending (juce::MidiMessage& request);
+    // What build() does, for a resend from the handler: only while still pending, so an exchange
+    // that ended (disarmed or abandoned meanwhile) is not started again. Nothing otherwise. The
+    // resent request's answer is none for the waiter of the first one.
+    std::optional<juce::MidiMessage> rebuildIfPending();
     // Disarms a pending request and wakes its waiter, which sees no reply: the ports it was
     // sent on are gone.
     void abandon();

@@ -20,9 +20,8 @@ bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
     if (settingsReply.handleMessage (message) && settingsReply.status() == ZarvoSysex::statusBusy
         && output != nullptr && output->isOutputOpen())
     {
-        juce::MidiMessage again;
-        if (rebuildIfPending (again))
-            output->sendToDevice (again);
+        if (auto again = rebuildIfPending())
+            output->sendToDevice (*again);
         return true;
     }
 

@@ -132,12 +132,14 @@ TEST_F (BrokenTransfers, AListWithAHoleFailsAndKeepsWhatItHeld)
     std::vector<std::string> names;
     ASSERT_TRUE (zarvo->getPatternNames (names));
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patternNames[3 * 16] ^= 0x01; return 0; });
-    device->injectFault ({ ZarvoSysex::patternListRequest, Kind::skipChunk, 3 });
+    // Twice: the look at the names below asks for them again, and must not get the new ones.
+    device->injectFault ({ ZarvoSysex::patternListRequest, Kind::skipChunk, 3, 2 });
     EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
     EXPECT_EQ (zarvo->getLastError(), "Error receiving correct Pattern Name List response!");
     std::vector<std::string> namesNow;
     zarvo->getPatternNames (namesNow);
     EXPECT_EQ (namesNow, names);
+    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
 }
 
 TEST_F (BrokenTransfers, AnUploadDoneBeforeTheLastChunkFailsTheUploadWithItsText)
