@@ -109,6 +109,21 @@ int main (int argc, char** argv)
     out.write ("regression-lone-f0-stream-effects",
                FuzzInputWriter (FuzzTarget::effects, 1).stream ({ 0xF0, 0x7D, 0xF0, 0x90, 0x3C }).bytes());
 
+    // A chunk set with a hole: only the last chunk of a data part, then the end marker; and a
+    // first chunk whose length field claims more than it carries. Either once left zeros in the
+    // store where nothing had arrived.
+    out.write ("regression-hole-only-last-chunk",
+               FuzzInputWriter (FuzzTarget::dataDownload, 1)
+                   .op (FuzzOp::chunk, { 0x00, 0x28, 0x00, 0x40, 0x02, 0x40, 0x01, 1, 0x5A })   // 5120, 320 bytes
+                   .op (FuzzOp::endMarker, {})
+                   .bytes());
+    out.write ("regression-hole-short-chunk",
+               FuzzInputWriter (FuzzTarget::rhythmDownload, 1)
+                   .op (FuzzOp::chunk, { 0x00, 0x00, 0x00, 0x00, 0x48, 0x0A, 0x00, 1, 0x33 })   // 0, claims 9216, carries 10
+                   .op (FuzzOp::chunk, { 0x00, 0x48, 0x00, 0x14, 0x00, 0x14, 0x00, 1, 0x44 })   // 9216, 20 bytes
+                   .op (FuzzOp::endMarker, {})
+                   .bytes());
+
     std::printf ("%d corpus files written to %s\n", out.files, out.folder.getFullPathName().toRawUTF8());
     return 0;
 }

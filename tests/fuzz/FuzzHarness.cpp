@@ -408,7 +408,7 @@ void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::v
         {
             char text[300];
             std::snprintf (text, sizeof text,
-                           "pattern %d: its %s part changed, but byte %zu (now 0x%02X, was 0x%02X) came in no chunk "
+                           "pattern %d: its %s part changed, but not as a whole: byte %zu (0x%02X now, 0x%02X before) came in no chunk "
                            "at that place (%zu chunks arrived)",
                            index, offset == 0 ? "data" : "rhythm", p, now[p], before[p], chunkBodies.size());
             fail (text);
