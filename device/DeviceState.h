@@ -13,7 +13,7 @@ enum class ConnectionState : int
 };
 
 // The connection fields of the device object. The message thread, the MIDI input thread and
-// the workers all read and write them, hence the atomics. The ports live in the device object
+// the device object's own threads all read and write them, hence the atomics. The ports live in the device object
 // behind their own lock.
 struct DeviceState
 {

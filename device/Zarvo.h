@@ -111,7 +111,8 @@ public:
 
     // The port scan; run every scanIntervalMs on the message thread, and once by the constructor.
     void timerCallback() override;
-    // Opens the ports and starts the connection worker, which calls onDone once with the result.
+    // Opens the ports and queues the connection exchange, which calls onDone once with the result
+    // (on the link thread).
     void connect (std::function<void (bool)> onDone);
     void onConnectResult (bool ok);
     // Sends the disconnect command when the last connect succeeded and closes both ports.
@@ -257,7 +258,9 @@ public:
     PatternStore patternStore;
 
 protected:
-    // One poll of waitWhileBusy; tests count them.
+    // One poll of waitWhileBusy; tests count them. The constructor may start a connection on
+    // the link thread at once, so a subclass is called there only when no device is plugged in
+    // while it is being made.
     virtual void pollSleep (int milliseconds);
 
 private:

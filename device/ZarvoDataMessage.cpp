@@ -101,10 +101,13 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
         if (status == ZarvoSysex::statusBusy && output != nullptr && output->isOutputOpen())
         {
             // Start over: a fresh promise, the payload kept, the request sent again.
-            noteActivity();
-            received = 0;
-            if (auto again = rebuildIfPending())
-                output->sendToDevice (*again);
+            juce::MidiMessage again;
+            if (rebuildIfPending (again))
+            {
+                noteActivity();
+                received = 0;
+                output->sendToDevice (again);
+            }
             return true;
         }
         if (status != 0)

@@ -6,11 +6,13 @@
 
 // How the device object reports to the views. Every operation does nothing by default.
 //
-// Threads: positionChanged, currentPatternChanged and patternDataChanged arrive on the MIDI
-// input thread; patternNamesChanged, instrumentNamesChanged, instrumentSelected and
-// transportChanged on short-lived worker threads. None arrives on the message thread, and a
-// listener must never block waiting for it: hand component work over with
-// juce::MessageManager::callAsync (with a SafePointer) or an AsyncUpdater.
+// Threads: positionChanged and currentPatternChanged arrive on the MIDI input thread;
+// patternDataChanged, patternNamesChanged and instrumentNamesChanged on the device object's link
+// thread, once the exchange that brought them is whole; instrumentSelected and transportChanged
+// on its delivery thread, where a newer value replaces one not yet delivered. None arrives on
+// the message thread, and a listener must never block waiting for it (a caller there may be
+// waiting for the link thread): hand component work over with juce::MessageManager::callAsync
+// (with a SafePointer) or an AsyncUpdater.
 class ZarvoListener
 {
 public:

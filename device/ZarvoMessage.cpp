@@ -29,19 +29,17 @@ juce::MidiMessage ZarvoMessage::sysexOf (const SysexBody& body)
     return juce::MidiMessage::createSysExMessage (body.empty() ? &nothing : body.data(), (int) body.size());
 }
 
-std::optional<juce::MidiMessage> ZarvoMessage::rebuildIfPending()
+SysexBody ZarvoMessage::armLocked()
 {
-    SysexBody body;
-    {
-        std::lock_guard<std::mutex> lock (stateMutex);
-        if (! pending.load() || done.load())
-            return std::nullopt;
-        failed = false;
-        promise = std::promise<int>();
-        promiseSet = false;
-        body = requestBytes;
-    }
-    return sysexOf (body);
+    ++armings;
+    done = false;
+    pending = true;
+    failed = false;
+    // Dropping the old promise wakes an earlier waiter with broken_promise; waitForResponse
+    // turns that into the time-out it would have seen.
+    promise = std::promise<int>();
+    promiseSet = false;
+    return requestBytes;
 }
 
 juce::MidiMessage ZarvoMessage::build()
@@ -49,16 +47,23 @@ juce::MidiMessage ZarvoMessage::build()
     SysexBody body;
     {
         std::lock_guard<std::mutex> lock (stateMutex);
-        done = false;
-        pending = true;
-        failed = false;
-        // Dropping the old promise wakes an earlier waiter with broken_promise; waitForResponse
-        // turns that into the time-out it would have seen.
-        promise = std::promise<int>();
-        promiseSet = false;
-        body = requestBytes;
+        body = armLocked();
+        armingsAtBuild = armings;
     }
     return sysexOf (body);
+}
+
+bool ZarvoMessage::rebuildIfPending (juce::MidiMessage& request)
+{
+    SysexBody body;
+    {
+        std::lock_guard<std::mutex> lock (stateMutex);
+        if (! pending.load() || done.load())
+            return false;
+        body = armLocked();
+    }
+    request = sysexOf (body);
+    return true;
 }
 
 bool ZarvoMessage::matchesAndCapture (const juce::MidiMessage& message)
@@ -119,6 +124,7 @@ void ZarvoMessage::completeAsFailed()
 bool ZarvoMessage::waitForResponse()
 {
     std::future<int> future;
+    bool restarted;
     {
         std::lock_guard<std::mutex> lock (stateMutex);
         if (expectedReply.empty())
@@ -132,22 +138,27 @@ bool ZarvoMessage::waitForResponse()
             debugTrace ("Future Error: %s", e.what());
             return false;
         }
+        restarted = armings != armingsAtBuild;
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (replyTimeoutMs.load());
     if (future.wait_until (deadline) != std::future_status::ready)
         return false;
 
+    int value = -1;   // stays -1 when the message was built again while we waited
     try
     {
-        return future.get() == 1;   // 0: abandoned
+        value = future.get();   // 1: completed, 0: abandoned
     }
     catch (const std::future_error&)
     {
-        // The message was built again while we waited: that is no answer to our request.
-        std::this_thread::sleep_until (deadline);
-        return false;
     }
+    // A request built again, or sent again after a busy reply (also before we began to wait), is
+    // no answer to ours: we see the time-out we would have seen. An abandoned wait ends now.
+    const bool answered = value == 1 && ! restarted;
+    if (! answered && value != 0)
+        std::this_thread::sleep_until (deadline);
+    return answered;
 }
 
 void ZarvoMessage::disarm()

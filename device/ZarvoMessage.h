@@ -6,7 +6,6 @@
 #include <atomic>
 #include <future>
 #include <mutex>
-#include <optional>
 #include <string>
 
 // The base of every request, reply and report of the protocol.
@@ -42,9 +41,11 @@ public:
 
     // Not pending, not done: a stale request no longer counts as outstanding.
     void disarm();
-    // What build() does, for a resend from the handler: only while still pending, so an exchange
-    // that ended (disarmed or abandoned meanwhile) is not started again. Nothing otherwise.
-    std::optional<juce::MidiMessage> rebuildIfPending();
+
+    // build() again for a resend from the MIDI input thread, but only while the message is still
+    // pending: one that its waiter gave up on (disarm, abandon) in the meantime stays unarmed, so
+    // a device that keeps answering busy cannot keep it armed for good. False: nothing to send.
+    bool rebuildIfPending (juce::MidiMessage& request);
     // Disarms a pending request and wakes its waiter, which sees no reply: the ports it was
     // sent on are gone.
     void abandon();
@@ -99,12 +100,16 @@ protected:
     bool completeOnMatch = true;
 
 private:
+    SysexBody armLocked();   // build's work, under stateMutex; returns the request body
+
     mutable std::mutex stateMutex;   // guards the bytes and the promise
     SysexBody requestBytes;
     SysexBody expectedReply;
     std::vector<int> variablePositions;
     std::promise<int> promise;
     bool promiseSet = false;
+    // Counts armings; a resend (rebuildIfPending) is one that build() did not make.
+    uint64_t armings = 0, armingsAtBuild = 0;
 
     std::atomic<bool> done { false };
     std::atomic<bool> pending { false };

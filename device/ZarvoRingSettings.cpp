@@ -20,8 +20,9 @@ bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
     if (settingsReply.handleMessage (message) && settingsReply.status() == ZarvoSysex::statusBusy
         && output != nullptr && output->isOutputOpen())
     {
-        if (auto again = rebuildIfPending())
-            output->sendToDevice (*again);
+        juce::MidiMessage again;
+        if (rebuildIfPending (again))
+            output->sendToDevice (again);
         return true;
     }
 

@@ -33,11 +33,6 @@ int ZarvoBinding::toStored (double value) const
 
 double ZarvoBinding::toValue (int stored) const { return stored / scale - bias; }
 
-int ZarvoBinding::selectedInstrumentOf (const _DATA_PATTERN_BODY& data)
-{
-    return data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : 0;
-}
-
 _DATA_PATTERN_BODY* ZarvoBinding::currentData (Zarvo& device)
 {
     const auto index = device.currentPattern.load();
@@ -46,9 +41,13 @@ _DATA_PATTERN_BODY* ZarvoBinding::currentData (Zarvo& device)
     return &device.patternStore[index].data;
 }
 
-uint8_t* ZarvoBinding::locate (_DATA_PATTERN_BODY& data) const
+uint8_t* ZarvoBinding::locate (Zarvo& device) const
 {
-    const int selected = selectedInstrumentOf (data);
+    auto* current = currentData (device);
+    if (current == nullptr)
+        return nullptr;
+    auto& data = *current;
+    const int selected = device.selectedInstrument();
     auto& entry = data.instruments[selected];
     switch (record)
     {
@@ -68,8 +67,7 @@ uint8_t* ZarvoBinding::locate (_DATA_PATTERN_BODY& data) const
 std::optional<int> ZarvoBinding::read (Zarvo& device) const
 {
     auto lock = device.lockStore();
-    auto* data = currentData (device);
-    const auto* field = data != nullptr ? locate (*data) : nullptr;
+    const auto* field = locate (device);
     if (field == nullptr)
         return std::nullopt;
     return load (field);
@@ -78,8 +76,7 @@ std::optional<int> ZarvoBinding::read (Zarvo& device) const
 bool ZarvoBinding::write (Zarvo& device, int stored, bool onlyWhenChanged) const
 {
     auto lock = device.lockStore();
-    auto* data = currentData (device);
-    auto* field = data != nullptr ? locate (*data) : nullptr;
+    auto* field = locate (device);
     if (field == nullptr)
         return false;
     if (onlyWhenChanged && load (field) == stored)

@@ -41,9 +41,9 @@ struct ZarvoBinding
     int toStored (double value) const;
     double toValue (int stored) const;
 
-    // The field in a data part, or null when it has none for the selection (no insert-effect
-    // slot, an instrument the array does not cover).
-    uint8_t* locate (_DATA_PATTERN_BODY& data) const;
+    // The field for the current selection, or null when there is none (no current record, no
+    // insert-effect slot, an instrument the array does not cover). Call with the store lock held.
+    uint8_t* locate (Zarvo& device) const;
 
     // The stored number in a located field.
     int load (const uint8_t* field) const { return width == 1 ? (int) field[0] : (int) getU16 (field); }
@@ -56,7 +56,4 @@ struct ZarvoBinding
 
     // The current pattern's data part; call with the store lock held.
     static _DATA_PATTERN_BODY* currentData (Zarvo& device);
-    // The selected instrument as the device object reads it: a byte that names no instrument
-    // counts as the first.
-    static int selectedInstrumentOf (const _DATA_PATTERN_BODY& data);
 };

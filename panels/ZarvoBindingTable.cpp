@@ -80,12 +80,11 @@ bool ZarvoBindingTable::refresh()
     std::vector<std::optional<int>> stored;
     {
         auto lock = device.lockStore();
-        auto* data = ZarvoBinding::currentData (device);
-        if (data == nullptr)
+        if (ZarvoBinding::currentData (device) == nullptr)
             return false;
         for (auto& row : rows)
         {
-            const auto* field = row.binding.locate (*data);
+            const auto* field = row.binding.locate (device);
             if (field == nullptr)
                 stored.emplace_back();
             else

@@ -1,13 +1,11 @@
 #include "ZarvoCallOutTarget.h"
-#include "ZarvoBinding.h"
 
 ZarvoCallOutTarget ZarvoCallOutTarget::ofSelection (Zarvo& device)
 {
-    auto lock = device.lockStore();
-    const auto* data = ZarvoBinding::currentData (device);
-    if (data == nullptr)
+    const int pattern = device.currentPattern.load();
+    if (pattern >= Zarvo::patternCount)
         return {};
-    return { (int) device.currentPattern.load(), ZarvoBinding::selectedInstrumentOf (*data) };
+    return { pattern, device.selectedInstrument() };
 }
 
 bool ZarvoCallOutTarget::selectionMoved (Zarvo& device) const

@@ -329,6 +329,27 @@ TEST_F (MainContent, TheDevicesReportsReachTheWindow)
     EXPECT_EQ (zarvo->selectedInstrument(), 4);
 }
 
+// The content on a device object still waiting for the connect reply: its refreshes leave the
+// ring alone.
+class MainContentWhileConnecting : public EmulatedDeviceTest
+{
+};
+
+TEST_F (MainContentWhileConnecting, ASelectionReportedBeforeTheConnectionShowsOnTheRing)
+{
+    device->injectFault ({ ZarvoSysex::connect, ZarvoEmulatorFault::Kind::staySilent, 0, -1 });
+    auto timings = fastTimings();
+    timings.replyTimeoutMs = 8000;   // connecting for the whole test
+    makeDevice (timings);
+    ASSERT_TRUE (connectionReaches (ConnectionState::Connecting));
+    MainContentComponent content (*zarvo);
+    ASSERT_EQ (content.ring.getSelected(), -1);
+
+    device->reportInstrumentSelected (4);
+    EXPECT_TRUE (pumpUntil ([&] { return content.ring.getSelected() == 4; }));
+    EXPECT_EQ (zarvo->connectionState, ConnectionState::Connecting);
+}
+
 TEST_F (MainContent, PlayAndTheSettingsButtonDoWhatTheySay)
 {
     auto& c = *content;

@@ -184,6 +184,18 @@ protected:
     }
     void TearDown() override { zarvo.reset(); }
 
+    // Each read under its own lock, one after the other: the device's lock is taken while the
+    // device object sends, which it may do holding its own.
+    std::vector<uint8_t> storeRecord (int index)
+    {
+        auto lock = zarvo->lockStore();
+        return recordBytes (zarvo->patternStore[(size_t) index]);
+    }
+    std::vector<uint8_t> deviceRecord (int index)
+    {
+        return device.withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
+    }
+
     bool deviceReceives (const SysexBody& body)
     {
         return pumpUntil ([&] {
@@ -218,12 +230,10 @@ TEST_F (Catalogue, AConnectionAsksForEverythingInTheseBytesAndTakesTheAnswers)
     auto all = device.received();
     EXPECT_EQ (std::count (all.begin(), all.end(), reply (0)), 10 + 6 + 6 + 48 + 20 + 1);
 
-    device.withMemory ([&] (ZarvoEmulatorMemory& m) {
-        auto lock = zarvo->lockStore();
-        EXPECT_EQ (0, std::memcmp (&zarvo->patternStore[0], &m.patterns[0], sizeof (PatternRecord)));
-        EXPECT_TRUE (std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->ringSettingsMessage.ringSettingsBlock.begin()));
-        return 0;
-    });
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
+    EXPECT_TRUE (device.withMemory ([&] (ZarvoEmulatorMemory& m) {
+        return std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->ringSettingsData());
+    }));
     EXPECT_EQ (zarvo->effectTypeTable(), device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }));
 }
 
@@ -307,11 +317,7 @@ TEST_F (Catalogue, UploadsGoOutInTheseBytesAndEndAtTheDevicesUploadDone)
         EXPECT_EQ (heads[i], expected[i]) << i;
     }
 
-    device.withMemory ([&] (ZarvoEmulatorMemory& m) {
-        auto lock = zarvo->lockStore();
-        EXPECT_EQ (0, std::memcmp (&zarvo->patternStore[0], &m.patterns[0], sizeof (PatternRecord)));
-        return 0;
-    });
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
 }
 
 TEST_F (Catalogue, TheDevicesReportsInTheseBytesReachTheEditor)

@@ -170,3 +170,30 @@ TEST_F (BrokenTransfers, AnUploadDoneBeforeTheLastChunkFailsTheUploadWithItsText
     EXPECT_EQ (answered().back(), true);
     EXPECT_EQ (storeRecord (0), deviceRecord (0));
 }
+
+TEST (ChunkedDownload, ABusyReplyResendsOnlyWhatIsStillArmedAndItsAnswerIsNoneForTheFirstRequest)
+{
+    const auto block = pattern (5440, 3);
+    RecordingOutput output;
+    DataDownload download { nullptr };
+    download.setOutput (&output);
+    download.setReplyTimeout (100);
+    const auto request = ZarvoMessage::bodyOf (download.startRequest (5));
+
+    // Busy before the waiter even began: the resent request's transfer is no answer to it.
+    EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
+    EXPECT_EQ (output.count (request), 1u);
+    for (uint32_t offset = 0; offset < 5440; offset += 1024)
+        download.handleMessage (sysex (chunk (offset, block.data() + offset, std::min<uint32_t> (1024, 5440 - offset),
+                                              std::min<uint32_t> (1024, 5440 - offset))));
+    download.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
+    EXPECT_TRUE (download.transferSucceeded());
+    EXPECT_FALSE (download.waitForResponse()) << "a time-out, as for a waiter that was already waiting";
+
+    // Given up on by its waiter: a late busy reply finds nothing to send again.
+    download.startRequest (5);
+    download.disarm();
+    EXPECT_FALSE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
+    EXPECT_EQ (output.count (request), 1u);
+    EXPECT_FALSE (download.isPending());
+}

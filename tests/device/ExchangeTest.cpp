@@ -107,10 +107,12 @@ TEST_F (Exchanges, SixQuickReportsOfNeverLoadedPatternsLoadAllSixWhole)
 TEST_F (Exchanges, RepeatedReportsOfOneNeverLoadedPatternLoadItOnce)
 {
     forget ({ 77 });
+    // The first report's load is under way, its reply kept back, when the others come.
     device->holdRepliesFrom (patternRequest (0, 77));
-    for (int i = 0; i < 6; ++i)
-        device->reportCurrentPattern (77);
+    device->reportCurrentPattern (77);
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    for (int i = 0; i < 5; ++i)
+        device->reportCurrentPattern (77);
     pumpFor (30);
     device->holdReplies (false);
     ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy() && storeRecord (77) == deviceRecord (77); }));
@@ -176,7 +178,11 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
     auto timings = fastTimings();
     timings.replyTimeoutMs = 60000;
     zarvo.reset();
+    // Plugged in once the object is whole: its threads must not call it while it is still
+    // being made (its overrides are not there yet).
+    device->unplug();
     auto watched = std::make_unique<WatchedZarvo> (bus, timings);
+    device->plugIn();
     auto& z = *watched;
     ASSERT_TRUE (pumpUntil ([&] { return z.connectionState == ConnectionState::Connected && ! z.isBusy(); }));
 

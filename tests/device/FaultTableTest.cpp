@@ -392,6 +392,10 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
         connect();
     }
     ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
+    // A reply to a request given up on may still be on its way (a busy device answers each
+    // resend): it arrives before this report, not as the answer to the next request.
+    device->reportPosition (4321);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->positionMessage.position == 4321; }));
     zarvo->clearErrors();
 
     run();

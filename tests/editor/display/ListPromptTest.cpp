@@ -32,7 +32,7 @@ protected:
 };
 } // namespace
 
-TEST_F (ListPrompt, TheRenameEntryShowsTheNameAndSendsWhatWasTyped)
+TEST_F (ListPrompt, TheRenameEntryShowsTheNameAndSendsWhatWasTypedOnlyOnOK)
 {
     auto list = open (9);
     const juce::String before (deviceName (9));
@@ -40,18 +40,33 @@ TEST_F (ListPrompt, TheRenameEntryShowsTheNameAndSendsWhatWasTyped)
     {
         juce::String title, initial;
         juce::StringArray buttons;
-    } seen;
-    WhenAlertOpens typing ([&] (juce::AlertWindow& a) {
-        seen = { a.getName(), a.getTextEditorContents (ZarvoListSupport::nameEditorName), buttonTexts (a) };
-        auto* editor = a.getTextEditor (ZarvoListSupport::nameEditorName);
-        ASSERT_NE (editor, nullptr);
-        // As the user types over the name once the window is up (select all, then the keys;
-        // the characters the device cannot store are refused as they are typed).
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        editor->selectAll();
-        editor->insertTextAtCaret ("night? drive");
-        click (a, "OK");
-    });
+    };
+    // As the user types over the name once the window is up (select all, then the keys; the
+    // characters the device cannot store are refused as they are typed), then answers.
+    const auto typeAndAnswer = [] (Seen& seen, const juce::String& button) {
+        return [&seen, button] (juce::AlertWindow& a) {
+            seen = { a.getName(), a.getTextEditorContents (ZarvoListSupport::nameEditorName), buttonTexts (a) };
+            auto* editor = a.getTextEditor (ZarvoListSupport::nameEditorName);
+            ASSERT_NE (editor, nullptr);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            editor->selectAll();
+            editor->insertTextAtCaret ("night? drive");
+            click (a, button);
+        };
+    };
+
+    Seen cancelled;
+    {
+        WhenAlertOpens typing (typeAndAnswer (cancelled, "Cancel"));
+        press (*list, "RENAME");
+        ASSERT_TRUE (typing.seen);
+    }
+    EXPECT_EQ (cancelled.initial, before);
+    pumpFor (50);
+    EXPECT_TRUE (commands().empty()) << "Cancel renames nothing";
+
+    Seen seen;
+    WhenAlertOpens typing (typeAndAnswer (seen, "OK"));
     press (*list, "RENAME");
     ASSERT_TRUE (typing.seen);
     EXPECT_EQ (seen.title, "Rename");
@@ -64,11 +79,12 @@ TEST_F (ListPrompt, TheRenameEntryShowsTheNameAndSendsWhatWasTyped)
 TEST_F (ListPrompt, AConfirmationSendsOnlyWhenConfirmed)
 {
     auto list = open (11);
-    juce::String title;
+    juce::String title, description;
     juce::StringArray buttons;
     {
         WhenAlertOpens escape ([&] (juce::AlertWindow& a) {
             title = a.getName();
+            description = a.getDescription();
             buttons = buttonTexts (a);
             static_cast<juce::Component&> (a).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         });
@@ -76,7 +92,9 @@ TEST_F (ListPrompt, AConfirmationSendsOnlyWhenConfirmed)
         ASSERT_TRUE (escape.seen);
     }
     EXPECT_EQ (buttons, juce::StringArray ("Yes", "Cancel"));
-    EXPECT_FALSE (title.isEmpty());
+    EXPECT_EQ (title, "Erase Pattern");
+    // The framework describes an alert as its title and its message.
+    EXPECT_EQ (description, "Erase Pattern. Are you sure you want to erase 012 " + juce::String (deviceName (11)));
     pumpFor (50);
     EXPECT_TRUE (commands().empty());
 

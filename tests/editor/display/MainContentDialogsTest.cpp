@@ -138,16 +138,17 @@ TEST_F (ContentWindows, ShiftOnTheSettingsButtonShowsTheErrorsInAnAlert)
     struct Case
     {
         std::vector<std::string> errors;
-        juce::String title;
-    } cases[] = { { {}, "No errors" }, { { "Error one", "Error two" }, "Errors:" } };
+        juce::String title, message;
+    } cases[] = { { {}, "No errors", "" }, { { "Error one", "Error two" }, "Errors:", "Error one\nError two\n" } };
     const auto modifiers = juce::ModifierKeys::currentModifiers;
     for (auto& k : cases)
     {
         for (auto& e : k.errors)
             zarvo->addError (e);
-        juce::String title;
+        juce::String title, description;
         WhenAlertOpens box ([&] (juce::AlertWindow& a) {
             title = a.getName();
+            description = a.getDescription();
             a.exitModalState (0);
         });
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
@@ -155,6 +156,11 @@ TEST_F (ContentWindows, ShiftOnTheSettingsButtonShowsTheErrorsInAnAlert)
         ASSERT_TRUE (pumpUntil ([&] { return box.seen; }));
         juce::ModifierKeys::currentModifiers = modifiers;
         EXPECT_EQ (title, k.title);
+        // The framework describes an alert as its title and its message.
+        EXPECT_EQ (description, k.title + ". " + k.message);
         EXPECT_EQ (c.settingsOverlay, nullptr) << "no overlay with Shift";
+        std::vector<std::string> kept;
+        zarvo->getErrors (kept);
+        EXPECT_EQ (kept, k.errors) << "showing the errors keeps them";
     }
 }
