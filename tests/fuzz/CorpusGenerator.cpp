@@ -56,6 +56,9 @@ int main (int argc, char** argv)
         out.write ("seed-connection-" + juce::String (n++).paddedLeft ('0', 3),
                    FuzzInputWriter (FuzzTarget::none, 0).sysex (body).bytes());
 
+    // The device's goodbye, which the harness does not send on its own.
+    out.write ("seed-connection-disconnect", FuzzInputWriter (FuzzTarget::none, 0).sysex (ZarvoSysex::sysexDisconnect).bytes());
+
     // Each exchange: its replies other than chunks one by one with the exchange armed (the
     // connection's give every chunk on its own already), then all of them in a row, small enough
     // to mutate quickly: chunks as chunk operations that carry the start of their data, and the

@@ -84,7 +84,6 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         std::lock_guard<std::mutex> lock (tapMutex);
         recording = false;
         replies = std::move (recorded);
-        replies.push_back (ZarvoSysex::sysexDisconnect);
         deliveredChunks.clear();
         touchedPatterns.clear();
     }
