@@ -698,6 +698,8 @@ TEST_F (OscPanel, EditsUploadTheDataPartAnnouncedAsTheSoundsKind)
     for (const auto& c : cases)
     {
         showSound (c.sound);
+        // An edit is refused while the last one's exchange is still ending on the link thread.
+        ASSERT_TRUE (pumpUntil ([&] { return ! device.isBusy(); })) << c.what;
         const auto uploads = emulated.observations().uploadsCompleted;
         c.edit();
         ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == uploads + 1; })) << c.what;

@@ -29,30 +29,10 @@ class FreshXServer
 public:
     FreshXServer()
     {
-        int fds[2];
-        if (pipe (fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        // It picks a free display number and writes it to the pipe once it listens.
-        const auto fd = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr };
-        if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (argv), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        close (fds[1]);
-
-        std::string number;
-        pollfd ready { fds[0], POLLIN, 0 };
-        char c = 0;
-        while (pid > 0 && poll (&ready, 1, 60000) == 1 && read (fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close (fds[0]);
-        if (! number.empty() && c == '\n')
-            name = ":" + number;
+        // Never display 0: a test program that finds no DISPLAY falls back to ":0.0", so other
+        // suites running beside this one would connect to this server and lose it when it goes.
+        for (int display = 40; display < 100 && name.empty(); ++display)
+            start (display);
     }
 
     ~FreshXServer()
@@ -70,6 +50,45 @@ public:
     std::string name;   // empty when the server did not start
 
 private:
+    // Starts the server on the display given; it writes the number to the pipe once it listens,
+    // and ends at once when another server holds that display.
+    void start (int display)
+    {
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addclose (&actions, fds[0]);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto number = ":" + std::to_string (display);
+        const auto fd = std::to_string (fds[1]);
+        const char* argv[] = { "Xvfb", number.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr };
+        if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (argv), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+        close (fds[1]);
+
+        std::string written;
+        pollfd ready { fds[0], POLLIN, 0 };
+        char c = 0;
+        while (pid > 0 && poll (&ready, 1, 60000) == 1 && read (fds[0], &c, 1) == 1 && c != '\n')
+            written += c;
+        close (fds[0]);
+        if (! written.empty() && c == '\n')
+        {
+            name = ":" + written;
+            return;
+        }
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
     pid_t pid = -1;
 };
 
