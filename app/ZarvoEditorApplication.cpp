@@ -34,7 +34,12 @@ void ZarvoEditorApplication::shutdown()
     if (mainWindow == nullptr)
         return;
 
-    Zarvo::getInstance().disconnect();
+    auto& device = Zarvo::getInstance();
+    // What the user did last (an edit, a note-off) may still wait for the link thread: let it go
+    // out before the goodbye, but no longer than a device that stopped answering would hold one.
+    const auto& t = device.getTimings();
+    device.waitForWorkers (t.replyTimeoutMs + t.busyPollCount * t.busyPollMs);
+    device.disconnect();
     eventQueueWatch.reset();
     mainWindow.reset();
 }

@@ -20,7 +20,7 @@ void runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 500
 }
 } // namespace
 
-TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatDisconnectsBeforeItGoes)
+TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatSendsTheLastEditAndDisconnectsBeforeItGoes)
 {
     auto& device = emulatedDevice();
     ZarvoEditorApplication app;
@@ -76,10 +76,19 @@ TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatDisconnect
     } watcher;
     window->addComponentListener (&watcher);
 
+    // An edit just before the quit: its upload is still on its way when shutdown begins.
+    content->tempoStepper.slider.setValue (123.4, juce::dontSendNotification);
+    content->sliderValueChanged (&content->tempoStepper.slider);
     app.shutdown();
     EXPECT_EQ (app.getMainWindow(), nullptr);
     EXPECT_EQ (watcher.disconnectsSeenWhenDeleted, 1);
     EXPECT_EQ (device.countReceived (ZarvoSysex::sysexDisconnect), 1);
+    const auto tempo = device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[m.currentPattern].rhythm.tempo.get(); });
+    EXPECT_EQ (tempo, 1234) << "what the user did last still reaches the device";
+    const auto received = device.received();
+    ASSERT_FALSE (received.empty());
+    EXPECT_EQ (SysexBody (received.back().getSysExData(), received.back().getSysExData() + received.back().getSysExDataSize()),
+               ZarvoSysex::sysexDisconnect) << "and the goodbye comes last";
     EXPECT_FALSE (Zarvo::getInstance().isOutputOpen());
 }
 
