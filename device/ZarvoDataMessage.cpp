@@ -42,6 +42,7 @@ int64_t ZarvoDataMessage::millisecondsSinceActivity() const noexcept { return st
 
 juce::MidiMessage ZarvoDataMessage::build()
 {
+    std::lock_guard<std::mutex> lock (transferMutex);
     noteActivity();
     received = 0;
     clearPayload();
@@ -81,6 +82,7 @@ void ZarvoDataMessage::endTransfer (bool ok)
 
 bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
 {
+    std::lock_guard<std::mutex> lock (transferMutex);
     if (! isPending())
         return false;
 

@@ -334,7 +334,8 @@ bool Zarvo::waitForWorkers (int timeoutMs)
     {
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        // Short polls: a harness waits here after every step it takes.
+        std::this_thread::sleep_for (std::chrono::microseconds (50));
     }
     return true;
 }

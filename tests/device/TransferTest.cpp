@@ -116,6 +116,55 @@ TEST_F (DownloadFixture, NotPendingItTakesNothing)
     EXPECT_FALSE (download.handleMessage (sysex (ZarvoSysex::sysexDataEnd)));
 }
 
+namespace
+{
+// Runs a hook the first time a chunk is unpacked into it, while that chunk is being taken.
+struct HookedDownload : DataDownload
+{
+    HookedDownload() : DataDownload (nullptr) {}
+    uint8_t* payload() override
+    {
+        if (auto hook = std::exchange (whileTakingAChunk, nullptr))
+            hook();
+        return DataDownload::payload();
+    }
+    std::function<void()> whileTakingAChunk;
+};
+} // namespace
+
+TEST (DownloadRace, ATransferArmedAgainWhileItsLastChunkIsTakenTakesNothingOfTheOneBefore)
+{
+    // The requesting thread gives up on a transfer and arms the next attempt just as the input
+    // thread takes the old transfer's last chunk; the old end marker then follows. The new
+    // attempt must not end whole with a payload the arming has cleared.
+    RecordingOutput output;
+    HookedDownload download;
+    download.setOutput (&output);
+    download.startRequest (5);
+    const auto block = pattern (5440, 1);
+    for (uint32_t offset = 0; offset < 5120; offset += 1024)
+        ASSERT_TRUE (download.handleMessage (sysex (chunk (offset, block.data() + offset, 1024, 1024))));
+
+    std::thread rearm;
+    download.whileTakingAChunk = [&]
+    {
+        rearm = std::thread ([&] { download.startRequest (5); });
+        // Give the arming every chance to reach the transfer's state while the chunk is taken.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+        while (download.bytesReceived() != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    };
+    EXPECT_TRUE (download.handleMessage (sysex (chunk (5120, block.data() + 5120, 320, 320))));
+    rearm.join();
+
+    EXPECT_TRUE (download.isPending()) << "armed again";
+    download.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
+    EXPECT_FALSE (download.transferSucceeded()) << "the old transfer's end marker completes nothing whole";
+    std::vector<uint8_t> got (5440);
+    download.readPayload (got.data(), 5440);
+    EXPECT_EQ (got, std::vector<uint8_t> (5440, 0)) << "nothing of the old transfer is left in the new one";
+}
+
 TEST (EffectsDownload, CompletesOnItsOneUnacknowledgedReplyAndChecksTheLength)
 {
     const auto table = pattern (66, 3);

@@ -56,6 +56,9 @@ int main (int argc, char** argv)
         out.write ("seed-connection-" + juce::String (n++).paddedLeft ('0', 3),
                    FuzzInputWriter (FuzzTarget::none, 0).sysex (body).bytes());
 
+    // The device's goodbye, which the harness does not send on its own.
+    out.write ("seed-connection-disconnect", FuzzInputWriter (FuzzTarget::none, 0).sysex (ZarvoSysex::sysexDisconnect).bytes());
+
     // Each exchange: its replies other than chunks one by one with the exchange armed (the
     // connection's give every chunk on its own already), then all of them in a row, small enough
     // to mutate quickly: chunks as chunk operations that carry the start of their data, and the
@@ -108,6 +111,21 @@ int main (int argc, char** argv)
                FuzzInputWriter (FuzzTarget::patternNames, 1).stream ({ 0xF0, 0xF0, 0x90 }).bytes());
     out.write ("regression-lone-f0-stream-effects",
                FuzzInputWriter (FuzzTarget::effects, 1).stream ({ 0xF0, 0x7D, 0xF0, 0x90, 0x3C }).bytes());
+
+    // A chunk set with a hole: only the last chunk of a data part, then the end marker; and a
+    // first chunk whose length field claims more than it carries. Either once left zeros in the
+    // store where nothing had arrived.
+    out.write ("regression-hole-only-last-chunk",
+               FuzzInputWriter (FuzzTarget::dataDownload, 1)
+                   .op (FuzzOp::chunk, { 0x00, 0x28, 0x00, 0x40, 0x02, 0x40, 0x01, 1, 0x5A })   // 5120, 320 bytes
+                   .op (FuzzOp::endMarker, {})
+                   .bytes());
+    out.write ("regression-hole-short-chunk",
+               FuzzInputWriter (FuzzTarget::rhythmDownload, 1)
+                   .op (FuzzOp::chunk, { 0x00, 0x00, 0x00, 0x00, 0x48, 0x0A, 0x00, 1, 0x33 })   // 0, claims 9216, carries 10
+                   .op (FuzzOp::chunk, { 0x00, 0x48, 0x00, 0x14, 0x00, 0x14, 0x00, 1, 0x44 })   // 9216, 20 bytes
+                   .op (FuzzOp::endMarker, {})
+                   .bytes());
 
     std::printf ("%d corpus files written to %s\n", out.files, out.folder.getFullPathName().toRawUTF8());
     return 0;

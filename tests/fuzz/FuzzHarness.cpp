@@ -84,7 +84,6 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         std::lock_guard<std::mutex> lock (tapMutex);
         recording = false;
         replies = std::move (recorded);
-        replies.push_back (ZarvoSysex::sysexDisconnect);
         deliveredChunks.clear();
         touchedPatterns.clear();
     }
@@ -408,12 +407,30 @@ void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::v
         {
             char text[300];
             std::snprintf (text, sizeof text,
-                           "pattern %d: its %s part changed, but byte %zu (now 0x%02X, was 0x%02X) came in no chunk "
+                           "pattern %d: its %s part changed, but not as a whole: byte %zu (0x%02X now, 0x%02X before) came in no chunk "
                            "at that place (%zu chunks arrived)",
                            index, offset == 0 ? "data" : "rhythm", p, now[p], before[p], chunkBodies.size());
-            fail (text);
+            fail (text + describePart (now, offset, size));
         }
     }
+}
+
+std::string FuzzHarness::describePart (const uint8_t* part, size_t offset, size_t size)
+{
+    // What the part looks like, to tell a torn write from a whole part of the wrong pattern.
+    size_t zeros = 0;
+    for (size_t i = 0; i < size; ++i)
+        zeros += part[i] == 0 ? 1 : 0;
+    std::string text = "; " + std::to_string (zeros) + " of its " + std::to_string (size) + " bytes are zero";
+    device->withMemory ([&] (ZarvoEmulatorMemory& m)
+    {
+        for (size_t k = 0; k < m.patterns.size(); ++k)
+            if (std::memcmp (bytesOf (m.patterns[k]) + offset, part, size) == 0)
+                text += "; it equals the emulated device's pattern " + std::to_string (k);
+        text += "; the device's current pattern is " + std::to_string (m.currentPattern);
+        return 0;
+    });
+    return text + "; the object's is " + std::to_string (zarvo->currentPattern.load());
 }
 
 void FuzzHarness::checkStore (bool everyRecord)

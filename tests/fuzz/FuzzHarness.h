@@ -72,6 +72,7 @@ private:
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
     void checkStore (bool everyRecord);
+    std::string describePart (const uint8_t* part, size_t offset, size_t size);
     // Unpacks the chunks only when the part changed.
     void checkPart (int index, size_t offset, size_t size, const std::vector<SysexBody>& chunkBodies,
                     std::vector<Chunk>& chunks);

@@ -76,8 +76,10 @@ SysexBody report (uint8_t kind, uint8_t a, uint8_t b)
         case 1: return command (currentPattern, { a, b });
         case 2: return command (selectInstrument, { a });
         case 3: return command (transport, { a });
-        case 4: return sysexDisconnect;
-        default: return sysexUpdateActiveAudioList;
+        // A goodbye costs a whole new connection afterwards, and a changed list both audio lists
+        // again: only on purpose, not by any byte.
+        case 4: return a == disconnect ? sysexDisconnect : command (transport, { a });
+        default: return a == updateActiveAudioList ? sysexUpdateActiveAudioList : command (position, { a, b });
     }
 }
 } // namespace

@@ -52,7 +52,8 @@ enum class FuzzOp : uint8_t
     identity,     // four version bytes
     settings,     // l0 l1, u16 data length, n, n source bytes
     effects,      // l0 l1, data length, n, n source bytes
-    report,       // kind, a, b: position, current pattern, selection, transport, disconnect, list changed
+    report,       // kind, a, b: position, current pattern, selection, transport, disconnect and list
+                  // changed (these two when a is their command byte)
     shortMessage, // n (1-8), n bytes as one message, as it stands
     replay,       // index, u16 cut, n, n bytes: a recorded reply, cut short and/or made longer
     stream,       // u16 length, bytes through the concatenator
