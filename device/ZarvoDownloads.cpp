@@ -261,11 +261,12 @@ void Zarvo::requestActiveAudioFileList()
 
 bool Zarvo::getPatternNames (std::vector<std::string>& out)
 {
-    out.clear();
     bool loaded;
     {
+        // What the copy holds now: a download queued below may replace it before we return.
         std::lock_guard<std::mutex> lock (listMutex);
         loaded = patternNamesLoaded;
+        out = patternNames;
     }
     if (! loaded && link.isLinkThread())
     {
@@ -277,6 +278,8 @@ bool Zarvo::getPatternNames (std::vector<std::string>& out)
         {
             return false;
         }
+        std::lock_guard<std::mutex> lock (listMutex);
+        out = patternNames;
     }
     else if (! loaded && isOutputOpen())
     {
@@ -291,8 +294,6 @@ bool Zarvo::getPatternNames (std::vector<std::string>& out)
             }
         });
     }
-    std::lock_guard<std::mutex> lock (listMutex);
-    out = patternNames;
     return true;
 }
 
