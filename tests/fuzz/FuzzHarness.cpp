@@ -475,10 +475,19 @@ void FuzzHarness::checkUsable()
     if (zarvo->connectionState != ConnectionState::Connected)
     {
         bool ok = false;
+        std::string attempts;
         for (int attempt = 0; attempt < 5 && ! ok; ++attempt)
+        {
             ok = connectAndWait();
+            char state[160];
+            std::snprintf (state, sizeof state, "\n    %s (connection state %d, output %s, input %s, the device %s)",
+                           ok ? "connected" : zarvo->getLastError().c_str(), (int) zarvo->connectionState.load(),
+                           zarvo->isOutputOpen() ? "open" : "closed", zarvo->isInputOpen() ? "open" : "closed",
+                           device->isHolding() ? "holds its replies" : "answers");
+            attempts += state;
+        }
         if (! ok)
-            fail ("the device object does not connect again: " + zarvo->getLastError());
+            fail ("the device object does not connect again:" + attempts);
     }
 
     // Whatever the input left pending must end by itself once the device has gone quiet.
