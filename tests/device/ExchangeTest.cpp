@@ -25,7 +25,11 @@ protected:
                 record[5440 + 10] = (uint8_t) (i >> 8);
             }
         });
-        makeDevice();
+        // These race exchanges against each other, not against the clock: a reply slowed by a
+        // loaded sanitizer run must not time out.
+        auto timings = fastTimings();
+        timings.replyTimeoutMs = 2000;
+        makeDevice (timings);
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
     }

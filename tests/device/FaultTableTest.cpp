@@ -288,8 +288,10 @@ protected:
     // message loop (the port scan among it). Ends once the exchange has run.
     void run (std::function<void()> whileWaiting = {})
     {
-        std::atomic<int> answers { 0 };
-        auto callback = [&answers] (bool) { ++answers; };
+        // Shared with the callback, which the link thread may answer after this returns.
+        auto answersHeld = std::make_shared<std::atomic<int>> (0);
+        auto& answers = *answersHeld;
+        auto callback = [answersHeld] (bool) { ++*answersHeld; };
         auto caller = std::async (std::launch::async, [&] {
             try
             {

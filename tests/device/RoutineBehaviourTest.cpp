@@ -422,6 +422,9 @@ TEST_F (Routines, TheSettingsUploadIsRefusedUnlessConnected)
 {
     // The output is open and the settings are loaded, but the scan has begun a new attempt.
     const auto isSettingsUpload = [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsData); };
+    // The scan would start that attempt for real: keep it out of the way.
+    zarvo->stopTimer();
+    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
     zarvo->connectionState = ConnectionState::Connecting;
     zarvo->sendRingSettings();
     pumpFor (200);
