@@ -444,3 +444,23 @@ TEST_F (PatternListTest, NamesFromAWorkerReachTheListOnTheMessageThreadAndClosin
     list.reset();
     pumpFor (200);
 }
+
+TEST_F (PatternListTest, NamesArrivingWhileAPickWaitsForTheDeviceKeepThatPickHighlighted)
+{
+    auto list = open();
+    // The device is busy with another load, its replies held back: the pick is refused for now.
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest, {}));
+    ASSERT_TRUE (zarvo->setCurrentPattern (50));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    clickRow (*list, 60);
+    ASSERT_EQ (zarvo->currentPattern, 50) << "refused while busy";
+
+    std::vector<std::string> names ((size_t) Zarvo::patternCount, "N");
+    list->patternNamesChanged (&names);
+    ASSERT_TRUE (pumpUntil ([&] { return list->getNames()[0] == "N"; }));
+    EXPECT_EQ (list->getHighlightedRow(), 60) << "the pick still waiting, not the device's current pattern";
+
+    device->holdReplies (false);
+    EXPECT_TRUE (loaded (60));
+    EXPECT_EQ (list->getHighlightedRow(), 60);
+}
