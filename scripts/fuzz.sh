@@ -42,9 +42,9 @@ mkdir -p "$corpus" "$artifacts"
 flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1
        -max_total_time="$seconds" -artifact_prefix="$artifacts/")
 [ "$runs" -ge 0 ] && flags+=(-runs="$runs")
-[ "$workers" -gt 1 ] && flags+=(-fork="$workers" -ignore_crashes=0)
+[ "$workers" -gt 1 ] && flags+=(-fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
 
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=8"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ZARVO_FUZZ_HISTORY_DIR="$PWD/$artifacts"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"

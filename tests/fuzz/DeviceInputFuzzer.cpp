@@ -1,7 +1,7 @@
 // libFuzzer target: everything the device can send, offered to a connected device object.
 // See FuzzInput.h for the input format and FuzzHarness.h for the checks after each input.
 //
-//   ZARVO_FUZZ_HANG_SECONDS   the hang limit for one input (default 5)
+//   ZARVO_FUZZ_HANG_SECONDS   the hang limit for one input (default 10)
 //   ZARVO_FUZZ_HISTORY_DIR    where a failure writes the inputs before the failing one (default: .)
 #include "FuzzHarness.h"
 

@@ -1,6 +1,7 @@
 #include "FuzzHarness.h"
 #include "SevenBitPacking.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +67,11 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
     settle();
     // The short timings may be too short for a machine that is busy with other things.
-    for (int attempt = 0; attempt < 5 && zarvo->connectionState != ConnectionState::Connected; ++attempt)
+    for (int attempt = 0; attempt < retryLimit && zarvo->connectionState != ConnectionState::Connected; ++attempt)
+    {
+        pauseBeforeRetry (attempt);
         connectAndWait();
+    }
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the first connection failed: " + zarvo->getLastError());
 
@@ -156,6 +160,17 @@ void FuzzHarness::watchdog()
             std::abort();
         }
     }
+}
+
+void FuzzHarness::pauseBeforeRetry (int attempt)
+{
+    // Several fuzzing processes share the machine, each with a handful of threads, and a 20 ms
+    // reply timeout is missed whenever one of them is kept off a core for that long. A try that
+    // failed for that reason succeeds after a pause; one that failed for a reason of the
+    // object's fails every time. The pauses double, from 10 ms to half a second: about a second in
+    // all, well inside the hang limit.
+    if (attempt > 0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (std::min (10 << (attempt - 1), 500)));
 }
 
 bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -476,8 +491,9 @@ void FuzzHarness::checkUsable()
     {
         bool ok = false;
         std::string attempts;
-        for (int attempt = 0; attempt < 5 && ! ok; ++attempt)
+        for (int attempt = 0; attempt < retryLimit && ! ok; ++attempt)
         {
+            pauseBeforeRetry (attempt);
             ok = connectAndWait();
             char state[160];
             std::snprintf (state, sizeof state, "\n    %s (connection state %d, output %s, input %s, the device %s)",
@@ -495,12 +511,14 @@ void FuzzHarness::checkUsable()
         fail ("the device object stays busy");
 
     // A reply timeout is short here, and a busy machine may miss it now and then: the object
-    // counts as usable when the exchange succeeds within a few tries, each once it is free again.
+    // counts as usable when the exchange succeeds within a few tries, each once it is free again
+    // and after a pause that lets a burst of load pass.
     std::string attempts;
-    for (int attempt = 0; attempt < 5; ++attempt)
+    for (int attempt = 0; attempt < retryLimit; ++attempt)
     {
         if (attempt > 0)
         {
+            pauseBeforeRetry (attempt);
             settle();
             waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 10);
         }

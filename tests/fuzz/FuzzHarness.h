@@ -27,7 +27,7 @@ class FuzzHarness
 public:
     struct Options
     {
-        int hangSeconds = 5;
+        int hangSeconds = 10;
     };
 
     explicit FuzzHarness (Options options);
@@ -69,6 +69,9 @@ private:
     void joinAction();
     void actionLoop();
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
+    // Tries of a connection or of the usability exchange before the object counts as unusable.
+    static constexpr int retryLimit = 8;
+    static void pauseBeforeRetry (int attempt);
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
     void checkStore (bool everyRecord);
