@@ -15,12 +15,14 @@ ZarvoSendDataMessage::ZarvoSendDataMessage (SysexBody request) : ZarvoRespondenc
 
 void ZarvoSendDataMessage::setPayload (const uint8_t* data, uint32_t size)
 {
+    std::lock_guard<std::mutex> transfer (transferMutex);
     std::lock_guard<std::mutex> lock (payloadMutex);
     std::memcpy (payload(), data, std::min (size, payloadSize()));
 }
 
 juce::MidiMessage ZarvoSendDataMessage::startUpload (uint16_t patternIndex)
 {
+    std::lock_guard<std::mutex> transfer (transferMutex);
     sent = 0;
     setRequestByte (6, (uint8_t) (patternIndex & 0x7F));
     setRequestByte (7, (uint8_t) ((patternIndex >> 7) & 0x7F));
@@ -51,6 +53,7 @@ void ZarvoSendDataMessage::sendNextChunk()
 
 bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
 {
+    std::lock_guard<std::mutex> transfer (transferMutex);
     if (! isPending())
         return false;
 

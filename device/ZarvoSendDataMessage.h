@@ -27,10 +27,11 @@ public:
     virtual uint8_t* payload() = 0;
     virtual uint32_t payloadSize() const = 0;
 
-    // Copies the block into the payload (under its lock).
+    // Copies the block into the payload (under its lock). Waits for a message being taken.
     void setPayload (const uint8_t* data, uint32_t size);
 
     // Writes the pattern index into request bytes 6 and 7 and arms the message. Sends nothing.
+    // Waits for a message being taken.
     juce::MidiMessage startUpload (uint16_t patternIndex);
 
     uint32_t bytesSent() const noexcept { return sent.load(); }
@@ -38,6 +39,10 @@ public:
 
 protected:
     std::mutex payloadMutex;
+    // A message is taken whole before the next upload sets its payload or is armed: an
+    // acknowledgement of an upload that was given up never sends a chunk of the next one or
+    // moves its count of bytes sent.
+    std::mutex transferMutex;
 
 private:
     void sendNextChunk();

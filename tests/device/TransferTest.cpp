@@ -275,6 +275,69 @@ TEST_F (UploadFixture, WhilePendingItSwallowsEveryOtherMessage)
     EXPECT_TRUE (upload.isPending());
 }
 
+namespace
+{
+// Runs a hook the first time the payload's size is asked for once it is set: while an
+// acknowledgement is being taken, just before the next chunk is made.
+struct HookedUpload : ZarvoSendPatternReq<_DATA_PATTERN_BODY, 1>
+{
+    uint32_t payloadSize() const override
+    {
+        if (auto hook = std::exchange (whileTakingAnAck, nullptr))
+            hook();
+        return ZarvoSendPatternReq::payloadSize();
+    }
+    mutable std::function<void()> whileTakingAnAck;
+};
+} // namespace
+
+TEST (UploadRace, AnUploadArmedAgainWhileAnAcknowledgementIsTakenGetsNoChunkOfTheOneBefore)
+{
+    // The link thread gives up on an upload and starts the next one (new payload, armed again)
+    // just as the input thread takes the old upload's acknowledgement. The old acknowledgement
+    // must not send a chunk of the new upload before its request, nor move its count: the
+    // device would never get that chunk, and the upload would still end as a success.
+    RecordingOutput output;
+    HookedUpload upload;
+    upload.setOutput (&output);
+    const auto first = pattern (5440, 2), second = pattern (5440, 7);
+    upload.setPayload (first.data(), 5440);
+    upload.startUpload (300);
+    for (int reply = 0; reply < 4; ++reply)
+        ASSERT_TRUE (upload.handleMessage (sysex (ZarvoSysex::respondence (0))));
+    ASSERT_EQ (upload.bytesSent(), 4096u);
+
+    std::thread next;
+    upload.whileTakingAnAck = [&]
+    {
+        next = std::thread ([&]
+        {
+            upload.setPayload (second.data(), 5440);
+            upload.startUpload (301);
+        });
+        // Give the new upload every chance to start while the acknowledgement is taken.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+        while (upload.bytesSent() != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    };
+    const auto sentBefore = output.sent.size();
+    upload.handleMessage (sysex (ZarvoSysex::respondence (0)));
+    next.join();
+
+    ASSERT_EQ (output.sent.size(), sentBefore + 1);
+    const auto& stray = output.sent.back();
+    EXPECT_EQ (stray[5] + 128u * stray[6] + 16384u * stray[7], 4096u) << "the old upload's chunk, at its own place";
+    std::vector<uint8_t> got (2048);
+    got.resize (unpackSevenBit (got.data(), stray.data() + 10, (uint32_t) stray.size() - 10));
+    EXPECT_EQ (got, std::vector<uint8_t> (first.begin() + 4096, first.begin() + 5120)) << "made of the old upload's payload";
+
+    EXPECT_TRUE (upload.isPending()) << "armed again";
+    EXPECT_EQ (upload.bytesSent(), 0u) << "the new upload has sent nothing yet";
+    ASSERT_TRUE (upload.handleMessage (sysex (ZarvoSysex::respondence (0))));
+    const auto& c = output.sent.back();
+    EXPECT_EQ (c[5] + 128u * c[6] + 16384u * c[7], 0u) << "the new upload starts at its first byte";
+}
+
 //==============================================================================
 namespace
 {
