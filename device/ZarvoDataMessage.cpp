@@ -42,7 +42,9 @@ int64_t ZarvoDataMessage::millisecondsSinceActivity() const noexcept { return st
 
 juce::MidiMessage ZarvoDataMessage::build()
 {
-    std::lock_guard<std::mutex> lock (transferMutex);
+    // A late chunk of an abandoned transfer never lands in the state of the next one (its
+    // received count over a cleared payload).
+    auto taking = takingLock();
     noteActivity();
     received = 0;
     clearPayload();
@@ -82,7 +84,7 @@ void ZarvoDataMessage::endTransfer (bool ok)
 
 bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
 {
-    std::lock_guard<std::mutex> lock (transferMutex);
+    auto taking = takingLock();
     if (! isPending())
         return false;
 

@@ -65,10 +65,6 @@ protected:
     bool acknowledgeChunks = true;
     ZarvoOutput* output = nullptr;
     std::mutex payloadMutex;
-    // A message is taken whole before the transfer can be armed again, and an arming is whole
-    // before a message is taken: a late chunk of an abandoned transfer never lands in the state
-    // of the next one (its received count over a cleared payload).
-    std::mutex transferMutex;
 
 private:
     void clearPayload();

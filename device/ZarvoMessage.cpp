@@ -46,6 +46,7 @@ juce::MidiMessage ZarvoMessage::build()
 {
     SysexBody body;
     {
+        auto taking = takingLock();
         std::lock_guard<std::mutex> lock (stateMutex);
         body = armLocked();
         armingsAtBuild = armings;
@@ -57,6 +58,7 @@ std::optional<juce::MidiMessage> ZarvoMessage::rebuildIfPending()
 {
     SysexBody body;
     {
+        auto taking = takingLock();
         std::lock_guard<std::mutex> lock (stateMutex);
         if (! pending.load() || done.load())
             return std::nullopt;
@@ -95,6 +97,7 @@ bool ZarvoMessage::matchesAndCapture (const juce::MidiMessage& message)
 
 bool ZarvoMessage::handleMessage (const juce::MidiMessage& message)
 {
+    auto taking = takingLock();
     if (! matchesAndCapture (message))
         return false;
     if (completeOnMatch)

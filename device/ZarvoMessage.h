@@ -15,6 +15,12 @@
 // on the requesting thread. The flags are atomics and the reply bytes and the promise are
 // guarded, so a reader may look at them from any thread; the reply bytes are meaningful after
 // waitForResponse() returned true.
+//
+// Taking a message and arming go one at a time: a message is taken whole, for the arming it
+// arrived under, before the request can be armed again. A reply to a request that was given up
+// on, taken while the next request is armed, would otherwise answer (or fill, or move on) the
+// next one. Every handleMessage that can complete a request holds takingLock() throughout, and
+// so does every arming (build, a resend, and whatever a subclass resets for a new transfer).
 class ZarvoMessage
 {
 public:
@@ -94,6 +100,10 @@ protected:
 
     // Completes the message as failed: done and the waiter woken, but never succeeded().
     void completeAsFailed();
+
+    // Held while a message is taken and while the request is armed (see above). Recursive: a
+    // handler may resend its request, which arms it again.
+    std::unique_lock<std::recursive_mutex> takingLock() const { return std::unique_lock<std::recursive_mutex> (takeMutex); }
     bool hasFailed() const noexcept { return failed.load(); }
 
     std::string name;
@@ -102,6 +112,7 @@ protected:
 private:
     SysexBody armLocked();   // build's work, under stateMutex; returns the request body
 
+    mutable std::recursive_mutex takeMutex;   // taking a message against arming; before stateMutex
     mutable std::mutex stateMutex;   // guards the bytes and the promise
     SysexBody requestBytes;
     SysexBody expectedReply;

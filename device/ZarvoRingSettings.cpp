@@ -11,6 +11,7 @@ ZarvoRingSettings::ZarvoRingSettings() : ZarvoMessage (ZarvoSysex::sysexRingSett
 
 bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
 {
+    auto taking = takingLock();
     if (! isPending() || isDone())
         return false;
     const auto view = viewOf (message);

@@ -15,14 +15,16 @@ ZarvoSendDataMessage::ZarvoSendDataMessage (SysexBody request) : ZarvoRespondenc
 
 void ZarvoSendDataMessage::setPayload (const uint8_t* data, uint32_t size)
 {
-    std::lock_guard<std::mutex> transfer (transferMutex);
+    // An acknowledgement of an upload that was given up on never sends a chunk of the next one
+    // or moves its count of bytes sent.
+    auto taking = takingLock();
     std::lock_guard<std::mutex> lock (payloadMutex);
     std::memcpy (payload(), data, std::min (size, payloadSize()));
 }
 
 juce::MidiMessage ZarvoSendDataMessage::startUpload (uint16_t patternIndex)
 {
-    std::lock_guard<std::mutex> transfer (transferMutex);
+    auto taking = takingLock();
     sent = 0;
     setRequestByte (6, (uint8_t) (patternIndex & 0x7F));
     setRequestByte (7, (uint8_t) ((patternIndex >> 7) & 0x7F));
@@ -53,7 +55,7 @@ void ZarvoSendDataMessage::sendNextChunk()
 
 bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
 {
-    std::lock_guard<std::mutex> transfer (transferMutex);
+    auto taking = takingLock();
     if (! isPending())
         return false;
 

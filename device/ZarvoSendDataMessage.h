@@ -39,10 +39,6 @@ public:
 
 protected:
     std::mutex payloadMutex;
-    // A message is taken whole before the next upload sets its payload or is armed: an
-    // acknowledgement of an upload that was given up never sends a chunk of the next one or
-    // moves its count of bytes sent.
-    std::mutex transferMutex;
 
 private:
     void sendNextChunk();

@@ -6,6 +6,8 @@
 #include "ZarvoResponseOnlyMessage.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -134,6 +136,48 @@ TEST (MessageBase, AWaiterWhoseMessageIsBuiltAgainSeesATimeOutNotSuccess)
     EXPECT_FALSE (result.load());
     EXPECT_GE (elapsed.load(), 190u) << "the waiter must wait out its own time";
     EXPECT_TRUE (m.waitForResponse()) << "the new promise answers the new request";
+}
+
+namespace
+{
+// Runs a hook the first time it completes: after a reply was matched, before it answers.
+struct HookedRequest : ProbeRequest
+{
+    void complete() override
+    {
+        if (auto hook = std::exchange (whileTakingAReply, nullptr))
+            hook();
+        ProbeRequest::complete();
+    }
+    std::function<void()> whileTakingAReply;
+};
+} // namespace
+
+TEST (MessageBase, AReplyTakenWhileTheRequestIsArmedAgainAnswersOnlyTheRequestItCameFor)
+{
+    // The requesting thread gives up on a request and arms the next one just as the input
+    // thread takes the late reply to the first. That reply must not answer the new request,
+    // whose own reply is still to come.
+    HookedRequest request;
+    request.build();
+    std::thread next;
+    std::atomic<bool> armedAgain { false };
+    request.whileTakingAReply = [&]
+    {
+        next = std::thread ([&] { request.build(); armedAgain = true; });
+        // Give the arming every chance to happen while the reply is taken.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+        while (! armedAgain && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    };
+    EXPECT_TRUE (request.handleMessage (sysex (ZarvoSysex::command (0x41, { 1, 2 }))));
+    next.join();
+
+    EXPECT_TRUE (request.isPending()) << "armed again, and waiting";
+    EXPECT_FALSE (request.isDone()) << "the late reply answered the new request";
+    EXPECT_TRUE (request.handleMessage (sysex (ZarvoSysex::command (0x41, { 3, 4 }))));
+    EXPECT_TRUE (request.waitForResponse());
+    EXPECT_EQ (request.replyByte (5), 3);
 }
 
 TEST (MessageBase, EveryStatusHasItsTextAndUnknownCodesStillGiveOne)
