@@ -1,4 +1,5 @@
 #include "DebugTrace.h"
+#include "TransferTestSupport.h"
 #include "ZarvoCommands.h"
 #include "ZarvoIdentity.h"
 #include "ZarvoMessage.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-juce::MidiMessage sysex (const SysexBody& body) { return ZarvoMessage::sysexOf (body); }
-
 // A request awaiting a 7-byte reply whose bytes 5 and 6 vary.
 struct ProbeRequest : ZarvoMessage
 {
@@ -164,11 +163,7 @@ TEST (MessageBase, AReplyTakenWhileTheRequestIsArmedAgainAnswersOnlyTheRequestIt
     std::atomic<bool> armedAgain { false };
     request.whileTakingAReply = [&]
     {
-        next = std::thread ([&] { request.build(); armedAgain = true; });
-        // Give the arming every chance to happen while the reply is taken.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-        while (! armedAgain && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
+        next = startRacing ([&] { request.build(); armedAgain = true; }, [&] { return armedAgain.load(); });
     };
     EXPECT_TRUE (request.handleMessage (sysex (ZarvoSysex::command (0x41, { 1, 2 }))));
     next.join();

@@ -1,5 +1,6 @@
 #include "TransferTestSupport.h"
 
+#include <atomic>
 #include <numeric>
 #include <thread>
 
@@ -148,11 +149,7 @@ TEST (DownloadRace, ATransferArmedAgainWhileItsLastChunkIsTakenTakesNothingOfThe
     std::thread rearm;
     download.whileTakingAChunk = [&]
     {
-        rearm = std::thread ([&] { download.startRequest (5); });
-        // Give the arming every chance to reach the transfer's state while the chunk is taken.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-        while (download.bytesReceived() != 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
+        rearm = startRacing ([&] { download.startRequest (5); }, [&] { return download.bytesReceived() == 0; });
     };
     EXPECT_TRUE (download.handleMessage (sysex (chunk (5120, block.data() + 5120, 320, 320))));
     rearm.join();
@@ -310,15 +307,13 @@ TEST (UploadRace, AnUploadArmedAgainWhileAnAcknowledgementIsTakenGetsNoChunkOfTh
     std::thread next;
     upload.whileTakingAnAck = [&]
     {
-        next = std::thread ([&]
-        {
-            upload.setPayload (second.data(), 5440);
-            upload.startUpload (301);
-        });
-        // Give the new upload every chance to start while the acknowledgement is taken.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-        while (upload.bytesSent() != 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
+        next = startRacing (
+            [&]
+            {
+                upload.setPayload (second.data(), 5440);
+                upload.startUpload (301);
+            },
+            [&] { return upload.bytesSent() == 0; });
     };
     const auto sentBefore = output.sent.size();
     upload.handleMessage (sysex (ZarvoSysex::respondence (0)));
@@ -378,6 +373,37 @@ TEST (RingSettings, TakesExactly191BytesAndAnswersWithTheStatus)
         else
             EXPECT_EQ (settings.ringSettingsBlock[0], 0xAA) << c.what;
     }
+}
+
+TEST (RingSettings, ABlockTakenWhileTheRequestIsArmedAgainAnswersOnlyTheRequestItCameFor)
+{
+    // A late block for a request that was given up on, taken just as the next request is
+    // armed, must leave the new request waiting for its own.
+    struct HookedSettings : ZarvoRingSettings
+    {
+        void complete() override
+        {
+            if (auto hook = std::exchange (whileTakingTheBlock, nullptr))
+                hook();
+            ZarvoRingSettings::complete();
+        }
+        std::function<void()> whileTakingTheBlock;
+    };
+    RecordingOutput output;
+    HookedSettings settings;
+    settings.setOutput (&output);
+    settings.build();
+    std::thread next;
+    std::atomic<bool> armedAgain { false };
+    settings.whileTakingTheBlock = [&]
+    {
+        next = startRacing ([&] { settings.build(); armedAgain = true; }, [&] { return armedAgain.load(); });
+    };
+    EXPECT_TRUE (settings.handleMessage (sysex (settingsReply (pattern (191, 4), 0x3F, 0x01))));
+    next.join();
+
+    EXPECT_TRUE (settings.isPending()) << "armed again, and waiting";
+    EXPECT_FALSE (settings.isDone()) << "the late block answered the new request";
 }
 
 TEST (RingSettings, AWrongHeaderGoesToTheNextReceiverAndBusyResends)

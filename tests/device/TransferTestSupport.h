@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 inline juce::MidiMessage sysex (const SysexBody& body) { return ZarvoMessage::sysexOf (body); }
 
@@ -63,3 +66,15 @@ inline std::vector<uint8_t> pattern (size_t size, int seed)
 }
 
 using DataDownload = ZarvoPatternReq<_DATA_PATTERN_BODY, 1>;
+
+// Lets another thread race a message being taken: starts `other` on a thread of its own, from
+// inside a hook of the handler, and returns once `reached` holds or 300 ms have passed (a lock
+// that serialises the two keeps it from holding). The caller joins the thread.
+inline std::thread startRacing (std::function<void()> other, const std::function<bool()>& reached)
+{
+    std::thread racer (std::move (other));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+    while (! reached() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    return racer;
+}
