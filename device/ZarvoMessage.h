@@ -100,11 +100,11 @@ protected:
 
     // Completes the message as failed: done and the waiter woken, but never succeeded().
     void completeAsFailed();
+    bool hasFailed() const noexcept { return failed.load(); }
 
     // Held while a message is taken and while the request is armed (see above). Recursive: a
     // handler may resend its request, which arms it again.
     std::unique_lock<std::recursive_mutex> takingLock() const { return std::unique_lock<std::recursive_mutex> (takeMutex); }
-    bool hasFailed() const noexcept { return failed.load(); }
 
     std::string name;
     bool completeOnMatch = true;
