@@ -313,6 +313,13 @@ void Zarvo::disconnect()
     ++session;
 }
 
+bool Zarvo::finishAndDisconnect (int timeoutMs)
+{
+    const bool atRest = waitForWorkers (timeoutMs);
+    disconnect();
+    return atRest;
+}
+
 void Zarvo::closeAfterGoodbye()
 {
     // The device ended the connection itself: no disconnect command.

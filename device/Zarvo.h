@@ -119,6 +119,9 @@ public:
     // Sends the disconnect command when the last connect succeeded and closes both ports.
     // connectionState keeps its value.
     void disconnect();
+    // The shutdown's goodbye: waits until the link is at rest (what the user did last has gone
+    // out), at most timeoutMs, then disconnect(). False when the link was still busy at the bound.
+    bool finishAndDisconnect (int timeoutMs);
 
     // ZarvoOutput: sending is safe from any thread, also while the ports close.
     bool sendToDevice (const juce::MidiMessage& message) override;
