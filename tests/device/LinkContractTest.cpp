@@ -213,43 +213,6 @@ TEST_F (LinkContract, AShutdownDuringTheLastUploadLetsTheEditReachTheDeviceWithi
 }
 
 //==============================================================================
-class LinkContractConnecting : public EmulatedDeviceTest
-{
-};
-
-TEST_F (LinkContractConnecting, TheDevicesGoodbyeDuringAConnectAttemptEndsTheConnectionForGood)
-{
-    // The goodbye comes while the connect command waits for its reply; the attempt then either
-    // loses its ports or, its reply let go at once, completes before the ports close.
-    for (bool replyLetGo : { false, true })
-    {
-        device = std::make_unique<ZarvoEmulator> (*bus);
-        device->holdRepliesFrom (ZarvoSysex::sysexConnect);
-        makeDevice();
-        ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); })) << replyLetGo;
-        EXPECT_EQ (zarvo->connectionState, ConnectionState::Connecting);
-
-        device->reportDisconnect();
-        if (replyLetGo)
-            device->holdReplies (false);
-        ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice)) << replyLetGo;
-        ASSERT_TRUE (zarvo->waitForWorkers (3000)) << replyLetGo;
-
-        // The ports are still listed; a scan now must not connect again.
-        const int identityRequests = device->countReceived (ZarvoSysex::identityRequest);
-        for (int scan = 0; scan < 3; ++scan)
-            zarvo->timerCallback();
-        EXPECT_EQ (zarvo->connectionState, ConnectionState::DisconnectedByDevice) << replyLetGo;
-        EXPECT_FALSE (zarvo->isOutputOpen()) << replyLetGo;
-        ASSERT_TRUE (zarvo->waitForWorkers (3000));
-        EXPECT_EQ (device->countReceived (ZarvoSysex::identityRequest), identityRequests) << replyLetGo;
-
-        device->holdReplies (false);
-        zarvo.reset();
-    }
-}
-
-//==============================================================================
 namespace
 {
 // Keeps the link thread inside a pattern load's tell-the-listeners step until let go.
@@ -286,6 +249,60 @@ struct LinkBlocker : ZarvoListener
     bool armed = false, entered = false, released = false;
 };
 } // namespace
+
+//==============================================================================
+class LinkContractConnecting : public EmulatedDeviceTest
+{
+};
+
+TEST_F (LinkContractConnecting, TheDevicesGoodbyeDuringAConnectAttemptEndsTheConnectionForGood)
+{
+    enum class When
+    {
+        connectReplyHeld,      // the attempt loses its ports while it waits
+        connectReplyLetGo,     // the attempt may complete before the ports close
+        firstDownloadTold,     // the attempt goes on, and fails, after the ports closed
+    };
+    for (When when : { When::connectReplyHeld, When::connectReplyLetGo, When::firstDownloadTold })
+    {
+        const int c = (int) when;
+        device = std::make_unique<ZarvoEmulator> (*bus);
+        device->holdRepliesFrom (ZarvoSysex::sysexConnect);
+        makeDevice();
+        ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); })) << c;
+        EXPECT_EQ (zarvo->connectionState, ConnectionState::Connecting);
+
+        LinkBlocker blocker;
+        zarvo->addListener (&blocker);
+        if (when == When::firstDownloadTold)
+        {
+            blocker.arm();
+            device->holdReplies (false);
+            ASSERT_TRUE (pumpUntil ([&] { return blocker.hasEntered(); })) << c;
+        }
+
+        device->reportDisconnect();
+        if (when == When::connectReplyLetGo)
+            device->holdReplies (false);
+        ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice)) << c;
+        blocker.release();
+        ASSERT_TRUE (zarvo->waitForWorkers (3000)) << c;
+        zarvo->removeListener (&blocker);
+        EXPECT_EQ (zarvo->connectionState, ConnectionState::DisconnectedByDevice) << c << ": the attempt's end changed it";
+
+        // The ports are still listed; a scan now must not connect again.
+        const int identityRequests = device->countReceived (ZarvoSysex::identityRequest);
+        for (int scan = 0; scan < 3; ++scan)
+            zarvo->timerCallback();
+        EXPECT_EQ (zarvo->connectionState, ConnectionState::DisconnectedByDevice) << c;
+        EXPECT_FALSE (zarvo->isOutputOpen()) << c;
+        ASSERT_TRUE (zarvo->waitForWorkers (3000));
+        EXPECT_EQ (device->countReceived (ZarvoSysex::identityRequest), identityRequests) << c;
+
+        device->holdReplies (false);
+        zarvo.reset();
+    }
+}
 
 TEST_F (LinkContract, AJobQueuedInOneConnectionNeverRunsInTheNext)
 {
