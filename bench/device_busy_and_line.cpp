@@ -109,7 +109,7 @@ void BM_RequestsToADeviceBusyFor2500ms (benchmark::State& state)
     auto& z = *watched->link.zarvo;
     const bool names = state.range (0) == 0;
     const uint8_t command = names ? ZarvoSysex::patternListRequest : ZarvoSysex::patternRequest;
-    double requests = 0, capped = 0, completed = 0, busyMs = 0, exchangeMs = 0;
+    double requests = 0, requestsInAll = 0, capped = 0, completed = 0, busyMs = 0, exchangeMs = 0;
     for (auto _ : state)
     {
         watched->forgetTraffic();
@@ -117,7 +117,7 @@ void BM_RequestsToADeviceBusyFor2500ms (benchmark::State& state)
         watched->link.device.injectFault ({ command, ZarvoEmulatorFault::Kind::answerStatus, ZarvoSysex::statusBusy, -1 });
 
         const auto start = Clock::now();
-        std::atomic<bool> ok { false }, returned { false };
+        std::atomic<bool> ok { false };
         std::thread caller ([&] {
             try
             {
@@ -130,7 +130,6 @@ void BM_RequestsToADeviceBusyFor2500ms (benchmark::State& state)
             catch (const std::exception&)
             {
             }
-            returned = true;
         });
 
         // The device is busy for 2.5 s, or until the count passes the cap, whichever comes first.
@@ -146,10 +145,12 @@ void BM_RequestsToADeviceBusyFor2500ms (benchmark::State& state)
 
         caller.join();
         exchangeMs = msSince (start);
+        requestsInAll = (double) watched->ports->matching.load();
         completed = ok ? 1 : 0;
         z.waitForWorkers (20000);
     }
     state.counters["requests_while_busy"] = requests;
+    state.counters["requests_in_all"] = requestsInAll;
     state.counters["stopped_at_cap"] = capped;
     state.counters["busy_ms"] = busyMs;
     state.counters["requests_per_s"] = busyMs > 0 ? requests * 1000.0 / busyMs : 0;

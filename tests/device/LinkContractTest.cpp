@@ -192,11 +192,10 @@ TEST_F (LinkContract, AShutdownDuringTheLastUploadLetsTheEditReachTheDeviceWithi
     ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Output));
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
 
-    std::atomic<bool> started { false }, finished { false }, atRest { false };
+    std::atomic<bool> started { false }, atRest { false };
     std::thread shutdown ([&] {
         started = true;
         atRest = zarvo->finishAndDisconnect (bound);
-        finished = true;
     });
     ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
     std::this_thread::yield();
