@@ -147,8 +147,9 @@ public:
     // Sends the disconnect command when the last connect succeeded and closes both ports.
     // connectionState keeps its value.
     void disconnect();
-    // The shutdown: lets what is queued (the last edit's upload) reach the device, for at most
-    // timeoutMs, then disconnects. False when the link was still busy at the bound.
+    // The shutdown's goodbye: lets what is queued (the last edit's upload) reach the device,
+    // waiting at most timeoutMs for the link to come to rest, then disconnect(). False when the
+    // link was still busy at the bound.
     bool finishAndDisconnect (int timeoutMs);
 
     // ZarvoOutput: sending is safe from any thread, also while the ports close; it waits for the
@@ -368,6 +369,7 @@ private:
 
     // Wakes the waiter of the exchange in flight: its ports are gone.
     void abandonExchange();
+    void record (const std::string& text);                  // adds the text to the error list
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
     bool requestArmed() const;
@@ -426,8 +428,10 @@ private:
     // The settings block held a good download once; a later failed one leaves it as it was.
     std::atomic<bool> ringSettingsLoaded { false };
 
-    // Counts connections opened and closed: an exchange queued in an earlier one is dropped.
+    // Counts connections opened and closed: an exchange queued in an earlier one is dropped, and
+    // one that runs on into the next sends nothing more (jobSession, the link thread's own).
     std::atomic<uint64_t> session { 0 };
+    uint64_t jobSession = 0;
 
     std::mutex idleMutex;
     std::condition_variable idleChanged;

@@ -58,6 +58,7 @@ bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)>
                                             takeQueuedUpload (key);
                                             return;
                                         }
+                                        jobSession = queuedIn;
                                         runUpload (key);
                                         followCurrentPattern();
                                     } });
@@ -100,7 +101,7 @@ void Zarvo::runUpload (const UploadKey& key)
     {
         if (ready && (! requestPattern (index, false) || ! bringDeviceTo (index)))
         {
-            addError ("Error: data did not send correctly!");
+            record ("Error: data did not send correctly!");
             ready = false;
         }
     }
@@ -129,7 +130,7 @@ void Zarvo::runUpload (const UploadKey& key)
     bool ok = announced == Answer::replied && setOscillatorMessage.succeeded();
     if (! ok)
     {
-        addError (announced == Answer::replied ? "Error: data did not send correctly!" : "Error waiting for data to send!");
+        record (announced == Answer::replied ? "Error: data did not send correctly!" : "Error waiting for data to send!");
     }
     else
     {
@@ -140,9 +141,9 @@ void Zarvo::runUpload (const UploadKey& key)
         });
         ok = reply == Answer::replied && message.succeeded();
         if (reply != Answer::replied)
-            addError ("Error waiting for data to send!");
+            record ("Error waiting for data to send!");
         else if (! ok)
-            addError ("Error: data did not send correctly!");   // ended by the device with a failure status
+            record ("Error: data did not send correctly!");   // ended by the device with a failure status
     }
 
     if (ok)
@@ -229,9 +230,9 @@ void Zarvo::soundChoice (int part, int value, bool refresh, uint16_t index)
         return;
     const auto answer = announce (part, value, index);
     if (answer != Answer::replied)
-        addError ("Error waiting for data to send!");
+        record ("Error waiting for data to send!");
     else if (! setOscillatorMessage.succeeded())
-        addError ("Error: data did not send correctly!");
+        record ("Error: data did not send correctly!");
     // Whatever came of it, the copy shows what the device now holds.
     if (refresh)
     {
@@ -306,7 +307,7 @@ void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
     }
     if (answer != Answer::replied || ! rhythmPatternReq.transferSucceeded())
     {
-        addError (answer != Answer::replied ? "Error receiving Rhythm Pattern response!"
+        record (answer != Answer::replied ? "Error receiving Rhythm Pattern response!"
                                             : "Error receiving correct Rhythm Pattern response!");
         // The device may have taken the note: the copy is fetched before any upload of it.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
@@ -359,7 +360,7 @@ void Zarvo::selectionExchange (uint16_t index)
     }
     if (! taken)
     {
-        addError ("Error: instrument selection not taken: "
+        record ("Error: instrument selection not taken: "
                   + (onIt ? commandReply.respondenceText() : std::string ("no device")));
         sendChangeMessage();
     }
@@ -429,9 +430,9 @@ void Zarvo::ringSettingsUpload()
     }
     const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (block.data()); });
     if (reply != Answer::replied)
-        addError ("Error waiting for data to send!");
+        record ("Error waiting for data to send!");
     else if (! sendRingSettingsMessage.succeeded())
-        addError ("Error: data did not send correctly!");
+        record ("Error: data did not send correctly!");
 }
 
 uint8_t* Zarvo::ringSettingsData()

@@ -337,16 +337,20 @@ class MainContentWhileConnecting : public EmulatedDeviceTest
 
 TEST_F (MainContentWhileConnecting, ASelectionReportedBeforeTheConnectionShowsOnTheRing)
 {
-    device->injectFault ({ ZarvoSysex::connect, ZarvoEmulatorFault::Kind::staySilent, 0, -1 });
+    // The device keeps its answer to the connect command back until the test ends, so the attempt
+    // runs throughout however slowly the test's threads are given the processor; the waits below
+    // end on their events, their bounds are only there to fail a test that hangs.
+    device->holdRepliesFrom (ZarvoSysex::sysexConnect);
     auto timings = fastTimings();
-    timings.replyTimeoutMs = 8000;   // connecting for the whole test
+    timings.replyTimeoutMs = 600000;
     makeDevice (timings);
-    ASSERT_TRUE (connectionReaches (ConnectionState::Connecting));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }, 60000));
+    ASSERT_EQ (zarvo->connectionState, ConnectionState::Connecting);
     MainContentComponent content (*zarvo);
     ASSERT_EQ (content.ring.getSelected(), -1);
 
     device->reportInstrumentSelected (4);
-    EXPECT_TRUE (pumpUntil ([&] { return content.ring.getSelected() == 4; }));
+    EXPECT_TRUE (pumpUntil ([&] { return content.ring.getSelected() == 4; }, 60000));
     EXPECT_EQ (zarvo->connectionState, ConnectionState::Connecting);
 }
 
