@@ -407,7 +407,7 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
             return answer;
         // Busy: asked again after a pause, a bounded number of times, unless the ports close or
         // the object goes away meanwhile.
-        if (askedAgain >= timings.busyPollCount)
+        if (askedAgain >= timings.busyAsksAgain())
             return Answer::noReply;
         const auto s = session.load();
         if (! link.pauseFor (timings.busyPollMs, [this, s] { return session.load() != s || stopping.load(); }))

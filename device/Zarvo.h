@@ -70,8 +70,9 @@ enum class PendingAction : int
 //   downloads, a pattern load (both parts), an announce with its upload, a command with the reply
 //   and follow-up it owes, a step note with the rhythm part it brings back, the refreshes. An
 //   exchange ends with a reply, a failure status or a time-out, and leaves nothing armed. A
-//   device that answers busy is asked again from here after a pause (busyPollMs), at most
-//   busyPollCount times an exchange. The device counts as busy while a request is armed or a
+//   device that answers busy is asked again from here after a pause (busyPollMs), a bounded
+//   number of times an exchange (ZarvoTimings::busyAsksAgain). A transfer waits replyTimeoutMs
+//   for each of its answers, not for the whole of it, so a slow line does not cut it short. The device counts as busy while a request is armed or a
 //   busy-making exchange is queued or running; a selection and an edit mode are exchanges too
 //   but do not count as busy.
 // - The request routines (requestPattern, requestPatternNames, updateCurrentPatternData, the list
