@@ -114,10 +114,17 @@ TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesThe
     panel.updateFromDevice();
     ASSERT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
 
-    // The device's values change; the panel must show them after its upload.
+    // The device's values change; the panel must show them after its upload. The device keeps
+    // the values the upload gave the chosen effect, here the slot's.
     std::array<uint8_t, 66> newTable {};
     fillEffectTable (newTable, { 40, 21, 60 });
     emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { m.effectTable = newTable; });
+    const uint16_t slotValues[] = { 33, 9, 70 };
+    for (size_t k = 0; k < 3; ++k)
+    {
+        data().insertEffects[1].parameters[k].set (slotValues[k]);
+        setU16 (newTable.data() + (chorus - 1) * 6 + 2 * k, slotValues[k]);
+    }
     const int requestsBefore = emulated.countReceived (ZarvoSysex::sysexRequestEffects);
     ChangeRecorder changes (*zarvo);
 
@@ -133,9 +140,9 @@ TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesThe
     EXPECT_EQ (zarvo->effectTypeTable(), newTable);
 
     panel.updateFromDevice();
-    EXPECT_EQ (panel.getParamKnob (0).getValue(), 40);
-    EXPECT_EQ (panel.getParamKnob (1).getValue(), 22) << "RATE shows the word + 1";
-    EXPECT_EQ (panel.getParamKnob (2).getValue(), 60);
+    EXPECT_EQ (panel.getParamKnob (0).getValue(), 33);
+    EXPECT_EQ (panel.getParamKnob (1).getValue(), 10) << "RATE shows the word + 1";
+    EXPECT_EQ (panel.getParamKnob (2).getValue(), 70);
 }
 
 TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetchTheTableAgain)
@@ -161,6 +168,10 @@ TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetc
     ASSERT_TRUE (uploadsSettle (2, ++requests));
     EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::InsertEffect);
     EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
+    // The table the upload fetched again holds what was uploaded: the knob stays where it was put.
+    ASSERT_TRUE (pumpUntil ([&] { return getU16 (zarvo->effectTypeTable().data() + (phaser - 1) * 6 + 4) == 77; }));
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getParamKnob (2).getValue(), 77);
 
     // One right after only changes the record; the drag end delivers it.
     panel.getParamKnob (2).setValue (12, juce::sendNotificationSync);
