@@ -346,8 +346,9 @@ private:
     void runUpload (const UploadKey& key);
     std::vector<std::function<void (bool)>> takeQueuedUpload (const UploadKey& key);
     bool uploadWaits (uint16_t index, Part part);
-    Answer announce (int part, int value, uint16_t index);
-    void soundChoice (int part, int value, bool refresh, uint16_t index);
+    // On the instrument given, or (-1) the one selected in the record when it runs.
+    Answer announce (int part, int value, uint16_t index, int instrument = -1);
+    void soundChoice (int part, int value, bool refresh, uint16_t index, int instrument);
     void refreshAudioLists();
     void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
     void selectionExchange (uint16_t index);

@@ -185,7 +185,7 @@ void Zarvo::restoreAfterFailedUpload (uint16_t index, Part part, const std::vect
     sendChangeMessage();
 }
 
-ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index)
+ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int chosenInstrument)
 {
     if (! isOutputOpen() || index >= patternCount)
         return Answer::noReply;
@@ -194,7 +194,9 @@ ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index)
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         const auto& data = patternStore[index].data;
-        const auto selected = data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : (uint8_t) 0;
+        auto selected = data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : (uint8_t) 0;
+        if (chosenInstrument >= 0 && chosenInstrument < PatternLimits::instrumentCount)
+            selected = (uint8_t) chosenInstrument;
         const auto sound = data.instruments[selected].soundNumber.get();
         if ((value & 0x8000) != 0)
             value = sound;
@@ -221,14 +223,18 @@ bool Zarvo::setOscillator (int part, int value, bool refresh)
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return false;
-    return postExchange ({}, true, [this, part, value, refresh, index] { soundChoice (part, value, refresh, index); });
+    // The instrument the user chose the sound for: the one selected now.
+    const int instrument = selectedInstrument();
+    return postExchange ({}, true, [this, part, value, refresh, index, instrument] {
+        soundChoice (part, value, refresh, index, instrument);
+    });
 }
 
-void Zarvo::soundChoice (int part, int value, bool refresh, uint16_t index)
+void Zarvo::soundChoice (int part, int value, bool refresh, uint16_t index, int instrument)
 {
     if (! bringDeviceTo (index))
         return;
-    const auto answer = announce (part, value, index);
+    const auto answer = announce (part, value, index, instrument);
     if (answer != Answer::replied)
         record ("Error waiting for data to send!");
     else if (! setOscillatorMessage.succeeded())
