@@ -429,6 +429,9 @@ private:
     std::array<uint8_t, 66> effectTypes {};
     // The settings block held a good download once; a later failed one leaves it as it was.
     std::atomic<bool> ringSettingsLoaded { false };
+    // Settings uploads asked for so far: one that failed brings the block back from the device
+    // only when no later one waits.
+    std::atomic<uint64_t> settingsEdits { 0 };
 
     // Counts connections opened and closed: an exchange queued in an earlier one is dropped, and
     // one that runs on into the next sends nothing more (jobSession, the link thread's own).

@@ -423,22 +423,37 @@ void Zarvo::sendRingSettings()
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded)
         return;
+    ++settingsEdits;
     // One waiting takes the block as it is when it runs: the overlay goes on editing meanwhile.
     postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
 }
 
 void Zarvo::ringSettingsUpload()
 {
+    const auto editsBefore = settingsEdits.load();
     std::array<uint8_t, ZarvoRingSettings::blockSize> block;
     {
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
         block = ringSettingsMessage.ringSettingsBlock;
     }
     const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (block.data()); });
-    if (reply != Answer::replied)
-        record ("Error waiting for data to send!");
-    else if (! sendRingSettingsMessage.succeeded())
-        record ("Error: data did not send correctly!");
+    if (reply == Answer::replied && sendRingSettingsMessage.succeeded())
+        return;
+    record (reply != Answer::replied ? "Error waiting for data to send!" : "Error: data did not send correctly!");
+
+    // The overlay shows what the device holds, unless a later choice waits to go out: then that
+    // upload carries the block as the user left it.
+    if (settingsEdits.load() != editsBefore)
+        return;
+    try
+    {
+        requestRingSettings();
+        sendChangeMessage();
+    }
+    catch (const std::exception&)
+    {
+        // Recorded.
+    }
 }
 
 uint8_t* Zarvo::ringSettingsData()
