@@ -81,8 +81,8 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
 
 void Zarvo::patternDataChanged()
 {
-    // The rhythm part's completion on the MIDI input thread: nothing to do here, the exchange
-    // that asked for it copies it into the store once it is whole and tells the listeners.
+    // Nothing to do here: the exchange that asked for a part copies it into the store once it is
+    // whole and tells the listeners.
 }
 
 void Zarvo::deviceDisconnected()

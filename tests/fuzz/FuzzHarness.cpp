@@ -95,7 +95,6 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         auto lock = zarvo->lockStore();
         shadow = zarvo->patternStore;
     }
-    deviceEffects = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; });
     checkUsable();
     inputStartedMs = 0;
 }
@@ -537,7 +536,8 @@ void FuzzHarness::checkUsable()
         {
             if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
                 outcome = "the request was not sent";
-            else if (zarvo->effectTypeTable() != deviceEffects)
+            // The table as the device holds it now: an insert-effect upload changes it.
+            else if (zarvo->effectTypeTable() != device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }))
                 outcome = "the effect table differs from the device's";
             else
                 return;

@@ -107,7 +107,6 @@ private:
 
     std::vector<PatternRecord> shadow;   // the store as last checked
     std::vector<SysexBody> replies;
-    std::array<uint8_t, ZarvoEmulatorMemory::effectTableSize> deviceEffects {};
     uint64_t inputs = 0;
     static constexpr size_t historyLength = 16;
     std::mutex historyMutex;
