@@ -3,7 +3,13 @@
 #include "ZarvoBindingTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <cstdint>
 #include <functional>
+
+// Wall-clock milliseconds since 1970 of the last slider-driven send of any panel; start-up time
+// until the first one. Atomic, so any thread may read or write it.
+extern std::atomic<int64_t> lastSendTime;
 
 // The base of every instrument panel: the frame and title bar, the data part the panel edits
 // and the panel colour, and the send path that all panels share.

@@ -1,6 +1,6 @@
 #include "ZarvoInstrumentListComponent.h"
 
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 #include "ZarvoListCommands.h"
 #include "ZarvoListSupport.h"
 #include "ZarvoTypeface.h"

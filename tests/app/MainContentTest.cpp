@@ -1,6 +1,6 @@
 #include "MainContentFixture.h"
 #include "ZarvoColourIds.h"
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 #include "zarvo_pictures.h"
 
 #include <cstring>

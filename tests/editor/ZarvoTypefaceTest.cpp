@@ -38,11 +38,3 @@ TEST (MakeFont, IsOnePointTallerThanAskedPlainUnscaledOnTheEmbeddedTypeface)
         EXPECT_EQ (font.getTypefacePtr().get(), oswaldTypeface().get());
     }
 }
-
-TEST (LastSendTime, StartsAtTheWallClockTimeOfStartUp)
-{
-    const auto now = juce::Time::currentTimeMillis();
-    const int64_t startedAt = lastSendTime.load();
-    EXPECT_LE (startedAt, now);
-    EXPECT_GT (startedAt, now - 10 * 60 * 1000);
-}

@@ -94,3 +94,11 @@ TEST_F (ModuleBase, ADragEndUploadsThePanelsPartOnceTheDeviceIsFree)
                    return m.patterns[0].data.instruments[connected.selectedInstrument()].filterLevel.get(); }),
                77);
 }
+
+TEST (LastSendTime, StartsAtTheWallClockTimeOfStartUp)
+{
+    const auto now = juce::Time::currentTimeMillis();
+    const int64_t startedAt = lastSendTime.load();
+    EXPECT_LE (startedAt, now);
+    EXPECT_GT (startedAt, now - 10 * 60 * 1000);
+}

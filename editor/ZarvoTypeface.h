@@ -1,8 +1,6 @@
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
-#include <atomic>
-#include <cstdint>
 
 // The one typeface of the program's own text, made from the embedded Oswald Regular on first
 // use and released before JUCE shuts down (a typeface outliving the font machinery is reported
@@ -13,7 +11,3 @@ juce::Typeface::Ptr oswaldTypeface();
 // A font of the embedded typeface at height + 1, plain, unscaled, no extra kerning. It keeps the
 // typeface itself, so it is never looked up again by name.
 juce::Font makeFont (float height);
-
-// Wall-clock milliseconds since 1970 of the last slider-driven send of any panel; start-up time
-// until the first one. Atomic, so any thread may read or write it.
-extern std::atomic<int64_t> lastSendTime;

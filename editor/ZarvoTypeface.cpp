@@ -34,5 +34,3 @@ juce::Font makeFont (float height)
     font.setSizeAndStyle (height + 1.0f, font.getStyleFlags(), font.getHorizontalScale(), font.getExtraKerningFactor());
     return font;
 }
-
-std::atomic<int64_t> lastSendTime { juce::Time::currentTimeMillis() };
