@@ -202,8 +202,8 @@ public:
     // parts for an upload, under the same lock. The pointers returned are used under it.
 
     int resolvePatternIndex (int index);
-    PatternRecord* patternRecordOf (int index);
-    _RHYTHM_PATTERN_VER2* rhythmPartOf (int index);
+    // The current pattern's record, or null while the current index names none.
+    PatternRecord* currentPatternRecord();
     uint8_t selectedInstrument() const;
     _INSTRUMENT_ENTRY* selectedInstrumentEntry();
     _INSERT_EFFECT_ENTRY* selectedInsertEffect();

@@ -20,7 +20,7 @@ extern std::atomic<int64_t> lastSendTime;
 // - the end of a slider drag uploads from a worker once the device is free (sliderDragEnded);
 // - combo boxes and buttons send at once with sendPart().
 // The plain controls are bound to their fields in `bindings`, which writes and sends them, and
-// sets them again at a refresh. Each panel's own updateFromDevice() sets its controls without
+// sets them again at a refresh. Each panel's updateFromDevice() sets its controls without
 // notification, so a refresh never writes or sends.
 //
 // Message thread only.
@@ -35,6 +35,9 @@ public:
     // or widgets override it and call this first.
     virtual void setColour (const juce::Colour& newColour);
     using juce::Component::setColour;
+
+    // Shows the current pattern's values for the selected instrument, without notification.
+    virtual void updateFromDevice() = 0;
 
     void setActive (bool shouldBeActive);
     bool isActive() const noexcept { return active; }

@@ -1,4 +1,5 @@
 #include "MainContentFixture.h"
+#include "MainLayout.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoLedPalette.h"
 #include "zarvo_pictures.h"
@@ -43,6 +44,65 @@ TEST_F (MainContent, AfterConstructionItShowsTheCurrentPatternOfTheDevice)
     EXPECT_EQ (c.velocityStepper.slider.getValue(), 127.0);
     EXPECT_EQ (c.settingsButton.getX(), 1100);
     EXPECT_TRUE (c.instrumentLabel.getText().startsWith (juce::String::formatted ("%02d ", zarvo->selectedInstrument() + 1)));
+}
+
+TEST_F (MainContent, EveryChildSitsWhereTheLayoutTablePutsItAlsoAfterTheLayoutRulesAndAnotherResize)
+{
+    using namespace zarvo::layout;
+    auto& c = *content;
+    // Wide enough that the piano roll's viewport is made taller, which a new layout must keep.
+    choose (c.stepQuantizeCombo, 2);
+    choose (c.barLengthCombo, 8);
+    c.resized();
+
+    for (auto& e : mainLayout)
+    {
+        if (e.kind == EntryKind::scrolled || e.kind == EntryKind::overlay)
+            continue;
+        const auto id = juce::String (e.id.data(), e.id.size());
+        auto* child = c.findChildWithID (id);
+        ASSERT_NE (child, nullptr) << id;
+        const int height = child == &c.pianoRollViewport ? pianoRollViewportTallHeight : e.h;
+        EXPECT_EQ (child->getBounds(), juce::Rectangle<int> (e.x, e.y, e.w, height)) << id;
+    }
+    // The names find the members they name.
+    EXPECT_EQ (c.findChildWithID ("tempoStepper"), &c.tempoStepper);
+    EXPECT_EQ (c.findChildWithID ("modPanels5"), &c.modPanels[5]);
+    EXPECT_EQ (c.findChildWithID ("settingsButton"), &c.settingsButton);
+    EXPECT_EQ (c.pianoRoll.getWidth(), 4096);
+}
+
+TEST_F (MainContent, TheHeaderShowsTheStoredBytesWithTheirEncodings)
+{
+    auto& c = *content;
+    struct Case
+    {
+        uint8_t swing;
+        int16_t tempo;
+        uint8_t barLength, stepQuantize;
+        double swingShown, tempoShown;
+        int barLengthId, stepQuantizeId;
+    } cases[] = {
+        { 0xCE, 1200, 3, 1, -50, 120.0, 4, 2 },   // a signed swing; tempo in tenths
+        { 50, 2500, 7, 3, 50, 250.0, 8, 4 },
+        { 0, 400, 20, 0xFF, 0, 40.0, 0, 0 },      // bytes that name no item select none
+    };
+    for (auto& k : cases)
+    {
+        device->withMemory ([&] (ZarvoEmulatorMemory& m) {
+            auto& rhythm = m.patterns[m.currentPattern].rhythm;
+            rhythm.swing = (int8_t) k.swing;
+            rhythm.tempo.set (k.tempo);
+            rhythm.barLength = k.barLength;
+            rhythm.stepQuantize = k.stepQuantize;
+            return 0;
+        });
+        reload();
+        EXPECT_EQ (c.swingStepper.slider.getValue(), k.swingShown);
+        EXPECT_EQ (c.tempoStepper.slider.getValue(), k.tempoShown);
+        EXPECT_EQ (c.barLengthCombo.getSelectedId(), k.barLengthId) << (int) k.barLength;
+        EXPECT_EQ (c.stepQuantizeCombo.getSelectedId(), k.stepQuantizeId) << (int) k.stepQuantize;
+    }
 }
 
 TEST_F (MainContent, TheLayoutRulesFollowBarLengthAndStepQuantize)
