@@ -12,7 +12,7 @@ cmake --build build --parallel
 app=build/editor/ZarvoEditor
 [ "${1:-}" = "--emulated" ] && app=build/editor/ZarvoEditorEmulated
 if [ ! -x "$app" ]; then
-    echo "The application is not part of this build yet; the build above is all there is." >&2
+    echo "This build makes no application (the editor is switched off); it built the rest." >&2
     exit 0
 fi
 exec "$app"
