@@ -2,6 +2,8 @@
 
 #include "zarvo_font.h"
 
+#include <future>
+
 namespace
 {
 // Owns the typeface until JUCE's shutdown deletes it; made again on demand after that (tests
@@ -23,9 +25,25 @@ public:
 };
 
 JUCE_IMPLEMENT_SINGLETON (OswaldTypefaceHolder)
+
+std::shared_future<void>& typefaceMadeAhead()
+{
+    static std::shared_future<void> made;
+    return made;
+}
 } // namespace
 
-juce::Typeface::Ptr oswaldTypeface() { return OswaldTypefaceHolder::getInstance()->typeface; }
+void makeTypefaceAhead()
+{
+    typefaceMadeAhead() = std::async (std::launch::async, [] { OswaldTypefaceHolder::getInstance(); }).share();
+}
+
+juce::Typeface::Ptr oswaldTypeface()
+{
+    if (const auto& ahead = typefaceMadeAhead(); ahead.valid())
+        ahead.wait();
+    return OswaldTypefaceHolder::getInstance()->typeface;
+}
 
 juce::Font makeFont (float height)
 {
