@@ -5,8 +5,8 @@
 #include <optional>
 
 // Where a control's value lives in the current pattern and how it is written there: which record,
-// the offset in it, the width and the encoding. One type for every field that a panel edits in
-// place, so that the record is found, bounded and locked in one place.
+// the offset in it, the width and the encoding. One type for every field that a panel or the main
+// window edits in place, so that the record is found, bounded and locked in one place.
 //
 // stored = (value + bias) x scale, truncated toward zero and limited to what the width holds; a
 // combo box's value is its item id, so its bias is -1. Shown again as stored / scale - bias.
