@@ -210,7 +210,8 @@ void MainContentComponent::configureSteps()
 
 void MainContentComponent::configureRoll()
 {
-    // A viewport's content keeps only its size: the viewport places it at the view position.
+    // A viewport's content keeps only its size: the viewport places it at the view position. The
+    // viewports take their places now, so that a view position set here has their size to go by.
     ruler.setBounds (boundsOf ("ruler"));
     ruler.setColour (ZarvoPRVRuler::whiteNoteColourId, juce::Colour (0xff414445));
     ruler.setColour (ZarvoPRVRuler::blackNoteColourId, caption);
