@@ -105,6 +105,41 @@ TEST_F (MainContent, TheHeaderShowsTheStoredBytesWithTheirEncodings)
     }
 }
 
+TEST_F (MainContent, ARefreshBringsEveryPanelToTheRecord)
+{
+    auto& c = *content;
+    const auto look = [] (juce::Component& panel) { return panel.createComponentSnapshot (panel.getLocalBounds()); };
+    const auto differs = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+    std::vector<juce::Image> before;
+    for (auto* panel : c.panels)
+        before.push_back (look (*panel));
+
+    // Every byte of the data part anew, but the selection and its colour: each panel has something
+    // else to show, in the same colour, so that only the refresh can change its look.
+    const int selected = zarvo->selectedInstrument();
+    changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
+        const auto old = d;
+        juce::Random random (18);
+        for (size_t i = 0; i < sizeof d; ++i)
+            bytesOf (d)[i] = (uint8_t) random.nextInt (256);
+        d.selectedInstrument = (uint8_t) selected;
+        d.ledColour[selected] = old.ledColour[selected];
+        d.instruments[selected].soundNumber = old.instruments[selected].soundNumber;
+    });
+    const auto colour = c.ring.getSegmentColour (selected);
+    reload();
+    ASSERT_EQ (c.ring.getSegmentColour (selected), colour) << "the panels keep their colour";
+
+    for (size_t i = 0; i < c.panels.size(); ++i)
+        EXPECT_TRUE (differs (before[i], look (*c.panels[i]))) << c.panels[i]->getName() << " (" << i << ")";
+}
+
 TEST_F (MainContent, TheLayoutRulesFollowBarLengthAndStepQuantize)
 {
     auto& c = *content;
