@@ -33,10 +33,12 @@ std::shared_future<void>& typefaceMadeAhead()
 }
 } // namespace
 
-void makeTypefaceAhead()
+ZarvoTypefaceAhead::ZarvoTypefaceAhead()
 {
     typefaceMadeAhead() = std::async (std::launch::async, [] { OswaldTypefaceHolder::getInstance(); }).share();
 }
+
+ZarvoTypefaceAhead::~ZarvoTypefaceAhead() { typefaceMadeAhead().wait(); }
 
 juce::Typeface::Ptr oswaldTypeface()
 {

@@ -8,11 +8,20 @@
 // before the message loop runs.
 juce::Typeface::Ptr oswaldTypeface();
 
-// Starts making the typeface on a thread of its own, so that reading the system's font list,
-// which the first typeface of the process costs, overlaps the framework's start-up; the first
-// oswaldTypeface() then waits for it. For a program's main, before anything draws text: the
-// font library is one for the process, and until then only this thread uses it.
-void makeTypefaceAhead();
+// Makes the typeface on a thread of its own while the window is being built: reading the system's
+// font list, which the first typeface of the process costs, then leaves the message thread, and
+// the first oswaldTypeface() waits for it. The program makes one before anything draws text (the
+// font library is one for the process, and until then only that thread uses it) and lets it go
+// before the framework shuts down, which would delete the font list under it: the destructor
+// waits for the thread.
+class ZarvoTypefaceAhead
+{
+public:
+    ZarvoTypefaceAhead();
+    ~ZarvoTypefaceAhead();
+
+    JUCE_DECLARE_NON_COPYABLE (ZarvoTypefaceAhead)
+};
 
 // A font of the embedded typeface at height + 1, plain, unscaled, no extra kerning. It keeps the
 // typeface itself, so it is never looked up again by name.

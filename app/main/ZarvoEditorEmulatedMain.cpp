@@ -5,7 +5,6 @@
 #include "Zarvo.h"
 #include "XWindowManagerAtoms.h"
 #include "ZarvoEditorApplication.h"
-#include "ZarvoTypeface.h"
 #include "ZarvoEmulator.h"
 
 #include <cstdio>
@@ -42,7 +41,6 @@ private:
 
 int main (int argc, char* argv[])
 {
-    makeTypefaceAhead();
     XWindowManagerAtoms::makeSureTheyExist();   // before the framework opens its display
     auto bus = std::make_shared<VirtualMidiBus>();
     std::unique_ptr<ZarvoEmulator> emulator;
