@@ -6,6 +6,15 @@
 
 namespace
 {
+// A typeface loads each glyph, with its kerning against the whole face, when first asked for it.
+void loadGlyphs (const juce::Typeface::Ptr& typeface, const juce::String& text)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    if (typeface != nullptr)
+        typeface->getGlyphPositions (text, glyphs, offsets);
+}
+
 // Owns the typeface until JUCE's shutdown deletes it; made again on demand after that (tests
 // start and stop JUCE several times in one process).
 class OswaldTypefaceHolder : public juce::DeletedAtShutdown
@@ -19,12 +28,38 @@ public:
 
     ~OswaldTypefaceHolder() override { clearSingletonInstance(); }
 
+    // The window's texts are printable ASCII.
+    void loadTextGlyphs() const
+    {
+        juce::String ascii;
+        for (juce::juce_wchar c = 32; c < 127; ++c)
+            ascii += juce::String::charToString (c);
+        loadGlyphs (typeface, ascii);
+    }
+
     const juce::Typeface::Ptr typeface;
 
     JUCE_DECLARE_SINGLETON (OswaldTypefaceHolder, false)
 };
 
 JUCE_IMPLEMENT_SINGLETON (OswaldTypefaceHolder)
+
+class DefaultTypefaceHolder : public juce::DeletedAtShutdown
+{
+public:
+    DefaultTypefaceHolder() : typeface (juce::Font::getDefaultTypefaceForFont (juce::Font())) {}
+
+    ~DefaultTypefaceHolder() override { clearSingletonInstance(); }
+
+    // The key labels: "C", an octave number, perhaps a minus sign.
+    void loadLabelGlyphs() const { loadGlyphs (typeface, "C-0123456789"); }
+
+    const juce::Typeface::Ptr typeface;
+
+    JUCE_DECLARE_SINGLETON (DefaultTypefaceHolder, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (DefaultTypefaceHolder)
 
 std::shared_future<void>& typefaceMadeAhead()
 {
@@ -35,7 +70,10 @@ std::shared_future<void>& typefaceMadeAhead()
 
 ZarvoTypefaceAhead::ZarvoTypefaceAhead()
 {
-    typefaceMadeAhead() = std::async (std::launch::async, [] { OswaldTypefaceHolder::getInstance(); }).share();
+    typefaceMadeAhead() = std::async (std::launch::async, [] {
+                              OswaldTypefaceHolder::getInstance()->loadTextGlyphs();
+                              DefaultTypefaceHolder::getInstance()->loadLabelGlyphs();
+                          }).share();
 }
 
 ZarvoTypefaceAhead::~ZarvoTypefaceAhead() { typefaceMadeAhead().wait(); }
@@ -45,6 +83,13 @@ juce::Typeface::Ptr oswaldTypeface()
     if (const auto& ahead = typefaceMadeAhead(); ahead.valid())
         ahead.wait();
     return OswaldTypefaceHolder::getInstance()->typeface;
+}
+
+juce::Typeface::Ptr defaultTypeface()
+{
+    if (const auto& ahead = typefaceMadeAhead(); ahead.valid())
+        ahead.wait();
+    return DefaultTypefaceHolder::getInstance()->typeface;
 }
 
 juce::Font makeFont (float height)

@@ -1,6 +1,7 @@
 // The main window's content painted as the window paints it, in the program's look-and-feel,
 // into an opaque image of its size: the first paint of the process (cold: no picture decoded, no
-// glyph drawn yet) beside the first paint of a content built again (warm), the whole window, and
+// glyph drawn yet, the typefaces made ahead as the program makes them) beside the first paint of
+// a content built again (warm), the whole window, and
 // the small repaint that turning a knob causes (the filter's resonance knob), each steady and
 // again after the image cache has had the time to drop every picture that only it holds. The
 // cache's timeout is shortened so that the wait stays short; its timer still runs every 2 s. A
@@ -10,6 +11,7 @@
 #include "VirtualMidiBus.h"
 #include "Zarvo.h"
 #include "ZarvoLookAndFeel.h"
+#include "ZarvoTypeface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,6 +119,8 @@ BENCHMARK_TEMPLATE (BM_Paint, false, Before::imageCacheInterval)->Name ("BM_Knob
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // The typefaces as the program has them by its first paint: made ahead, beside its window.
+    ZarvoTypefaceAhead typefaces;
     // The program's controls, as its window draws them.
     ZarvoLookAndFeel lookAndFeel;
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);

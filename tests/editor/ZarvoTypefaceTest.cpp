@@ -38,3 +38,15 @@ TEST (MakeFont, IsOnePointTallerThanAskedPlainUnscaledOnTheEmbeddedTypeface)
         EXPECT_EQ (font.getTypefacePtr().get(), oswaldTypeface().get());
     }
 }
+
+TEST (DefaultTypeface, IsTheFrameworksDefaultSansSerifMadeOnce)
+{
+    const auto typeface = defaultTypeface();
+    ASSERT_NE (typeface, nullptr);
+    const auto frameworks = juce::Font (12.0f).getTypefacePtr();
+    ASSERT_NE (frameworks, nullptr);
+    EXPECT_EQ (typeface->getName(), frameworks->getName());
+    EXPECT_EQ (typeface->getStyle(), frameworks->getStyle());
+    EXPECT_NE (typeface->getName(), "Oswald");
+    EXPECT_EQ (defaultTypeface().get(), typeface.get());
+}
