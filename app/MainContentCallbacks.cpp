@@ -5,72 +5,35 @@
 #include "ZarvoInstrumentListComponent.h"
 #include "ZarvoPatternListComponent.h"
 
-#include <optional>
 #include <utility>
 
 void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
 {
     applyLayoutChoice (box);
-    const int id = box->getSelectedId();
 
     if (box == &autosaveCombo)
     {
-        chooseAutosave (id == 2);
-        return;
+        chooseAutosave (box->getSelectedId() == 2);
     }
-
-    if (box == &barLengthCombo || box == &quantizeCombo || box == &durationCombo || box == &stepQuantizeCombo)
+    else if (box == &instrumentCountCombo)
     {
-        if (auto* rhythm = currentRhythm())
+        auto* record = device.currentPatternRecord();
+        if (record == nullptr)
+            return;
         {
-            {
-                auto lock = device.lockStore();
-                const auto value = (uint8_t) (id - 1);
-                if (box == &barLengthCombo)
-                    rhythm->barLength = value;
-                else if (box == &quantizeCombo)
-                    rhythm->quantize = value;
-                else if (box == &durationCombo)
-                    rhythm->duration = value;
-                else
-                    rhythm->stepQuantize = value;
-            }
-            device.sendRhythmPattern();
+            auto lock = device.lockStore();
+            // The count is stored as the index of its item: 0 for 32 instruments up to 5 for one.
+            record->data.instrumentCount = (uint8_t) juce::jmax (0, box->indexOfItemId (box->getSelectedId()));
         }
-        if (box == &stepQuantizeCombo)
-            applyLastStep();
-        return;
+        device.sendDataPattern (DataPart::PatternSettings);
     }
-
-    auto* record = currentRecord();
-    if (record == nullptr)
-        return;
-    auto& data = record->data;
-    const int inst = currentInstrument();
-    // The per-instrument arrays hold instruments 0 to 31; the 33rd has no byte there to write.
-    const bool instrumentHasBytes = inst < PatternLimits::instrumentArraySize;
-
-    std::optional<DataPart> part;
+    else if (! rhythmBindings.edit (box).bound)
     {
-        auto lock = device.lockStore();
-        if (box == &instrumentCountCombo)
-        {
-            data.instrumentCount = (uint8_t) juce::jmax (0, box->indexOfItemId (id));
-            part = DataPart::PatternSettings;
-        }
-        else if (box == &channelCombo && instrumentHasBytes)
-        {
-            data.midiChannel[inst] = (uint8_t) (id - 1);
-            part = DataPart::InstrumentSettings;
-        }
-        else if (box == &variationCombo && instrumentHasBytes)
-        {
-            data.variation[inst] = (uint8_t) (id - 1);
-            part = DataPart::InstrumentSettings;
-        }
+        instrumentBindings.edit (box);
     }
-    if (part)
-        device.sendDataPattern (*part);
+
+    if (box == &stepQuantizeCombo)
+        applyLastStep();
 }
 
 void MainContentComponent::chooseAutosave (bool off)
@@ -88,7 +51,7 @@ void MainContentComponent::chooseAutosave (bool off)
     device.sendEditMode (code);
     // A refresh during the prompt showed the record as it was; show what was chosen.
     autosaveCombo.setSelectedId (off ? 2 : 1, juce::dontSendNotification);
-    if (auto* record = currentRecord())
+    if (auto* record = device.currentPatternRecord())
     {
         auto lock = device.lockStore();
         record->data.autosave = off ? 0 : 1;
@@ -105,51 +68,18 @@ int MainContentComponent::runSavePrompt()
 
 void MainContentComponent::sliderValueChanged (juce::Slider* slider)
 {
-    const double value = slider->getValue();
-
     if (slider == &velocityStepper.slider)
+        pianoRoll.setVelocity ((int) slider->getValue());
+    else if (slider == &sideStepper.slider || slider == &bottomStepper.slider)
     {
-        pianoRoll.setVelocity ((int) value);
-        return;
+        // Without a variation the two have no field to write.
+        if (variationHasValues())
+            variationBindings.edit (slider);
     }
+    else
+        rhythmBindings.edit (slider);
 
-    if (slider == &sideStepper.slider || slider == &bottomStepper.slider)
-    {
-        auto* record = currentRecord();
-        const int inst = currentInstrument();
-        if (record == nullptr || inst >= PatternLimits::instrumentArraySize)
-            return;
-        {
-            auto lock = device.lockStore();
-            auto& data = record->data;
-            const bool side = slider == &sideStepper.slider;
-            if (data.variation[inst] == 1)
-                (side ? data.sidePitchVariation : data.bottomPitchVariation)[inst] = (uint8_t) (int) (value + 12);
-            else if (data.variation[inst] == 2)
-                (side ? data.sideLevelVariation : data.bottomLevelVariation)[inst] = (uint8_t) (int) (value + 100);
-            else
-                return;
-        }
-        device.sendDataPattern (DataPart::InstrumentSettings);
-        return;
-    }
-
-    auto* rhythm = currentRhythm();
-    const bool lastStep = slider == &lastStepStepper.slider;
-    if (rhythm != nullptr && (slider == &swingStepper.slider || slider == &tempoStepper.slider || lastStep))
-    {
-        {
-            auto lock = device.lockStore();
-            if (slider == &swingStepper.slider)
-                rhythm->swing = (int8_t) (int) value;
-            else if (slider == &tempoStepper.slider)
-                rhythm->tempo.set ((int16_t) (int) (value * 10.0));
-            else
-                rhythm->lastStep = (uint8_t) ((int) value - 1);
-        }
-        device.sendRhythmPattern();
-    }
-    if (lastStep)
+    if (slider == &lastStepStepper.slider)
         applyLastStep();
 }
 
@@ -205,7 +135,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
 void MainContentComponent::openListWindow (juce::Component* content, const juce::String& title,
                                            juce::Component::SafePointer<juce::DialogWindow>& holder)
 {
-    content->setColour (0x1002800, juce::Colour (0xff262626));
+    content->setColour (ZarvoColourIds::listBoxBackground, juce::Colour (0xff262626));
     if (auto* list = dynamic_cast<juce::ListBox*> (content))
         list->setMouseMoveSelectsRows (true);
     content->setSize (351, 648);

@@ -7,6 +7,7 @@
 #include "ZarvoListener.h"
 #include "ZarvoStepperSlider.h"
 #include "ZarvoViewport.h"
+#include "ZarvoBindingTable.h"
 
 #include "ZarvoBarComponent.h"
 #include "ZarvoMidiKeyboard.h"
@@ -31,14 +32,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 class Zarvo;
 
 // The whole content of the main window, 1149 x 700, over the background picture that carries
 // every caption. It owns every control, view and panel of the window, keeps them in step with
 // the device object (a change message brings refreshAll), and sends what the user does with the
-// window's own controls.
+// window's own controls. Each child is placed by resized() from the layout table, found there by
+// its member name, which is also its component id.
 //
 // Threads: everything runs on the message thread, except the ZarvoListener operations, which
 // arrive on the MIDI input thread, the device link thread or its delivery thread and hand their
@@ -67,8 +71,9 @@ public:
     // The refresh path.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void refreshAll();
-    void refreshPatternSettings (const PatternRecord* record);
-    void refreshRhythmHeader (const _RHYTHM_PATTERN_VER2* rhythm);
+    // From the current pattern's record; nothing without one.
+    void refreshPatternSettings();
+    void refreshRhythmHeader();
     void recolour();
     void applyLayoutChoice (juce::ComboBox* box);
     void applyLastStep();
@@ -101,6 +106,7 @@ public:
     // The children, in construction order.
     Zarvo& device;
     ZarvoBackgroundPicture background;
+
     std::unique_ptr<ZarvoSettingsComponent> settingsOverlay;
     ZarvoImageComponent midiLabelImage, bottomSideLabelImage;
     LumoTextButton patternNameButton;
@@ -143,15 +149,50 @@ public:
     ZarvoScaleModuleComponent scalePanel;
     ZarvoModModuleComponent modPanels[6];
 
+    // Every panel, in the order of a refresh.
+    std::array<ZarvoModuleComponent*, 18> panels;
+
 private:
+    // The window's own controls send at once, slider moves too.
+    struct ImmediateSender : ZarvoPartSender
+    {
+        explicit ImmediateSender (std::function<void()> s) : send (std::move (s)) {}
+        void sendPart() override { send(); }
+        bool sendThrottled() override
+        {
+            send();
+            return true;
+        }
+        std::function<void()> send;
+    };
+
+    ImmediateSender rhythmSender { [this] { device.sendRhythmPattern(); } };
+    ImmediateSender instrumentSender { [this] { device.sendDataPattern (DataPart::InstrumentSettings); } };
+    // The rhythm part's header; the selected instrument's channel and variation; and the side and
+    // bottom values of its variation, whose arrays follow the variation chosen.
+    ZarvoBindingTable rhythmBindings { device, rhythmSender };
+    ZarvoBindingTable instrumentBindings { device, instrumentSender };
+    ZarvoBindingTable variationBindings { device, instrumentSender };
+
+    void configureHeader();
+    void configureInstrumentControls();
+    void configureSteps();
+    void configureRoll();
+    void configurePanels();
+    void bindControls();
+    void bindVariationSteppers (int variationId);
+    bool variationHasValues() const;
+    // The piano roll's viewport is taller once the roll outgrows its first width.
+    int rollViewportHeight() const;
+    // Adds a child under its member name, which finds its place in the layout table.
+    void addPlaced (juce::Component& child, std::string_view id, bool visible = true);
+
     template <typename Fn>
     void onMessageThread (Fn&& fn);
     void openListWindow (juce::Component* content, const juce::String& title, juce::Component::SafePointer<juce::DialogWindow>& holder);
     void setSettingsPictures (const char* normal, int normalSize, const char* over, int overSize);
     void chooseAutosave (bool off);
     int runSavePrompt();
-    PatternRecord* currentRecord();
-    _RHYTHM_PATTERN_VER2* currentRhythm();
     uint8_t currentInstrument() const;
 
     // The instrument each sounding key's note-on went to, so that its note-off follows it there

@@ -35,18 +35,6 @@ void MainContentComponent::onMessageThread (Fn&& fn)
     });
 }
 
-PatternRecord* MainContentComponent::currentRecord()
-{
-    const int index = device.resolvePatternIndex (-1);
-    return index < 0 ? nullptr : &device.patternStore[(size_t) index];
-}
-
-_RHYTHM_PATTERN_VER2* MainContentComponent::currentRhythm()
-{
-    auto* record = currentRecord();
-    return record == nullptr ? nullptr : &record->rhythm;
-}
-
 uint8_t MainContentComponent::currentInstrument() const { return device.selectedInstrument(); }
 
 void MainContentComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -65,24 +53,11 @@ void MainContentComponent::refreshAll()
         {
             setSettingsPictures (BinaryData::SettingsBtnCon_png, BinaryData::SettingsBtnCon_pngSize,
                                  BinaryData::SettingsBtnCon_Hover_png, BinaryData::SettingsBtnCon_Hover_pngSize);
-            auto* record = currentRecord();
-            refreshPatternSettings (record);
-            refreshRhythmHeader (record == nullptr ? nullptr : &record->rhythm);
-            oscPanel.updateFromDevice();
-            noisePanel.updateFromDevice();
-            insertPanel.updateFromDevice();
-            filterPanel.updateFromDevice();
-            ampPanel.updateFromDevice();
-            outputPanel.updateFromDevice();
-            effectSendPanel.updateFromDevice();
-            ledPanel.updateFromDevice();
-            scalePanel.updateFromDevice();
+            refreshPatternSettings();
+            refreshRhythmHeader();
+            for (auto* panel : panels)
+                panel->updateFromDevice();
             ring.updateFromDevice();
-            accessPanel.updateFromDevice();
-            for (auto& panel : modPanels)
-                panel.updateFromDevice();
-            accelPanel.updateFromDevice();
-            arpPanel.updateFromDevice();
             ring.showSelection (currentInstrument());
             break;
         }
@@ -101,8 +76,9 @@ void MainContentComponent::refreshAll()
     settingsButton.repaint();
 }
 
-void MainContentComponent::refreshPatternSettings (const PatternRecord* record)
+void MainContentComponent::refreshPatternSettings()
 {
+    const auto* record = device.currentPatternRecord();
     if (record == nullptr)
         return;
     // A copy, taken under the lock: the device object may replace the record meanwhile.
@@ -130,25 +106,11 @@ void MainContentComponent::refreshPatternSettings (const PatternRecord* record)
     topInstrumentLabel.setText (text, juce::dontSendNotification);
 
     // The per-instrument arrays cover instruments 0 to 31: the 33rd shows what it had.
-    if (inst < PatternLimits::instrumentArraySize)
-    {
-        for (int twice = 0; twice < 2; ++twice)
-        {
-            channelCombo.setSelectedId (data.midiChannel[inst] + 1, juce::dontSendNotification);
-            variationCombo.setSelectedId (data.variation[inst] + 1, juce::dontSendNotification);
-            applyLayoutChoice (&variationCombo);
-        }
-        if (data.variation[inst] == 1)
-        {
-            sideStepper.slider.setValue (data.sidePitchVariation[inst] - 12, juce::dontSendNotification);
-            bottomStepper.slider.setValue (data.bottomPitchVariation[inst] - 12, juce::dontSendNotification);
-        }
-        else if (data.variation[inst] == 2)
-        {
-            sideStepper.slider.setValue (data.sideLevelVariation[inst] - 100, juce::dontSendNotification);
-            bottomStepper.slider.setValue (data.bottomLevelVariation[inst] - 100, juce::dontSendNotification);
-        }
-    }
+    instrumentBindings.refresh();
+    applyLayoutChoice (&variationCombo);
+    // Without a variation the side and bottom steppers keep their values.
+    if (variationHasValues())
+        variationBindings.refresh();
 
     autosaveCombo.setSelectedId (data.autosave != 0 ? 1 : 2, juce::dontSendNotification);
 
@@ -163,28 +125,13 @@ void MainContentComponent::refreshPatternSettings (const PatternRecord* record)
     ring.showSelection (data.selectedInstrument);
 }
 
-void MainContentComponent::refreshRhythmHeader (const _RHYTHM_PATTERN_VER2* part)
+void MainContentComponent::refreshRhythmHeader()
 {
-    if (part == nullptr)
+    // The header only; the notes are the piano roll's.
+    if (! rhythmBindings.refresh())
         return;
-    // The header only, copied under the lock; the notes are the piano roll's.
-    _RHYTHM_PATTERN_VER2 header;
-    {
-        auto lock = device.lockStore();
-        std::memcpy (&header, part, RhythmPatternOffset::events);
-    }
-    const auto* rhythm = &header;
-    barLengthCombo.setSelectedId (rhythm->barLength + 1, juce::dontSendNotification);
-    applyLayoutChoice (&barLengthCombo);
-    swingStepper.slider.setValue (rhythm->swing, juce::dontSendNotification);
-    tempoStepper.slider.setValue (rhythm->tempo.get() / 10.0, juce::dontSendNotification);
-    durationCombo.setSelectedId (rhythm->duration + 1, juce::dontSendNotification);
     applyLayoutChoice (&durationCombo);
-    stepQuantizeCombo.setSelectedId ((int8_t) rhythm->stepQuantize + 1, juce::dontSendNotification);
-    applyLayoutChoice (&stepQuantizeCombo);
-    lastStepStepper.slider.setValue (rhythm->lastStep + 1, juce::dontSendNotification);
-    quantizeCombo.setSelectedId (rhythm->quantize < quantizeCombo.getNumItems() ? quantizeCombo.getItemId (rhythm->quantize) : 0,
-                                 juce::dontSendNotification);
+    applyLayoutChoice (&stepQuantizeCombo);   // with the bar length
     applyLastStep();
     pianoRoll.rebuildNotes();
 }
@@ -200,12 +147,10 @@ void MainContentComponent::recolour()
         label->setColour (ZarvoColourIds::labelText, c);
     durationCombo.setColour (ZarvoColourIds::comboBoxText, c);
     stepQuantizeCombo.setColour (ZarvoColourIds::comboBoxText, c);
-    pianoRoll.setColour (0x1005007, c);
-    for (auto* panel : std::initializer_list<ZarvoModuleComponent*> { &oscPanel, &noisePanel, &insertPanel, &filterPanel, &ampPanel,
-                                                                      &outputPanel, &effectSendPanel, &ledPanel, &accessPanel, &scalePanel })
-        panel->setColour (c);
-    for (auto& panel : modPanels)
-        panel.setColour (c);
+    pianoRoll.setColour (ZarvoPianoRollView::upDownButtonArrowColourId, c);   // the fill of its notes
+    for (auto* panel : panels)
+        if (panel != &arpPanel && panel != &accelPanel)   // these two keep their own colour
+            panel->setColour (c);
 }
 
 void MainContentComponent::applyLayoutChoice (juce::ComboBox* box)
@@ -229,9 +174,7 @@ void MainContentComponent::applyLayoutChoice (juce::ComboBox* box)
             width *= 2;
         pianoRoll.setSize (width, pianoRoll.getHeight());
         ruler.setSize (width, ruler.getHeight());
-        pianoRollViewport.setSize (pianoRollViewport.getWidth(),
-                                   width > 512 ? zarvo::layout::pianoRollViewportTallHeight
-                                               : zarvo::layout::find (zarvo::layout::mainLayout, "pianoRollViewport").h);
+        pianoRollViewport.setSize (pianoRollViewport.getWidth(), rollViewportHeight());
     }
     else if (box == &durationCombo)
     {
@@ -239,6 +182,7 @@ void MainContentComponent::applyLayoutChoice (juce::ComboBox* box)
     }
     else if (box == &variationCombo)
     {
+        bindVariationSteppers (id);
         for (auto* stepper : { &sideStepper, &bottomStepper })
         {
             stepper->setVisible (id != 1);
@@ -256,6 +200,13 @@ void MainContentComponent::applyLayoutChoice (juce::ComboBox* box)
         if (id > 0)
             ring.setCount (id);
     }
+}
+
+int MainContentComponent::rollViewportHeight() const
+{
+    return pianoRoll.getWidth() > zarvo::layout::find (zarvo::layout::mainLayout, "pianoRoll").w
+               ? zarvo::layout::pianoRollViewportTallHeight
+               : zarvo::layout::find (zarvo::layout::mainLayout, "pianoRollViewport").h;
 }
 
 void MainContentComponent::applyLastStep()

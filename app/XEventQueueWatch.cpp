@@ -3,39 +3,45 @@
 #endif
 #include "XEventQueueWatch.h"
 
+#if JUCE_LINUX
+ // The run loop's own entry for a file descriptor's callback, meant for hosts that run the loop
+ // themselves: here it runs the framework's X event handler, which reads the queue to the end.
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
 namespace
 {
 constexpr int checkIntervalMs = 50;
 } // namespace
 
-XEventQueueWatch::XEventQueueWatch (juce::Component& w) : window (w) { startTimer (checkIntervalMs); }
+XEventQueueWatch::XEventQueueWatch (juce::Component& w) : window (w)
+{
+    dispatchQueuedEvents();
+    startTimer (checkIntervalMs);
+}
 
 XEventQueueWatch::~XEventQueueWatch() { stopTimer(); }
 
-void XEventQueueWatch::timerCallback() { nudgeIfEventsWait(); }
+void XEventQueueWatch::timerCallback() { dispatchQueuedEvents(); }
 
-bool XEventQueueWatch::nudgeIfEventsWait()
+bool XEventQueueWatch::dispatchQueuedEvents()
 {
    #if JUCE_LINUX
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    auto* peer = window.getPeer();
-    if (display == nullptr || peer == nullptr)
+    if (display == nullptr || window.getPeer() == nullptr)
         return false;
 
     auto& x = *juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    if (x.xEventsQueued (display, QueuedAlready) == 0)
-        return false;
-
-    // A client message of a type the framework does not know: it reads the queue and drops it.
-    XEvent nudge {};
-    nudge.xclient.type = ClientMessage;
-    nudge.xclient.window = (::Window) peer->getNativeHandle();
-    nudge.xclient.message_type = x.xInternAtom (display, "ZARVO_EVENT_QUEUE_NUDGE", False);
-    nudge.xclient.format = 32;
-    x.xSendEvent (display, nudge.xclient.window, False, NoEventMask, &nudge);
-    x.xFlush (display);
+    int connection = -1;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (x.xEventsQueued (display, QueuedAlready) == 0)
+            return false;
+        connection = x.xConnectionNumber (display);
+    }
+    // The handler takes the lock itself, event by event.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
     return true;
    #else
     return false;

@@ -3,6 +3,7 @@
 #include "XEventQueueWatch.h"
 #include "XWindowDestroyWatch.h"
 #include "ZarvoLookAndFeel.h"
+#include "ZarvoTypeface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -41,7 +42,9 @@ public:
     const XEventQueueWatch* getEventQueueWatch() const noexcept { return eventQueueWatch.get(); }
 
 private:
-    // Declared first so that it goes last, after the window, and before JUCE shuts down.
+    // From the start, while the window is built; gone before the framework shuts down.
+    ZarvoTypefaceAhead typefaceAhead;
+    // Declared first of the rest so that it goes last, after the window, and before JUCE shuts down.
     std::unique_ptr<ZarvoLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     // These go before the window they watch.

@@ -1,3 +1,3 @@
 #include "DebugTrace.h"
 
-void debugTrace (const char*, ...) {}
+void debugTraceLine (const char*, ...) {}

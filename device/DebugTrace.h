@@ -1,7 +1,17 @@
 #pragma once
 
-// The one sink of the device link's trace lines (printf-style). It writes nothing; the calls
-// stay so that a developer can route them to a log in one place. A line that costs something to
-// put together is built only when debugTraceOn says the sink keeps it.
+// The one sink of the device link's trace lines (printf-style). It keeps nothing: while
+// debugTraceOn is false a trace compiles to nothing and its arguments are never evaluated, so a
+// trace on the MIDI input thread costs nothing. A developer who wants the lines sets the switch
+// and gives debugTraceLine a body.
 constexpr bool debugTraceOn = false;
-void debugTrace (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+void debugTraceLine (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+
+// A macro, so that the arguments are not even built while tracing is off; the format is still
+// checked against them.
+#define debugTrace(...)                     \
+    do                                      \
+    {                                       \
+        if constexpr (debugTraceOn)         \
+            debugTraceLine (__VA_ARGS__);   \
+    } while (false)

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <type_traits>
 #include <vector>
+#include <cstdlib>
+#include <new>
+#include <utility>
 
 // One pattern exactly as the device keeps it in its memory: the data part (sounds of the 33
 // instruments and the pattern-level settings) followed by the rhythm part (tempo, timing and
@@ -402,7 +405,28 @@ static_assert (offsetof (PatternRecord, rhythm) == PatternRecordOffset::rhythmPa
 bool isPatternRecordLoaded (const PatternRecord& record) noexcept;
 
 // Every pattern of the device, record i for pattern i.
-using PatternStore = std::vector<PatternRecord>;
+// An allocator that leaves the store's untouched records as pages of zeros the system has not
+// mapped yet, and constructs nothing over them.
+template <typename T>
+struct ZeroPages
+{
+    using value_type = T;
+    ZeroPages() = default;
+    template <typename U> ZeroPages (const ZeroPages<U>&) noexcept {}
+    // Pages of zeros the system hands out: a record costs memory only once it is written.
+    T* allocate (std::size_t n)
+    {
+        if (auto* p = static_cast<T*> (std::calloc (n, sizeof (T))))
+            return p;
+        throw std::bad_alloc();
+    }
+    void deallocate (T* p, std::size_t) noexcept { std::free (p); }
+    template <typename U> void construct (U*) noexcept {}
+    template <typename U, typename... A> void construct (U* p, A&&... a) { ::new ((void*) p) U (std::forward<A> (a)...); }
+    template <typename U> bool operator== (const ZeroPages<U>&) const noexcept { return true; }
+    template <typename U> bool operator!= (const ZeroPages<U>&) const noexcept { return false; }
+};
+using PatternStore = std::vector<PatternRecord, ZeroPages<PatternRecord>>;
 
 // A store of 384 all-zero records.
 PatternStore makePatternStore();

@@ -239,8 +239,8 @@ public:
     // parts for an upload, under the same lock. The pointers returned are used under it.
 
     int resolvePatternIndex (int index);
-    PatternRecord* patternRecordOf (int index);
-    _RHYTHM_PATTERN_VER2* rhythmPartOf (int index);
+    // The current pattern's record, or null while the current index names none.
+    PatternRecord* currentPatternRecord();
     uint8_t selectedInstrument() const;
     _INSTRUMENT_ENTRY* selectedInstrumentEntry();
     _INSERT_EFFECT_ENTRY* selectedInsertEffect();
@@ -404,7 +404,7 @@ private:
     mutable std::recursive_mutex storeMutex;
     // Under storeMutex: what the device held at the last exchange that told (a whole download, a
     // confirmed upload), and the records whose copy is in doubt after a failed follow-up.
-    std::vector<PatternRecord> deviceImage;
+    PatternStore deviceImage;
     std::vector<uint8_t> loaded, doubtful;
 
     // The device's current pattern as far as the link knows (-1: not known, a report crossed a

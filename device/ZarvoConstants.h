@@ -1,12 +1,11 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
 
-// The shared name tables and the LED palette. Each table is made once, on first use (also
+// The shared name tables and the size of the LED palette. Each table is made once, on first use (also
 // safe when that first use is on another thread), and is read-only from then on.
 
 namespace ZarvoConstants
@@ -35,9 +34,6 @@ const std::array<juce::String, ZarvoConstants::insertEffectLabelCount>& insertEf
 
 // The names of the device's knobs and buttons.
 const std::array<juce::String, ZarvoConstants::deviceControlCount>& deviceControlNames();
-
-// The colours of the pad lights: 32 hues and, last, the grey for no colour.
-const std::array<juce::Colour, ZarvoConstants::ledPaletteSize>& ledPalette();
 
 // The byte in which the device stores a light colour: 96 + index for a hue, 0 for no colour
 // (also for any index that is not a hue).

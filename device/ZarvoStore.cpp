@@ -11,16 +11,10 @@ int Zarvo::resolvePatternIndex (int index)
     return i < 0 || i >= patternCount ? -1 : i;
 }
 
-PatternRecord* Zarvo::patternRecordOf (int index)
+PatternRecord* Zarvo::currentPatternRecord()
 {
-    const int i = resolvePatternIndex (index);
-    return i < 0 ? nullptr : &patternStore[(size_t) i];
-}
-
-_RHYTHM_PATTERN_VER2* Zarvo::rhythmPartOf (int index)
-{
-    auto* record = patternRecordOf (index);
-    return record == nullptr ? nullptr : &record->rhythm;
+    const auto index = currentPattern.load();
+    return index < patternCount ? &patternStore[index] : nullptr;
 }
 
 uint8_t Zarvo::selectedInstrument() const

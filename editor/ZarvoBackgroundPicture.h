@@ -5,7 +5,7 @@
 // A window's background picture, kept ready at the size at which it is drawn, so that a paint
 // is a plain copy: no decoding, no resampling and no image-cache lookup per paint.
 //
-// The picture is made at twice its shown size and looks as it did when drawn under a 0.5 scale,
+// The picture is made at twice its shown size and looks as it does drawn under a 0.5 scale,
 // over the picture's own top-right colour: scaling leaves its last column a shade short of
 // opaque, and nothing behind the owner is to show through there. So the prepared picture is
 // opaque, and the owner can be too.

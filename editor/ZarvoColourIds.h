@@ -36,6 +36,8 @@ constexpr int sliderThumb = 0x1001300;
 constexpr int sliderTrack = 0x1001310;
 constexpr int rotarySliderFill = 0x1001311;
 
+constexpr int listBoxBackground = 0x1002800;
+
 constexpr int alertWindowBackground = 0x1001800;
 constexpr int alertWindowText = 0x1001810;
 constexpr int alertWindowOutline = 0x1001820;

@@ -19,7 +19,7 @@ public:
     explicit ZarvoAccelModuleComponent (Zarvo& device);
 
     // Sets the six boxes from the current record, without notification.
-    void updateFromDevice();
+    void updateFromDevice() override;
 
     void paint (juce::Graphics& g) override;
     void comboBoxChanged (juce::ComboBox* box) override;

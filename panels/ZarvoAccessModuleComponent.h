@@ -19,7 +19,7 @@ public:
     explicit ZarvoAccessModuleComponent (Zarvo& device);
 
     // Sets the three boxes from the selected instrument's bytes, without notification.
-    void updateFromDevice();
+    void updateFromDevice() override;
 
     void paint (juce::Graphics& g) override;
     void comboBoxChanged (juce::ComboBox* box) override;

@@ -33,7 +33,7 @@ public:
     explicit ZarvoArpModuleComponent (Zarvo& device);
 
     // Sets the buttons and the three boxes from the current record, without notification.
-    void updateFromDevice();
+    void updateFromDevice() override;
 
     // Refills and shows or hides the dependent boxes for styleBox's style; other boxes are
     // ignored.

@@ -18,6 +18,22 @@ ZarvoBinding ZarvoBinding::perInstrumentByte (size_t offset, size_t stride, int 
 
 ZarvoBinding ZarvoBinding::insertEffectWord (size_t offset, double bias) { return { Record::insertEffect, offset, 2, bias }; }
 
+ZarvoBinding ZarvoBinding::rhythmByte (size_t offset, double bias) { return { Record::rhythm, offset, 1, bias }; }
+
+ZarvoBinding ZarvoBinding::rhythmSignedByte (size_t offset)
+{
+    ZarvoBinding binding { Record::rhythm, offset, 1 };
+    binding.isSigned = true;
+    return binding;
+}
+
+ZarvoBinding ZarvoBinding::rhythmSignedWord (size_t offset, double scale)
+{
+    ZarvoBinding binding { Record::rhythm, offset, 2, 0, scale };
+    binding.isSigned = true;
+    return binding;
+}
+
 int ZarvoBinding::toStored (double value) const
 {
     double stored = (value + bias) * scale;
@@ -25,28 +41,29 @@ int ZarvoBinding::toStored (double value) const
     // keeps them from truncating one unit low.
     if (scale != 1.0)
         stored += 1.0e-6;
-    const double largest = width == 1 ? 0xff : 0xffff;
-    if (! (stored > 0.0))
-        return 0;   // also a value that is not a number
+    const double span = width == 1 ? 0x100 : 0x10000;
+    const double smallest = isSigned ? -span / 2 : 0.0;
+    const double largest = smallest + span - 1;
+    if (! (stored > smallest))
+        return (int) smallest;   // also a value that is not a number
     return (int) std::trunc (std::min (stored, largest));
+}
+
+int ZarvoBinding::load (const uint8_t* field) const
+{
+    if (width == 1)
+        return isSigned ? (int) (int8_t) field[0] : (int) field[0];
+    return isSigned ? (int) (int16_t) getU16 (field) : (int) getU16 (field);
 }
 
 double ZarvoBinding::toValue (int stored) const { return stored / scale - bias; }
 
-_DATA_PATTERN_BODY* ZarvoBinding::currentData (Zarvo& device)
-{
-    const auto index = device.currentPattern.load();
-    if (index >= Zarvo::patternCount)
-        return nullptr;
-    return &device.patternStore[index].data;
-}
-
 uint8_t* ZarvoBinding::locate (Zarvo& device) const
 {
-    auto* current = currentData (device);
+    auto* current = device.currentPatternRecord();
     if (current == nullptr)
         return nullptr;
-    auto& data = *current;
+    auto& data = current->data;
     const int selected = device.selectedInstrument();
     auto& entry = data.instruments[selected];
     switch (record)
@@ -60,6 +77,7 @@ uint8_t* ZarvoBinding::locate (Zarvo& device) const
             if (entry.insertEffectSlot >= PatternLimits::insertEffectSlots)
                 return nullptr;
             return bytesOf (data.insertEffects[entry.insertEffectSlot]) + offset;
+        case Record::rhythm: return bytesOf (current->rhythm) + offset;
     }
     return nullptr;
 }

@@ -5,8 +5,8 @@
 #include <optional>
 
 // Where a control's value lives in the current pattern and how it is written there: which record,
-// the offset in it, the width and the encoding. One type for every field that a panel edits in
-// place, so that the record is found, bounded and locked in one place.
+// the offset in it, the width and the encoding. One type for every field that a panel or the main
+// window edits in place, so that the record is found, bounded and locked in one place.
 //
 // stored = (value + bias) x scale, truncated toward zero and limited to what the width holds; a
 // combo box's value is its item id, so its bias is -1. Shown again as stored / scale - bias.
@@ -21,6 +21,7 @@ struct ZarvoBinding
         pattern,       // the current pattern's _DATA_PATTERN_BODY
         perInstrument, // a per-instrument array of the data part: offset + stride x the selected instrument
         insertEffect,  // the selected instrument's insert-effect slot, when it holds one
+        rhythm,        // the current pattern's _RHYTHM_PATTERN_VER2 (its header)
     };
 
     Record record = Record::instrument;
@@ -30,12 +31,16 @@ struct ZarvoBinding
     double scale = 1;
     size_t stride = 1;        // perInstrument only
     int instruments = 0;      // perInstrument only: the array covers instruments 0 to instruments - 1
+    bool isSigned = false;    // two's complement: stored numbers run from -128 (or -32768) up
 
     static ZarvoBinding instrumentWord (size_t offset, double bias = 0, double scale = 1);
     static ZarvoBinding instrumentByte (size_t offset, double bias = 0);
     static ZarvoBinding patternByte (size_t offset, double bias = 0);
     static ZarvoBinding perInstrumentByte (size_t offset, size_t stride, int instruments, double bias = 0);
     static ZarvoBinding insertEffectWord (size_t offset, double bias = 0);
+    static ZarvoBinding rhythmByte (size_t offset, double bias = 0);
+    static ZarvoBinding rhythmSignedByte (size_t offset);
+    static ZarvoBinding rhythmSignedWord (size_t offset, double scale);
 
     // The stored number for a control value, limited to the width.
     int toStored (double value) const;
@@ -46,14 +51,11 @@ struct ZarvoBinding
     uint8_t* locate (Zarvo& device) const;
 
     // The stored number in a located field.
-    int load (const uint8_t* field) const { return width == 1 ? (int) field[0] : (int) getU16 (field); }
+    int load (const uint8_t* field) const;
 
     // The stored number, or nothing without a current record or field.
     std::optional<int> read (Zarvo& device) const;
     // Writes the stored number; false without a current record or field. With onlyWhenChanged, a
     // number the field already holds is not written either.
     bool write (Zarvo& device, int stored, bool onlyWhenChanged = false) const;
-
-    // The current pattern's data part; call with the store lock held.
-    static _DATA_PATTERN_BODY* currentData (Zarvo& device);
 };

@@ -80,7 +80,7 @@ bool ZarvoBindingTable::refresh()
     std::vector<std::optional<int>> stored;
     {
         auto lock = device.lockStore();
-        if (ZarvoBinding::currentData (device) == nullptr)
+        if (device.currentPatternRecord() == nullptr)
             return false;
         for (auto& row : rows)
         {

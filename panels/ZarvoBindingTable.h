@@ -5,8 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
 
-// Where the edits of a bound control go: the owner's data part, at once or through the shared
-// slider throttle.
+// Where the edits of a bound control go: the owner's part, at once or through the shared slider
+// throttle.
 class ZarvoPartSender
 {
 public:
@@ -17,9 +17,9 @@ public:
     virtual bool sendThrottled() = 0;
 };
 
-// A panel's plain controls, each bound to one field of the current pattern. A slider move writes
-// its value and sends through the throttle; a combo box change writes its item id and sends at
-// once; a box without a selection writes nothing. A refresh sets every control from its field
+// A panel's (or the main window's) plain controls, each bound to one field of the current
+// pattern. A slider move writes its value and sends through the sender's throttle; a combo box
+// change writes its item id and sends at once; a box without a selection writes nothing. A refresh sets every control from its field
 // without notification, so it never writes or sends: a box whose stored number names no item
 // shows none, a slider shows the number limited to its range.
 //

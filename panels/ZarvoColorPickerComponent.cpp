@@ -1,5 +1,5 @@
 #include "ZarvoColorPickerComponent.h"
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 
 static_assert (ZarvoColorPickerComponent::columns * ZarvoColorPickerComponent::rows == ZarvoConstants::ledNoColour,
                "one swatch per hue; the palette's last entry stands for none");

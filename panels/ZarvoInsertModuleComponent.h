@@ -34,7 +34,7 @@ public:
 
     // Shows the selected instrument's effect and the device's values for it, without sending.
     // Does nothing while a knob is being dragged, so the knob stays under the mouse.
-    void updateFromDevice();
+    void updateFromDevice() override;
     // Shows the controls and captions of the effect the list shows; acts only for the effect list.
     void configureEffectControls (juce::ComboBox* combo);
 

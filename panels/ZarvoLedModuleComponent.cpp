@@ -65,7 +65,7 @@ void ZarvoLedModuleComponent::updateFromDevice()
         if (open.picker != nullptr && open.target.selectionMoved (device))
             ZarvoCallOutTarget::close (*open.picker);
 
-    if (device.resolvePatternIndex (-1) < 0)
+    if (device.currentPatternRecord() == nullptr)
         return;
 
     const bool hasLed = selectedInstrumentHasLed();

@@ -42,7 +42,7 @@ public:
 
     // Sets the animation box from the current record, without notification; the colour button
     // gets its colour through setColour. Closes the pickers of an instrument no longer selected.
-    void updateFromDevice();
+    void updateFromDevice() override;
 
     // The panel colour, also shown by the colour button (brighter when hovered, darker pressed).
     void setColour (const juce::Colour& newColour) override;

@@ -28,7 +28,7 @@ public:
 
     // Sets the source list from the selected instrument, without sending; closes a settings editor
     // opened for an instrument that is no longer selected.
-    void updateFromDevice();
+    void updateFromDevice() override;
     // With this panel's source list: title, frame and edit button follow the source. With the
     // insert effect list (destination 2 only): the destination's name and whether it can be
     // modulated follow the effect; the stored source is left as it is.

@@ -3,6 +3,8 @@
 #include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 
+std::atomic<int64_t> lastSendTime { juce::Time::currentTimeMillis() };
+
 namespace
 {
 std::function<int64_t()>& testClock()

@@ -3,7 +3,13 @@
 #include "ZarvoBindingTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <cstdint>
 #include <functional>
+
+// Wall-clock milliseconds since 1970 of the last slider-driven send of any panel; start-up time
+// until the first one. Atomic, so any thread may read or write it.
+extern std::atomic<int64_t> lastSendTime;
 
 // The base of every instrument panel: the frame and title bar, the data part the panel edits
 // and the panel colour, and the send path that all panels share.
@@ -14,7 +20,7 @@
 // - the end of a slider drag queues the upload, which the link thread runs in turn (sliderDragEnded);
 // - combo boxes and buttons send at once with sendPart().
 // The plain controls are bound to their fields in `bindings`, which writes and sends them, and
-// sets them again at a refresh. Each panel's own updateFromDevice() sets its controls without
+// sets them again at a refresh. Each panel's updateFromDevice() sets its controls without
 // notification, so a refresh never writes or sends.
 //
 // Message thread only.
@@ -29,6 +35,9 @@ public:
     // or widgets override it and call this first.
     virtual void setColour (const juce::Colour& newColour);
     using juce::Component::setColour;
+
+    // Shows the current pattern's values for the selected instrument, without notification.
+    virtual void updateFromDevice() = 0;
 
     void setActive (bool shouldBeActive);
     bool isActive() const noexcept { return active; }

@@ -35,7 +35,7 @@ public:
 
     // Sets every control from the selected instrument without sending anything; with no
     // selected instrument the panel stays as it is.
-    void updateFromDevice();
+    void updateFromDevice() override;
 
     void comboBoxChanged (juce::ComboBox* combo) override;
     void buttonClicked (juce::Button* button) override;

@@ -22,7 +22,7 @@ public:
     using ZarvoModuleComponent::setColour;
 
     // Sets every control from the selected instrument's bytes without notification; sends nothing.
-    void updateFromDevice();
+    void updateFromDevice() override;
 
     void paint (juce::Graphics& g) override;
     void comboBoxChanged (juce::ComboBox* box) override;

@@ -27,7 +27,7 @@ public:
 
     // Sets every control from the selected instrument's words without notification; sends
     // nothing. Without an entry nothing changes.
-    void updateFromDevice();
+    void updateFromDevice() override;
 
     void paint (juce::Graphics& g) override;
     void sliderValueChanged (juce::Slider* slider) override;

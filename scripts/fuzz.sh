@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh                          ten minutes, one process
 #   scripts/fuzz.sh --time 36000 --workers 4 ten hours in four processes (libFuzzer's -fork)
-#   scripts/fuzz.sh --runs 50000 --time 180  at most 50,000 inputs and three minutes (CI)
+#   scripts/fuzz.sh --runs 100000 --time 180 at most 100,000 inputs and three minutes (CI)
 #
 # New inputs go to build-fuzz/fuzz-corpus (kept between runs, seeded from tests/fuzz/corpus),
 # a crash, hang or failed check to build-fuzz/fuzz-artifacts/, the whole log to

@@ -13,4 +13,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 # Only the program started, not the tests and benchmarks; as many jobs as the machine has cores.
 cmake --build build --target "$target" --parallel "$(nproc)"
 
-exec "build/editor/$target"
+app="build/editor/$target"
+if [ ! -x "$app" ]; then
+    echo "This build makes no application (the editor is switched off); it built the rest." >&2
+    exit 0
+fi
+exec "$app"

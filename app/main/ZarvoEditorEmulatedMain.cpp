@@ -8,20 +8,54 @@
 #include "ZarvoEmulator.h"
 
 #include <cstdio>
+#include <future>
+
+namespace
+{
+// The emulated device fills its memory while the framework starts; the device object's first
+// look at the ports waits until it has plugged in, so that it finds it at once.
+class PortsOnceBuilt : public MidiPorts
+{
+public:
+    PortsOnceBuilt (std::shared_ptr<VirtualMidiBus> b, std::shared_future<void> built) : bus (std::move (b)), ready (std::move (built)) {}
+
+    juce::StringArray getOutputNames() override { return busOnceBuilt().getOutputNames(); }
+    juce::StringArray getInputNames() override { return busOnceBuilt().getInputNames(); }
+    std::unique_ptr<MidiOutputPort> openOutput (int index) override { return busOnceBuilt().openOutput (index); }
+    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
+    {
+        return busOnceBuilt().openInput (index, callback);
+    }
+
+private:
+    VirtualMidiBus& busOnceBuilt()
+    {
+        ready.wait();
+        return *bus;
+    }
+
+    std::shared_ptr<VirtualMidiBus> bus;
+    std::shared_future<void> ready;
+};
+} // namespace
 
 int main (int argc, char* argv[])
 {
     auto bus = std::make_shared<VirtualMidiBus>();
-    ZarvoEmulator emulator (*bus);
-    emulator.writeReceivedTo ([] (const juce::MidiMessage& message) {
-        if (message.isSysEx())
-            std::printf ("Emulated device received: %s\n",
-                         juce::String::toHexString (message.getSysExData(), message.getSysExDataSize()).toRawUTF8());
-    });
-    Zarvo::useInstancePorts (bus);   // before anything asks for the device object
+    std::unique_ptr<ZarvoEmulator> emulator;
+    const auto built = std::async (std::launch::async, [&] {
+                           emulator = std::make_unique<ZarvoEmulator> (*bus);
+                           emulator->writeReceivedTo ([] (const juce::MidiMessage& message) {
+                               if (message.isSysEx())
+                                   std::printf ("Emulated device received: %s\n",
+                                                juce::String::toHexString (message.getSysExData(), message.getSysExDataSize()).toRawUTF8());
+                           });
+                       }).share();
+    Zarvo::useInstancePorts (std::make_shared<PortsOnceBuilt> (bus, built));   // before anything asks for the device object
 
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new ZarvoEditorApplication(); };
     const int result = juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    built.wait();
     std::fflush (stdout);
     return result;
 }

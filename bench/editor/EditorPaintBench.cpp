@@ -1,13 +1,17 @@
-// The main window's content painted as the window paints it, into an opaque image of its size:
-// the whole window, and the small repaint that turning a knob causes (the filter's resonance
-// knob), each steady and again after the image cache has had the time to drop every picture that
-// only it holds. The cache's timeout is shortened so that the wait stays short; its timer still
-// runs every 2 s. A paint after the same idle wait with the cache holding everything is the
-// yardstick for those: an idle machine's caches go cold too. No display needed; the device object
-// has no device to find.
+// The main window's content painted as the window paints it, in the program's look-and-feel,
+// into an opaque image of its size: the first paint of the process (cold: no picture decoded, no
+// glyph drawn yet, the typefaces made ahead as the program makes them) beside the first paint of
+// a content built again (warm), the whole window, and
+// the small repaint that turning a knob causes (the filter's resonance knob), each steady and
+// again after the image cache has had the time to drop every picture that only it holds. The
+// cache's timeout is shortened so that the wait stays short; its timer still runs every 2 s. A
+// paint after the same idle wait with the cache holding everything is the yardstick for those: an
+// idle machine's caches go cold too. No display needed; the device object has no device to find.
 #include "MainContentComponent.h"
 #include "VirtualMidiBus.h"
 #include "Zarvo.h"
+#include "ZarvoLookAndFeel.h"
+#include "ZarvoTypeface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +104,10 @@ void BM_Paint (benchmark::State& state)
 constexpr int cacheRuns = 9;
 } // namespace
 
+// Cold: the process's first paint of all, once; registered first, so that it runs first.
+BENCHMARK (BM_FirstFullWindowPaint)->Name ("BM_ColdFirstFullWindowPaint")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1)->Repetitions (1);
 BENCHMARK (BM_ContentConstruction)->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
+// Warm: the same first paint of a new content, in a process that has painted one before.
 BENCHMARK (BM_FirstFullWindowPaint)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK_TEMPLATE (BM_Paint, true, Before::nothing)->Name ("BM_FullWindowPaint")->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK_TEMPLATE (BM_Paint, false, Before::nothing)->Name ("BM_KnobRepaint")->Unit (benchmark::kMillisecond)->UseRealTime()->Repetitions (5)->ReportAggregatesOnly (true);
@@ -112,10 +119,16 @@ BENCHMARK_TEMPLATE (BM_Paint, false, Before::imageCacheInterval)->Name ("BM_Knob
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // The typefaces as the program has them by its first paint: made ahead, beside its window.
+    ZarvoTypefaceAhead typefaces;
+    // The program's controls, as its window draws them.
+    ZarvoLookAndFeel lookAndFeel;
+    juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
     return 0;
 }

@@ -43,6 +43,7 @@ struct Program
     std::vector<double> times;
     long settledPeakKb = 0;
     bool failed = false;
+    double timeGoal = 1.5;   // first frame, times the minimal window's
 };
 
 Rows readRows (const XWindowProbe& x, int left, int top)
@@ -196,8 +197,12 @@ int main (int argc, char* argv[])
     for (int i = 2; i < argc; ++i)
         programs.push_back ({ argv[i], "Zarvo Editor", "Zarvo Editor", {}, {}, 0, false });
     if (programs.size() == 1)
-        for (const char* editor : { ZARVO_EDITOR_EXE, ZARVO_EDITOR_EMULATED_EXE })
-            programs.push_back ({ editor, "Zarvo Editor", "Zarvo Editor", {}, {}, 0, false });
+    {
+        // The program itself has less to do before its first frame than its emulated twin, which
+        // connects to its device first.
+        programs.push_back ({ ZARVO_EDITOR_EXE, "Zarvo Editor", "Zarvo Editor", {}, {}, 0, false, 1.25 });
+        programs.push_back ({ ZARVO_EDITOR_EMULATED_EXE, "Zarvo Editor", "Zarvo Editor", {}, {}, 0, false, 1.5 });
+    }
 
     XWindowProbe x;
     if (! x.isOpen())
@@ -272,8 +277,8 @@ int main (int argc, char* argv[])
         {
             const double timeRatio = ms / median (yardstick.times);
             const double memoryRatio = (double) p.settledPeakKb / (double) std::max (1L, yardstick.settledPeakKb);
-            std::printf ("  against the minimal window: first frame %.2f times (goal 1.5: %s), peak memory %.2f times (goal 2.5: %s)\n",
-                         timeRatio, timeRatio <= 1.5 ? "met" : "MISSED", memoryRatio, memoryRatio <= 2.5 ? "met" : "MISSED");
+            std::printf ("  against the minimal window: first frame %.2f times (goal %.2f: %s), peak memory %.2f times (goal 2.5: %s)\n",
+                         timeRatio, p.timeGoal, timeRatio <= p.timeGoal ? "met" : "MISSED", memoryRatio, memoryRatio <= 2.5 ? "met" : "MISSED");
         }
     }
     return failures == 0 ? 0 : 1;

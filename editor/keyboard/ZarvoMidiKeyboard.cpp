@@ -1,4 +1,5 @@
 #include "ZarvoMidiKeyboard.h"
+#include "ZarvoTypeface.h"
 
 using namespace juce;
 
@@ -499,7 +500,7 @@ void ZarvoMidiKeyboard::drawWhiteNote (int midiNoteNumber, Graphics& g, int x, i
     if (text.isNotEmpty())
     {
         g.setColour (textColour);
-        g.setFont (Font (jmin (12.0f, keyWidth * 0.9f)).withHorizontalScale (0.8f));
+        g.setFont (Font (defaultTypeface()).withHeight (jmin (12.0f, keyWidth * 0.9f)).withHorizontalScale (0.8f));
         switch (orientation)
         {
             case horizontalKeyboard:

@@ -2,7 +2,6 @@
 
 #include "ZarvoListCommands.h"
 #include "ZarvoListSupport.h"
-#include "ZarvoTypeface.h"
 
 using namespace ZarvoListSupport;
 
@@ -12,38 +11,17 @@ constexpr int scrollAgainAfterMs = 100;
 constexpr int stopTransport = 1;
 } // namespace
 
-ZarvoPatternListComponent::ZarvoPatternListComponent (Zarvo& device) : zarvo (device)
+ZarvoPatternListComponent::ZarvoPatternListComponent (Zarvo& device) : ZarvoNameListComponent (device, 3, "RENAME", "Paste Pattern")
 {
-    setUpRowButton (eraseButton, "ERASE", *this, *this, true);
-    setUpRowButton (copyButton, "COPY", *this, *this, true);
-    setUpRowButton (renameButton, "RENAME", *this, *this, true);
-    setUpRowButton (pasteButton, "PASTE", *this, *this, false);
-    setUpRowButton (cancelButton, "CANCEL", *this, *this, false);
-    setRowHeight (listRowHeight);
-
     // When the download fails the list stays empty.
     zarvo.getPatternNames (names);
-    zarvo.addListener (this);
-    setModel (this);
+    startListening();
     highlightPattern (zarvo.currentPattern.load());
 }
 
 ZarvoPatternListComponent::~ZarvoPatternListComponent()
 {
     stopListening();
-    cancelPendingUpdate();
-    setModel (nullptr);
-}
-
-void ZarvoPatternListComponent::stopListening()
-{
-    // Waits for a running broadcast, so nothing arrives after this.
-    zarvo.removeListener (this);
-}
-
-int ZarvoPatternListComponent::getNumRows()
-{
-    return (int) names.size();
 }
 
 void ZarvoPatternListComponent::paintListBoxItem (int row, juce::Graphics& g, int, int, bool rowIsSelected)
@@ -51,31 +29,19 @@ void ZarvoPatternListComponent::paintListBoxItem (int row, juce::Graphics& g, in
     if (row < 0 || row >= getNumRows())
         return;
 
-    const bool paste = isInPasteMode();
-    if (rowIsSelected)
-        g.fillAll (paste ? pasteRowColour : selectedRowColour);
-
+    fillRow (g, rowIsSelected);
     if (row == highlightedRow)
     {
         g.setColour (markColour);
         g.fillRect (4, 6, 8, 8);
     }
 
-    g.setFont (makeFont (18.0f));
-    g.setColour (rowIsSelected ? selectedTextColour : textColour);
-    g.drawText (paddedNumber (row + 1, 3), 16, 0, 25, listRowHeight, textJustification, false);
+    setTextStyle (g, rowIsSelected);
+    g.drawText (numberOf (row), 16, 0, 25, listRowHeight, textJustification, false);
 
     // The selected row previews what a paste would put there.
-    const int shown = rowIsSelected && paste && copySource >= 0 && copySource < getNumRows() ? copySource : row;
+    const int shown = rowIsSelected && isInPasteMode() && sourceRow >= 0 && sourceRow < getNumRows() ? sourceRow : row;
     g.drawText (displayName (names[(size_t) shown]), 45, 0, 160, listRowHeight, textJustification, true);
-}
-
-juce::Component* ZarvoPatternListComponent::refreshComponentForRow (int, bool, juce::Component* existing)
-{
-    // Every row is painted; no row component is ever handed out.
-    jassert (existing == nullptr);
-    juce::ignoreUnused (existing);
-    return nullptr;
 }
 
 void ZarvoPatternListComponent::listBoxItemClicked (int row, const juce::MouseEvent&)
@@ -83,20 +49,10 @@ void ZarvoPatternListComponent::listBoxItemClicked (int row, const juce::MouseEv
     selectPatternRow (row);
 }
 
-void ZarvoPatternListComponent::selectedRowsChanged (int)
-{
-    placeButtons();
-}
-
-void ZarvoPatternListComponent::listWasScrolled()
-{
-    placeButtons();
-}
-
 void ZarvoPatternListComponent::placeButtons()
 {
     // With nothing selected the row is -1, above the visible rows.
-    const int y = getSelectedRow() * listRowHeight - getViewport()->getViewPositionY();
+    const int y = buttonTop (getSelectedRow());
     eraseButton.setBounds (200, y, 40, listRowHeight);
     copyButton.setBounds (240, y, 40, listRowHeight);
     renameButton.setBounds (280, y, 50, listRowHeight);
@@ -147,16 +103,6 @@ void ZarvoPatternListComponent::pickPattern (int row, juce::uint32 giveUpAt)
     });
 }
 
-void ZarvoPatternListComponent::setPasteMode (bool on)
-{
-    eraseButton.setVisible (! on);
-    copyButton.setVisible (! on);
-    renameButton.setVisible (! on);
-    pasteButton.setVisible (on);
-    cancelButton.setVisible (on);
-    repaintRow (getSelectedRow());
-}
-
 void ZarvoPatternListComponent::highlightPattern (int pattern)
 {
     const int previous = highlightedRow;
@@ -179,68 +125,18 @@ void ZarvoPatternListComponent::delayedScrollWorker()
         scrollToEnsureRowIsOnscreen (highlightedRow);
 }
 
-void ZarvoPatternListComponent::patternNamesChanged (std::vector<std::string>* newNames)
+void ZarvoPatternListComponent::namesReplaced()
 {
-    if (newNames == nullptr)
-        return;
-    {
-        std::lock_guard<std::mutex> lock (pendingMutex);
-        pendingNames = *newNames;
-    }
-    triggerAsyncUpdate();
-}
-
-void ZarvoPatternListComponent::handleAsyncUpdate()
-{
-    {
-        std::lock_guard<std::mutex> lock (pendingMutex);
-        names.swap (pendingNames);
-        pendingNames.clear();
-    }
-    updateContent();
     // A pick still waiting for the device to take it is the pattern the user is on.
     highlightPattern (pendingPick >= 0 ? pendingPick : (int) zarvo.currentPattern.load());
     placeButtons();
-    repaint();
-}
-
-juce::String ZarvoPatternListComponent::numberAndName (int row) const
-{
-    return paddedNumber (row + 1, 3) + " " + displayName (names[(size_t) row]);
-}
-
-void ZarvoPatternListComponent::buttonClicked (juce::Button* button)
-{
-    if (button == &cancelButton)
-    {
-        setPasteMode (false);
-        return;
-    }
-
-    const int s = getSelectedRow();
-    if (s < 0 || s >= getNumRows())
-        return;
-
-    if (button == &eraseButton)
-        erasePressed (s);
-    else if (button == &copyButton)
-    {
-        copySource = s;
-        setPasteMode (true);
-    }
-    else if (button == &renameButton)
-        renamePressed (s);
-    else if (button == &pasteButton)
-        pastePressed (s);
 }
 
 void ZarvoPatternListComponent::erasePressed (int s)
 {
     auto prompt = ZarvoListPrompt::confirmation ("Erase Pattern", "Are you sure you want to erase " + numberAndName (s), "Yes");
-    SafePointer<ZarvoPatternListComponent> safe (this);
-    const int answer = runAlert (prompt);
-    // The modal loop may have seen the list closed or its names replaced.
-    if (safe == nullptr || answer != confirmed || s >= getNumRows())
+    // The modal loop may have seen the names replaced.
+    if (ask (prompt) != Answer::confirmed || s >= getNumRows())
         return;
     sendErasePattern (zarvo, s);
     selectPatternRow (s);
@@ -249,37 +145,14 @@ void ZarvoPatternListComponent::erasePressed (int s)
 void ZarvoPatternListComponent::renamePressed (int s)
 {
     auto prompt = ZarvoListPrompt::nameEntry (displayName (names[(size_t) s]));
-    SafePointer<ZarvoPatternListComponent> safe (this);
-    const int answer = runAlert (prompt);
-    if (safe == nullptr || answer != confirmed || s >= getNumRows() || prompt.name.isEmpty())
+    if (ask (prompt) != Answer::confirmed || s >= getNumRows() || prompt.name.isEmpty())
         return;
     sendRenamePattern (zarvo, s, prompt.name.toStdString());
     selectPatternRow (s);
 }
 
-void ZarvoPatternListComponent::pastePressed (int s)
+void ZarvoPatternListComponent::paste (int source, int target)
 {
-    const int source = copySource;
-    if (source < 0 || source >= getNumRows())
-    {
-        setPasteMode (false);
-        return;
-    }
-    auto prompt = ZarvoListPrompt::confirmation ("Paste Pattern",
-                             "Are you sure you want to copy " + numberAndName (source) + " to " + numberAndName (s), "Yes");
-    SafePointer<ZarvoPatternListComponent> safe (this);
-    const int answer = runAlert (prompt);
-    if (safe == nullptr)
-        return;
-    if (answer == confirmed && s < getNumRows())
-    {
-        sendCopyPattern (zarvo, source, s);
-        selectPatternRow (s);
-    }
-    setPasteMode (false);
-}
-
-int ZarvoPatternListComponent::runAlert (ZarvoListPrompt& prompt)
-{
-    return runModally (prompt);
+    sendCopyPattern (zarvo, source, target);
+    selectPatternRow (target);
 }

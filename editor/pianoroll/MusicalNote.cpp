@@ -21,11 +21,11 @@ void forEachNoteOf (const _RHYTHM_PATTERN_VER2& part, uint8_t instrument, const 
 
 void forEachNoteOfCurrentInstrument (Zarvo& zarvo, const NoteCallback& callback)
 {
-    auto* part = zarvo.rhythmPartOf (-1);
-    if (part == nullptr)
+    auto* record = zarvo.currentPatternRecord();
+    if (record == nullptr)
         return;
 
     // Downloads copy whole parts into the store under this lock; a walk never sees half of one.
     const auto lock = zarvo.lockStore();
-    forEachNoteOf (*part, zarvo.selectedInstrument(), callback);
+    forEachNoteOf (record->rhythm, zarvo.selectedInstrument(), callback);
 }

@@ -1,4 +1,5 @@
 #include "ZarvoPianoRollView.h"
+#include "ZarvoTypeface.h"
 
 #include "Zarvo.h"
 
@@ -216,7 +217,7 @@ void ZarvoPianoRollView::paintRows (juce::Graphics& g)
     const auto hoverOverlay = findColour (mouseOverKeyOverlayColourId);
     const auto separator = findColour (keySeparatorLineColourId);
     const auto labelColour = findColour (textLabelColourId);
-    const auto labelFont = juce::Font (juce::jmin (0.9f * rowHeight, 12.0f)).withHorizontalScale (0.8f);
+    const auto labelFont = juce::Font (defaultTypeface()).withHeight (juce::jmin (0.9f * rowHeight, 12.0f)).withHorizontalScale (0.8f);
     const int w = getWidth();
 
     for (int n = rangeStart; n <= rangeEnd; ++n)

@@ -1,7 +1,7 @@
 #include "ZarvoRingComponent.h"
 
 #include "Zarvo.h"
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 
 using namespace juce;
 

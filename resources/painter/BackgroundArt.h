@@ -1,12 +1,12 @@
 #pragma once
 
-#include "PictureSpec.h"
+#include "PictureRecipe.h"
 
 // The two full-window backgrounds, drawn from the layout tables.
 namespace zarvo::art
 {
 
-void mainBackground (juce::Graphics&, const PictureSpec&);
-void settingsBackground (juce::Graphics&, const PictureSpec&);
+void mainBackground (juce::Graphics&, const PictureRecipe&);
+void settingsBackground (juce::Graphics&, const PictureRecipe&);
 
 } // namespace zarvo::art

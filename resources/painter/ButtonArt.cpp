@@ -17,53 +17,53 @@ namespace
     }
 } // namespace
 
-void emptyRing (juce::Graphics& g, const PictureSpec& spec)
+void emptyRing (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto area = spec.shownArea();
-    g.setColour (juce::Colour (spec.ink.main));
+    const auto area = recipe.shownArea();
+    g.setColour (juce::Colour (recipe.ink.main));
     g.drawEllipse (area.withSizeKeepingCentre (17.0f, 17.0f), 2.0f);
 }
 
-void powerSymbol (juce::Graphics& g, const PictureSpec& spec)
+void powerSymbol (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto c = spec.shownArea().getCentre().translated (0.0f, 1.0f);
-    g.setColour (juce::Colour (spec.ink.main));
+    const auto c = recipe.shownArea().getCentre().translated (0.0f, 1.0f);
+    g.setColour (juce::Colour (recipe.ink.main));
     strokeLine (g, openRing (c, 8.0f, 0.65f), 2.0f);
     strokePolyline (g, { { c.x, c.y - 10.5f }, { c.x, c.y - 2.0f } }, 2.0f);
 }
 
-void latchSymbol (juce::Graphics& g, const PictureSpec& spec)
+void latchSymbol (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto c = spec.shownArea().getCentre().translated (0.0f, 1.0f);
-    g.setColour (juce::Colour (spec.ink.main));
+    const auto c = recipe.shownArea().getCentre().translated (0.0f, 1.0f);
+    g.setColour (juce::Colour (recipe.ink.main));
     strokeLine (g, openRing (c, 8.0f, 0.65f), 2.0f);
     juce::Path play;
     play.addTriangle (c.x - 2.5f, c.y - 4.0f, c.x - 2.5f, c.y + 4.0f, c.x + 4.0f, c.y);
     g.fillPath (play);
 }
 
-void playButton (juce::Graphics& g, const PictureSpec& spec)
+void playButton (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto area = spec.shownArea();
+    const auto area = recipe.shownArea();
     const auto c = area.getCentre();
-    g.setColour (juce::Colour (spec.ink.main));
+    g.setColour (juce::Colour (recipe.ink.main));
     g.drawEllipse (area.reduced (2.0f), 2.0f);
     juce::Path play;
     play.addTriangle (c.x - 5.0f, c.y - 8.5f, c.x - 5.0f, c.y + 8.5f, c.x + 9.5f, c.y);
-    g.setColour (juce::Colour (spec.ink.accent));
+    g.setColour (juce::Colour (recipe.ink.accent));
     g.fillPath (play);
 }
 
-void playPauseDisc (juce::Graphics& g, const PictureSpec& spec)
+void playPauseDisc (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto area = spec.shownArea();
+    const auto area = recipe.shownArea();
     const auto c = area.getCentre();
-    g.setColour (juce::Colour (spec.ink.main));
+    g.setColour (juce::Colour (recipe.ink.main));
     g.fillEllipse (area.reduced (1.5f));
-    g.setColour (juce::Colour (spec.ink.accent));
+    g.setColour (juce::Colour (recipe.ink.accent));
     g.drawEllipse (area.reduced (2.0f), 2.0f);
 
-    g.setColour (juce::Colour (spec.ink.extra));
+    g.setColour (juce::Colour (recipe.ink.extra));
     juce::Path play;
     play.addTriangle (c.x - 10.0f, c.y - 7.5f, c.x - 10.0f, c.y + 7.5f, c.x + 2.0f, c.y);
     g.fillPath (play);
@@ -71,18 +71,18 @@ void playPauseDisc (juce::Graphics& g, const PictureSpec& spec)
     g.fillRoundedRectangle (c.x + 8.6f, c.y - 7.5f, 2.8f, 15.0f, 0.8f);
 }
 
-void stopButton (juce::Graphics& g, const PictureSpec& spec)
+void stopButton (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto area = spec.shownArea();
-    g.setColour (juce::Colour (spec.ink.main));
+    const auto area = recipe.shownArea();
+    g.setColour (juce::Colour (recipe.ink.main));
     g.drawEllipse (area.reduced (2.0f), 2.0f);
-    g.setColour (juce::Colour (spec.ink.accent));
+    g.setColour (juce::Colour (recipe.ink.accent));
     g.fillRoundedRectangle (area.withSizeKeepingCentre (14.0f, 14.0f), 1.5f);
 }
 
-void gear (juce::Graphics& g, const PictureSpec& spec)
+void gear (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto c = spec.shownArea().getCentre();
+    const auto c = recipe.shownArea().getCentre();
     constexpr int teeth = 8;
     constexpr float outer = 13.5f, root = 10.5f, hole = 5.5f;
     const float step = juce::MathConstants<float>::twoPi / (float) teeth;
@@ -107,29 +107,29 @@ void gear (juce::Graphics& g, const PictureSpec& spec)
     wheel.addEllipse (c.x - hole, c.y - hole, hole * 2.0f, hole * 2.0f);
     wheel.setUsingNonZeroWinding (false);
 
-    g.setColour (juce::Colour (spec.ink.main));
+    g.setColour (juce::Colour (recipe.ink.main));
     g.fillPath (wheel);
 
-    if (spec.ink.accent != 0)
+    if (recipe.ink.accent != 0)
     {
-        g.setColour (juce::Colour (spec.ink.accent));
+        g.setColour (juce::Colour (recipe.ink.accent));
         g.fillEllipse (c.x - 4.0f, c.y - 4.0f, 8.0f, 8.0f);
     }
 }
 
-void closeCross (juce::Graphics& g, const PictureSpec& spec)
+void closeCross (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    g.setColour (juce::Colour (spec.ink.main));
+    g.setColour (juce::Colour (recipe.ink.main));
     strokePolyline (g, { { 6.0f, 6.0f }, { 19.0f, 19.0f } }, 2.5f);
     strokePolyline (g, { { 19.0f, 6.0f }, { 6.0f, 19.0f } }, 2.5f);
 }
 
-void mixerSliders (juce::Graphics& g, const PictureSpec& spec)
+void mixerSliders (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto area = spec.shownArea();
-    if (spec.ink.main != 0)
+    const auto area = recipe.shownArea();
+    if (recipe.ink.main != 0)
     {
-        g.setColour (juce::Colour (spec.ink.main));
+        g.setColour (juce::Colour (recipe.ink.main));
         g.fillRoundedRectangle (area, 2.5f);
     }
 
@@ -143,9 +143,9 @@ void mixerSliders (juce::Graphics& g, const PictureSpec& spec)
     }
 }
 
-void musicalNote (juce::Graphics& g, const PictureSpec& spec)
+void musicalNote (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    g.setColour (juce::Colour (spec.ink.main));
+    g.setColour (juce::Colour (recipe.ink.main));
     juce::Path head;
     head.addEllipse (-2.6f, -1.8f, 5.2f, 3.6f);
     head.applyTransform (juce::AffineTransform::rotation (-0.45f).translated (3.2f, 14.8f));

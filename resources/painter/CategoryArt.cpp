@@ -115,7 +115,7 @@ namespace
     }
 } // namespace
 
-void bassDrum (juce::Graphics& g, const PictureSpec&)
+void bassDrum (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const P c { 42.5f, 18.5f };
@@ -131,7 +131,7 @@ void bassDrum (juce::Graphics& g, const PictureSpec&)
     strokePolyline (g, { { 54.0f, 29.5f }, { 59.0f, 36.5f } }, line);
 }
 
-void snareDrum (juce::Graphics& g, const PictureSpec&)
+void snareDrum (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     drumBody (g, { 25.0f, 12.0f, 35.0f, 7.0f }, 11.0f);
@@ -145,7 +145,7 @@ void snareDrum (juce::Graphics& g, const PictureSpec&)
     strokePolyline (g, { { 51.0f, 31.5f }, { 56.0f, 37.0f } }, line);
 }
 
-void clappingHands (juce::Graphics& g, const PictureSpec&)
+void clappingHands (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     for (int side = 0; side < 2; ++side)
@@ -170,10 +170,10 @@ void clappingHands (juce::Graphics& g, const PictureSpec&)
     strokePolyline (g, { { 49.0f, 3.5f }, { 46.5f, 7.0f } }, line);
 }
 
-void hiHat (juce::Graphics& g, const PictureSpec& spec)
+void hiHat (juce::Graphics& g, const PictureRecipe& recipe)
 {
     g.setColour (juce::Colours::white);
-    const float x = spec.shownWidth() / 2.0f;
+    const float x = recipe.shownWidth() / 2.0f;
     strokePolyline (g, { { x, 2.5f }, { x, 6.5f } }, line);
     g.drawEllipse (x - 19.5f, 6.0f, 39.0f, 4.0f, line);
     g.drawEllipse (x - 3.0f, 4.5f, 6.0f, 2.5f, fine);
@@ -182,7 +182,7 @@ void hiHat (juce::Graphics& g, const PictureSpec& spec)
     strokePolyline (g, { { x + 8.0f, 36.5f }, { x + 16.0f, 34.0f } }, line);
 }
 
-void cymbalOnStand (juce::Graphics& g, const PictureSpec&)
+void cymbalOnStand (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const auto tilt = juce::AffineTransform::rotation (-0.12f).translated (42.5f, 11.0f);
@@ -197,7 +197,7 @@ void cymbalOnStand (juce::Graphics& g, const PictureSpec&)
     tripod (g, 42.5f, 14.5f, 36.5f);
 }
 
-void twoToms (juce::Graphics& g, const PictureSpec&)
+void twoToms (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     drumBody (g, { 15.0f, 10.0f, 25.0f, 6.0f }, 13.0f);
@@ -210,7 +210,7 @@ void twoToms (juce::Graphics& g, const PictureSpec&)
     strokePolyline (g, { { 42.5f, 31.0f }, { 42.5f, 37.0f } }, line);
 }
 
-void congasAndBongos (juce::Graphics& g, const PictureSpec&)
+void congasAndBongos (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     for (float x0 : { 8.0f, 27.0f })
@@ -236,7 +236,7 @@ void congasAndBongos (juce::Graphics& g, const PictureSpec&)
     g.drawRect (62.0f, 22.0f, 5.0f, 4.0f, fine);
 }
 
-void mouthAndMicrophone (juce::Graphics& g, const PictureSpec&)
+void mouthAndMicrophone (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     juce::Path lips;
@@ -265,7 +265,7 @@ void mouthAndMicrophone (juce::Graphics& g, const PictureSpec&)
     strokePolyline (g, { { 59.5f, 24.0f }, { 61.5f, 36.5f }, { 66.5f, 36.5f }, { 68.5f, 24.0f } }, line);
 }
 
-void saxophone (juce::Graphics& g, const PictureSpec&)
+void saxophone (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     juce::Path body;
@@ -290,7 +290,7 @@ void saxophone (juce::Graphics& g, const PictureSpec&)
     }
 }
 
-void violin (juce::Graphics& g, const PictureSpec&)
+void violin (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     juce::Path bodyOutline;
@@ -324,7 +324,7 @@ void violin (juce::Graphics& g, const PictureSpec&)
     strokePolyline (g, { { 14.0f, 36.5f }, { 78.0f, 6.0f } }, 0.6f);
 }
 
-void modularSynth (juce::Graphics& g, const PictureSpec&)
+void modularSynth (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const juce::Rectangle<float> rack { 12.0f, 1.5f, 61.0f, 19.5f };
@@ -348,7 +348,7 @@ void modularSynth (juce::Graphics& g, const PictureSpec&)
     keyboard (g, { 10.0f, 24.5f, 65.0f, 12.0f }, 14);
 }
 
-void keyboardSynth (juce::Graphics& g, const PictureSpec&)
+void keyboardSynth (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     g.drawRoundedRectangle (5.0f, 6.0f, 75.0f, 30.0f, 2.0f, line);
@@ -356,7 +356,7 @@ void keyboardSynth (juce::Graphics& g, const PictureSpec&)
     keyboard (g, { 9.0f, 19.5f, 67.0f, 13.5f }, 15);
 }
 
-void keyboardSynthWithDisplay (juce::Graphics& g, const PictureSpec&)
+void keyboardSynthWithDisplay (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     g.drawRoundedRectangle (5.0f, 3.0f, 75.0f, 33.0f, 2.0f, line);
@@ -368,7 +368,7 @@ void keyboardSynthWithDisplay (juce::Graphics& g, const PictureSpec&)
     keyboard (g, { 9.0f, 20.0f, 67.0f, 13.0f }, 15);
 }
 
-void overlappingWaves (juce::Graphics& g, const PictureSpec&)
+void overlappingWaves (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     wave (g, Wave::sine, { 8.0f, 7.0f, 69.0f, 24.0f }, line);
@@ -378,7 +378,7 @@ void overlappingWaves (juce::Graphics& g, const PictureSpec&)
     wave (g, Wave::square, { 14.0f, 13.0f, 40.0f, 12.0f }, fine);
 }
 
-void oscillatorOverview (juce::Graphics& g, const PictureSpec&)
+void oscillatorOverview (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const Wave waves[] = { Wave::sine, Wave::square, Wave::sync };
@@ -391,7 +391,7 @@ void oscillatorOverview (juce::Graphics& g, const PictureSpec&)
     }
 }
 
-void recordedSample (juce::Graphics& g, const PictureSpec&)
+void recordedSample (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     juce::Random random (70);
@@ -405,7 +405,7 @@ void recordedSample (juce::Graphics& g, const PictureSpec&)
     }
 }
 
-void effectPedal (juce::Graphics& g, const PictureSpec&)
+void effectPedal (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     g.drawRoundedRectangle (11.0f, 2.5f, 18.0f, 26.0f, 2.5f, line);
@@ -417,7 +417,7 @@ void effectPedal (juce::Graphics& g, const PictureSpec&)
     strokePolyline (g, { { 29.0f, 9.0f }, { 35.0f, 9.0f } }, line);
 }
 
-void noiseBurst (juce::Graphics& g, const PictureSpec&)
+void noiseBurst (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     juce::Random random (7);

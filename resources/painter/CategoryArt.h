@@ -1,28 +1,28 @@
 #pragma once
 
-#include "PictureSpec.h"
+#include "PictureRecipe.h"
 
 // White line art of the sound categories and the two small panel icons.
 namespace zarvo::art
 {
 
-void bassDrum (juce::Graphics&, const PictureSpec&);
-void snareDrum (juce::Graphics&, const PictureSpec&);
-void clappingHands (juce::Graphics&, const PictureSpec&);
-void hiHat (juce::Graphics&, const PictureSpec&);
-void cymbalOnStand (juce::Graphics&, const PictureSpec&);
-void twoToms (juce::Graphics&, const PictureSpec&);
-void congasAndBongos (juce::Graphics&, const PictureSpec&);
-void mouthAndMicrophone (juce::Graphics&, const PictureSpec&);
-void saxophone (juce::Graphics&, const PictureSpec&);
-void violin (juce::Graphics&, const PictureSpec&);
-void modularSynth (juce::Graphics&, const PictureSpec&);
-void keyboardSynth (juce::Graphics&, const PictureSpec&);
-void keyboardSynthWithDisplay (juce::Graphics&, const PictureSpec&);
-void overlappingWaves (juce::Graphics&, const PictureSpec&);
-void oscillatorOverview (juce::Graphics&, const PictureSpec&);
-void recordedSample (juce::Graphics&, const PictureSpec&);
-void effectPedal (juce::Graphics&, const PictureSpec&);
-void noiseBurst (juce::Graphics&, const PictureSpec&);
+void bassDrum (juce::Graphics&, const PictureRecipe&);
+void snareDrum (juce::Graphics&, const PictureRecipe&);
+void clappingHands (juce::Graphics&, const PictureRecipe&);
+void hiHat (juce::Graphics&, const PictureRecipe&);
+void cymbalOnStand (juce::Graphics&, const PictureRecipe&);
+void twoToms (juce::Graphics&, const PictureRecipe&);
+void congasAndBongos (juce::Graphics&, const PictureRecipe&);
+void mouthAndMicrophone (juce::Graphics&, const PictureRecipe&);
+void saxophone (juce::Graphics&, const PictureRecipe&);
+void violin (juce::Graphics&, const PictureRecipe&);
+void modularSynth (juce::Graphics&, const PictureRecipe&);
+void keyboardSynth (juce::Graphics&, const PictureRecipe&);
+void keyboardSynthWithDisplay (juce::Graphics&, const PictureRecipe&);
+void overlappingWaves (juce::Graphics&, const PictureRecipe&);
+void oscillatorOverview (juce::Graphics&, const PictureRecipe&);
+void recordedSample (juce::Graphics&, const PictureRecipe&);
+void effectPedal (juce::Graphics&, const PictureRecipe&);
+void noiseBurst (juce::Graphics&, const PictureRecipe&);
 
 } // namespace zarvo::art

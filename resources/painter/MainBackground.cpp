@@ -9,17 +9,17 @@
 namespace zarvo::art
 {
 
-void mainBackground (juce::Graphics& g, const PictureSpec& spec)
+void mainBackground (juce::Graphics& g, const PictureRecipe& recipe)
 {
     using namespace zarvo::layout;
     constexpr std::size_t count = std::size (mainLayout);
 
     g.setColour (juce::Colour (colours::windowFill));
-    g.fillRect (spec.shownArea());
+    g.fillRect (recipe.shownArea());
 
     // A divider between the pattern's header and the rest of the window, showing between the backdrops.
     g.setColour (juce::Colour (colours::backdropEdge));
-    g.fillRect (16.0f, 68.0f, spec.shownWidth() - 32.0f, 1.0f);
+    g.fillRect (16.0f, 68.0f, recipe.shownWidth() - 32.0f, 1.0f);
 
     drawBackdrops (g, mainLayout, count, 7.0f);
 

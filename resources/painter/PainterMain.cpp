@@ -3,7 +3,7 @@
 
 #include "GreyAlphaPngWriter.h"
 #include "PainterFont.h"
-#include "PictureSpec.h"
+#include "PictureRecipe.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,18 +15,18 @@ namespace
 
 using namespace zarvo::art;
 
-juce::Image paintPicture (const PictureSpec& spec)
+juce::Image paintPicture (const PictureRecipe& recipe)
 {
-    juce::Image image (juce::Image::ARGB, spec.width, spec.height, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, recipe.width, recipe.height, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (2.0f));
-    spec.paint (g, spec);
+    recipe.paint (g, recipe);
     return image;
 }
 
-bool encode (const PictureSpec& spec, const juce::Image& image, juce::MemoryOutputStream& out)
+bool encode (const PictureRecipe& recipe, const juce::Image& image, juce::MemoryOutputStream& out)
 {
-    if (spec.format == PixelFormat::grey)
+    if (recipe.format == PixelFormat::grey)
         return GreyAlphaPngWriter::write (image, out);
 
     juce::PNGImageFormat png;
@@ -41,12 +41,12 @@ bool encode (const PictureSpec& spec, const juce::Image& image, juce::MemoryOutp
 // rows of juce::PixelRGB.
 const char* const shownSizeCopies[] = { "Background" };
 
-bool writeShownPixels (const PictureSpec& spec, const juce::MemoryOutputStream& encoded, const juce::File& directory)
+bool writeShownPixels (const PictureRecipe& recipe, const juce::MemoryOutputStream& encoded, const juce::File& directory)
 {
     const auto decoded = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
     if (decoded.isNull())
         return false;
-    juce::Image shown (juce::Image::RGB, spec.width / 2, spec.height / 2, false, juce::SoftwareImageType());
+    juce::Image shown (juce::Image::RGB, recipe.width / 2, recipe.height / 2, false, juce::SoftwareImageType());
     {
         juce::Graphics g (shown);
         g.fillAll (decoded.getPixelAt (decoded.getWidth() - 1, 0));
@@ -61,7 +61,7 @@ bool writeShownPixels (const PictureSpec& spec, const juce::MemoryOutputStream& 
     const juce::Image::BitmapData pixels (shown, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < shown.getHeight(); ++y)
         data.write (pixels.getLinePointer (y), (size_t) shown.getWidth() * sizeof (juce::PixelRGB));
-    return directory.getChildFile (juce::String (spec.name) + "AtShownSize.pixels").replaceWithData (data.getData(), data.getDataSize());
+    return directory.getChildFile (juce::String (recipe.name) + "AtShownSize.pixels").replaceWithData (data.getData(), data.getDataSize());
 }
 
 int run (const juce::File& directory)
@@ -89,18 +89,18 @@ int run (const juce::File& directory)
     const double writeStart = juce::Time::getMillisecondCounterHiRes();
     for (std::size_t i = 0; i < pictureCount; ++i)
     {
-        const auto& spec = pictureTable[i];
+        const auto& recipe = pictureTable[i];
         juce::MemoryOutputStream data;
-        const auto file = directory.getChildFile (juce::String (spec.name) + ".png");
-        if (! encode (spec, images[i], data) || ! file.replaceWithData (data.getData(), data.getDataSize()))
+        const auto file = directory.getChildFile (juce::String (recipe.name) + ".png");
+        if (! encode (recipe, images[i], data) || ! file.replaceWithData (data.getData(), data.getDataSize()))
         {
             std::fprintf (stderr, "zarvo_painter: cannot write %s\n", file.getFullPathName().toRawUTF8());
             return 1;
         }
         for (const char* name : shownSizeCopies)
-            if (juce::String (name) == spec.name && ! writeShownPixels (spec, data, directory))
+            if (juce::String (name) == recipe.name && ! writeShownPixels (recipe, data, directory))
             {
-                std::fprintf (stderr, "zarvo_painter: cannot write the shown-size copy of %s\n", spec.name);
+                std::fprintf (stderr, "zarvo_painter: cannot write the shown-size copy of %s\n", recipe.name);
                 return 1;
             }
     }

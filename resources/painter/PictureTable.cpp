@@ -1,4 +1,4 @@
-#include "PictureSpec.h"
+#include "PictureRecipe.h"
 
 #include "ArtColours.h"
 #include "BackgroundArt.h"
@@ -18,7 +18,7 @@ using namespace colours;
 // it. resources/CMakeLists.txt reads the names from the rows below, one row per line.
 // Twins that must stay byte-identical (the loading and failed settings buttons) share a row's
 // contents exactly.
-const PictureSpec pictureTable[] = {
+const PictureRecipe pictureTable[] = {
     { "ArpBtnOff_Hover", 44, 44, emptyRing, { hoverGrey }, "", PixelFormat::colour },
     { "ArpBtnOff_Off", 44, 44, emptyRing, { normalGrey }, "", PixelFormat::colour },
     { "ArpBtnOff_On", 44, 44, emptyRing, { white }, "", PixelFormat::colour },

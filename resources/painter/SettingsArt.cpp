@@ -62,12 +62,12 @@ namespace
         }
     }
 
-    void background (juce::Graphics& g, const PictureSpec& spec)
+    void background (juce::Graphics& g, const PictureRecipe& recipe)
     {
         g.setColour (juce::Colours::black);
-        g.fillRoundedRectangle (spec.shownArea(), 3.0f);
-        g.setColour (juce::Colour (spec.ink.main));
-        drawText (g, spec.text, { 6.0f, 3.0f, 60.0f, 15.0f }, 14.0f, juce::Justification::centredLeft);
+        g.fillRoundedRectangle (recipe.shownArea(), 3.0f);
+        g.setColour (juce::Colour (recipe.ink.main));
+        drawText (g, recipe.text, { 6.0f, 3.0f, 60.0f, 15.0f }, 14.0f, juce::Justification::centredLeft);
     }
 
     void columnCaption (juce::Graphics& g, const juce::String& text, float comboX, float right)
@@ -79,35 +79,35 @@ namespace
     }
 } // namespace
 
-void xAxisTilt (juce::Graphics& g, const PictureSpec& spec)
+void xAxisTilt (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    background (g, spec);
+    background (g, recipe);
     const P c { 80.0f, 38.0f };
     device (g, { c.x - 28.0f, c.y - 10.0f, 56.0f, 20.0f });
     hand (g, { c.x - 16.0f, c.y + 20.0f }, 0.15f);
-    g.setColour (juce::Colour (spec.ink.main));
+    g.setColour (juce::Colour (recipe.ink.main));
     dashedLine (g, { c.x - 40.0f, c.y }, { c.x + 40.0f, c.y });
     turnArrow (g, { c.x + 36.0f, c.y }, 5.0f, 14.0f, 0.5f, 2.64f);
 }
 
-void yAxisTilt (juce::Graphics& g, const PictureSpec& spec)
+void yAxisTilt (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    background (g, spec);
+    background (g, recipe);
     const P c { 80.0f, 37.0f };
     device (g, { c.x - 11.0f, c.y - 25.0f, 22.0f, 50.0f });
     hand (g, { c.x + 2.0f, c.y + 27.0f }, -0.1f);
-    g.setColour (juce::Colour (spec.ink.main));
+    g.setColour (juce::Colour (recipe.ink.main));
     dashedLine (g, { c.x, 3.0f }, { c.x, 65.0f });
     turnArrow (g, { c.x, c.y }, 24.0f, 5.0f, -1.1f, 1.1f);
 }
 
-void valueColumnCaption (juce::Graphics& g, const PictureSpec& spec)
+void valueColumnCaption (juce::Graphics& g, const PictureRecipe& recipe)
 {
     // Same place in its column as the right-hand column of the controller captions.
-    columnCaption (g, spec.text, 6.0f, spec.shownWidth());
+    columnCaption (g, recipe.text, 6.0f, recipe.shownWidth());
 }
 
-void controllerColumnCaptions (juce::Graphics& g, const PictureSpec&)
+void controllerColumnCaptions (juce::Graphics& g, const PictureRecipe&)
 {
     // The value lists sit at 28, 202 and 376 within the picture, 174 apart.
     const char* captions[] = { "CC NUMBER", "MIN", "MAX" };

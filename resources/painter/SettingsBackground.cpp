@@ -104,10 +104,10 @@ namespace
     }
 } // namespace
 
-void settingsBackground (juce::Graphics& g, const PictureSpec& spec)
+void settingsBackground (juce::Graphics& g, const PictureRecipe& recipe)
 {
     g.setColour (juce::Colour (colours::windowFill));
-    g.fillRect (spec.shownArea());
+    g.fillRect (recipe.shownArea());
 
     drawDevice (g);
     drawSections (g);

@@ -11,7 +11,7 @@ namespace
     constexpr float middle = (top + bottom) / 2.0f;
 } // namespace
 
-void sawWave (juce::Graphics& g, const PictureSpec&)
+void sawWave (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const float half = (left + right) / 2.0f;
@@ -19,7 +19,7 @@ void sawWave (juce::Graphics& g, const PictureSpec&)
                     thickness);
 }
 
-void squareWave (juce::Graphics& g, const PictureSpec&)
+void squareWave (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const float half = (left + right) / 2.0f;
@@ -27,7 +27,7 @@ void squareWave (juce::Graphics& g, const PictureSpec&)
                     thickness);
 }
 
-void pulseWave (juce::Graphics& g, const PictureSpec&)
+void pulseWave (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const float third = left + (right - left) / 3.0f;
@@ -35,7 +35,7 @@ void pulseWave (juce::Graphics& g, const PictureSpec&)
                     thickness);
 }
 
-void sineWave (juce::Graphics& g, const PictureSpec&)
+void sineWave (juce::Graphics& g, const PictureRecipe&)
 {
     juce::Path wave;
     constexpr int segments = 48;
@@ -53,7 +53,7 @@ void sineWave (juce::Graphics& g, const PictureSpec&)
     strokeLine (g, wave, thickness);
 }
 
-void triangleWave (juce::Graphics& g, const PictureSpec&)
+void triangleWave (juce::Graphics& g, const PictureRecipe&)
 {
     g.setColour (juce::Colours::white);
     const float quarter = (right - left) / 4.0f;
@@ -61,27 +61,27 @@ void triangleWave (juce::Graphics& g, const PictureSpec&)
                     thickness);
 }
 
-void framedWord (juce::Graphics& g, const PictureSpec& spec)
+void framedWord (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto box = spec.shownArea().reduced (2.0f, 5.5f);
+    const auto box = recipe.shownArea().reduced (2.0f, 5.5f);
     g.setColour (juce::Colours::white);
     g.drawRoundedRectangle (box, 2.0f, 1.4f);
-    g.fillPath (textPath (spec.text, box.reduced (4.0f, 3.5f)));
+    g.fillPath (textPath (recipe.text, box.reduced (4.0f, 3.5f)));
 }
 
-void cutOutLabel (juce::Graphics& g, const PictureSpec& spec)
+void cutOutLabel (juce::Graphics& g, const PictureRecipe& recipe)
 {
-    const auto area = spec.shownArea();
+    const auto area = recipe.shownArea();
     // Square pictures (the waveform labels) get a flat box like the waveforms beside them.
     const auto box = area.getWidth() == area.getHeight() ? area.reduced (1.5f, 5.0f) : area.reduced (0.5f);
     g.setColour (juce::Colours::white);
-    fillBoxWithCutOutText (g, box, 2.5f, spec.text, box.getHeight() * 0.22f);
+    fillBoxWithCutOutText (g, box, 2.5f, recipe.text, box.getHeight() * 0.22f);
 }
 
-void whiteCaption (juce::Graphics& g, const PictureSpec& spec)
+void whiteCaption (juce::Graphics& g, const PictureRecipe& recipe)
 {
     g.setColour (juce::Colours::white);
-    g.fillPath (textPath (spec.text, spec.shownArea().reduced (1.5f, 2.5f)));
+    g.fillPath (textPath (recipe.text, recipe.shownArea().reduced (1.5f, 2.5f)));
 }
 
 } // namespace zarvo::art

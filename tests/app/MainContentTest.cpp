@@ -1,6 +1,7 @@
 #include "MainContentFixture.h"
+#include "MainLayout.h"
 #include "ZarvoColourIds.h"
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 #include "zarvo_pictures.h"
 
 #include <cstring>
@@ -43,6 +44,100 @@ TEST_F (MainContent, AfterConstructionItShowsTheCurrentPatternOfTheDevice)
     EXPECT_EQ (c.velocityStepper.slider.getValue(), 127.0);
     EXPECT_EQ (c.settingsButton.getX(), 1100);
     EXPECT_TRUE (c.instrumentLabel.getText().startsWith (juce::String::formatted ("%02d ", zarvo->selectedInstrument() + 1)));
+}
+
+TEST_F (MainContent, EveryChildSitsWhereTheLayoutTablePutsItAlsoAfterTheLayoutRulesAndAnotherResize)
+{
+    using namespace zarvo::layout;
+    auto& c = *content;
+    // Wide enough that the piano roll's viewport is made taller, which a new layout must keep.
+    choose (c.stepQuantizeCombo, 2);
+    choose (c.barLengthCombo, 8);
+    c.resized();
+
+    for (auto& e : mainLayout)
+    {
+        if (e.kind == EntryKind::scrolled || e.kind == EntryKind::overlay)
+            continue;
+        const auto id = juce::String (e.id.data(), e.id.size());
+        auto* child = c.findChildWithID (id);
+        ASSERT_NE (child, nullptr) << id;
+        const int height = child == &c.pianoRollViewport ? pianoRollViewportTallHeight : e.h;
+        EXPECT_EQ (child->getBounds(), juce::Rectangle<int> (e.x, e.y, e.w, height)) << id;
+    }
+    // The names find the members they name.
+    EXPECT_EQ (c.findChildWithID ("tempoStepper"), &c.tempoStepper);
+    EXPECT_EQ (c.findChildWithID ("modPanels5"), &c.modPanels[5]);
+    EXPECT_EQ (c.findChildWithID ("settingsButton"), &c.settingsButton);
+    EXPECT_EQ (c.pianoRoll.getWidth(), 4096);
+}
+
+TEST_F (MainContent, TheHeaderShowsTheStoredBytesWithTheirEncodings)
+{
+    auto& c = *content;
+    struct Case
+    {
+        uint8_t swing;
+        int16_t tempo;
+        uint8_t barLength, stepQuantize;
+        double swingShown, tempoShown;
+        int barLengthId, stepQuantizeId;
+    } cases[] = {
+        { 0xCE, 1200, 3, 1, -50, 120.0, 4, 2 },   // a signed swing; tempo in tenths
+        { 50, 2500, 7, 3, 50, 250.0, 8, 4 },
+        { 0, 400, 20, 0xFF, 0, 40.0, 0, 0 },      // bytes that name no item select none
+    };
+    for (auto& k : cases)
+    {
+        device->withMemory ([&] (ZarvoEmulatorMemory& m) {
+            auto& rhythm = m.patterns[m.currentPattern].rhythm;
+            rhythm.swing = (int8_t) k.swing;
+            rhythm.tempo.set (k.tempo);
+            rhythm.barLength = k.barLength;
+            rhythm.stepQuantize = k.stepQuantize;
+            return 0;
+        });
+        reload();
+        EXPECT_EQ (c.swingStepper.slider.getValue(), k.swingShown);
+        EXPECT_EQ (c.tempoStepper.slider.getValue(), k.tempoShown);
+        EXPECT_EQ (c.barLengthCombo.getSelectedId(), k.barLengthId) << (int) k.barLength;
+        EXPECT_EQ (c.stepQuantizeCombo.getSelectedId(), k.stepQuantizeId) << (int) k.stepQuantize;
+    }
+}
+
+TEST_F (MainContent, ARefreshBringsEveryPanelToTheRecord)
+{
+    auto& c = *content;
+    const auto look = [] (juce::Component& panel) { return panel.createComponentSnapshot (panel.getLocalBounds()); };
+    const auto differs = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+    std::vector<juce::Image> before;
+    for (auto* panel : c.panels)
+        before.push_back (look (*panel));
+
+    // Every byte of the data part anew, but the selection and its colour: each panel has something
+    // else to show, in the same colour, so that only the refresh can change its look.
+    const int selected = zarvo->selectedInstrument();
+    changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
+        const auto old = d;
+        juce::Random random (18);
+        for (size_t i = 0; i < sizeof d; ++i)
+            bytesOf (d)[i] = (uint8_t) random.nextInt (256);
+        d.selectedInstrument = (uint8_t) selected;
+        d.ledColour[selected] = old.ledColour[selected];
+        d.instruments[selected].soundNumber = old.instruments[selected].soundNumber;
+    });
+    const auto colour = c.ring.getSegmentColour (selected);
+    reload();
+    ASSERT_EQ (c.ring.getSegmentColour (selected), colour) << "the panels keep their colour";
+
+    for (size_t i = 0; i < c.panels.size(); ++i)
+        EXPECT_TRUE (differs (before[i], look (*c.panels[i]))) << c.panels[i]->getName() << " (" << i << ")";
 }
 
 TEST_F (MainContent, TheLayoutRulesFollowBarLengthAndStepQuantize)

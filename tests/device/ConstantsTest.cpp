@@ -30,10 +30,10 @@ TEST (Constants, WaveformNamesHoldEveryBuiltInSoundAndOff)
 TEST (Constants, EachTableExistsOnceAlsoWhenItsFirstUsesRace)
 {
     // Each test runs in a process of its own, so these are the tables' first uses.
-    using Tables = std::array<const void*, 7>;
+    using Tables = std::array<const void*, 6>;
     auto tables = [] {
         return Tables { &waveformNames(), &instrumentCategoryNames(), &insertEffectParamLabels1(), &insertEffectParamLabels2(),
-                        &insertEffectParamLabels3(), &deviceControlNames(), &ledPalette() };
+                        &insertEffectParamLabels3(), &deviceControlNames() };
     };
     std::atomic<bool> go { false };
     std::vector<Tables> seen (8);
@@ -51,7 +51,6 @@ TEST (Constants, EachTableExistsOnceAlsoWhenItsFirstUsesRace)
     for (auto& s : seen)
         EXPECT_EQ (s, tables());
     EXPECT_EQ (waveformNames()[538], "Off");
-    EXPECT_EQ (ledPalette()[32].getARGB(), 0xff66696du);
 }
 
 TEST (Constants, CategoryNamesRepeatBasicAndHit)
@@ -96,18 +95,6 @@ TEST (Constants, DeviceControlNamesRunFromTheKnobsToEdit)
     EXPECT_EQ (names[7], ">");
     EXPECT_EQ (names[16], "MASTER FX");
     EXPECT_EQ (names[22], "EDIT");
-}
-
-TEST (Constants, LedPaletteIsOpaqueHuesAndAGreyForNoColour)
-{
-    const auto& palette = ledPalette();
-    ASSERT_EQ (palette.size(), 33u);
-    EXPECT_EQ (palette[0].getARGB(), 0xffff1000u);
-    EXPECT_EQ (palette[11].getARGB(), 0xff0000ffu);
-    EXPECT_EQ (palette[31].getARGB(), 0xffff4000u);
-    EXPECT_EQ (palette[32].getARGB(), 0xff66696du);
-    for (const auto& colour : palette)
-        EXPECT_TRUE (colour.isOpaque());
 }
 
 TEST (Constants, PaletteIndicesAndStoredLedBytesConvertBothWays)

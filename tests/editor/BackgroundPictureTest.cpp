@@ -15,9 +15,9 @@ struct Case
     float scale;
 };
 
-// How the backgrounds were painted before they were kept ready: the large picture fetched from
-// the image cache at every paint and drawn under a 0.5 scale (the window's light grey beneath).
-void paintTheOldWay (juce::Graphics& g, const Case& c)
+// The reference look: the large picture fetched from the image cache and drawn under a 0.5
+// scale (the window's light grey beneath).
+void paintLargePictureAtHalfScale (juce::Graphics& g, const Case& c)
 {
     const auto picture = juce::ImageCache::getFromMemory (c.twice.data, c.twice.size);
     g.addTransform (juce::AffineTransform::scale (0.5f));
@@ -25,7 +25,7 @@ void paintTheOldWay (juce::Graphics& g, const Case& c)
 }
 } // namespace
 
-TEST (BackgroundPicture, LooksAsTheLargePictureScaledAtEveryPaintDidAtEachDisplayScale)
+TEST (BackgroundPicture, LooksAsTheLargePictureDrawnAtHalfScaleAtEachDisplayScale)
 {
     const ZarvoBackgroundPicture::Resource main { BinaryData::Background_png, BinaryData::Background_pngSize },
         mainShown { BinaryData::BackgroundAtShownSize_pixels, BinaryData::BackgroundAtShownSize_pixelsSize },
@@ -41,11 +41,11 @@ TEST (BackgroundPicture, LooksAsTheLargePictureScaledAtEveryPaintDidAtEachDispla
     for (const auto& c : cases)
     {
         ZarvoBackgroundPicture background (c.twice, c.shown);
-        const auto now = PaintProbe::paintOnGround (1149, 700, c.scale, windowGround,
+        const auto prepared = PaintProbe::paintOnGround (1149, 700, c.scale, windowGround,
                                                     [&] (juce::Graphics& g) { background.draw (g, { 0, 0, 1149, 700 }); });
-        const auto before = PaintProbe::paintOnGround (1149, 700, c.scale, windowGround,
-                                                       [&] (juce::Graphics& g) { paintTheOldWay (g, c); });
-        EXPECT_EQ (PaintProbe::countDifferences (now, before, 2), 0) << c.name;
+        const auto reference = PaintProbe::paintOnGround (1149, 700, c.scale, windowGround,
+                                                          [&] (juce::Graphics& g) { paintLargePictureAtHalfScale (g, c); });
+        EXPECT_EQ (PaintProbe::countDifferences (prepared, reference, 2), 0) << c.name;
         EXPECT_EQ (background.getPrepared().getWidth(), juce::roundToInt (1149 * c.scale)) << c.name;
         EXPECT_FALSE (background.getPrepared().hasAlphaChannel()) << c.name << ": drawn without blending";
     }

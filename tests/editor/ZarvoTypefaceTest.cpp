@@ -39,10 +39,14 @@ TEST (MakeFont, IsOnePointTallerThanAskedPlainUnscaledOnTheEmbeddedTypeface)
     }
 }
 
-TEST (LastSendTime, StartsAtTheWallClockTimeOfStartUp)
+TEST (DefaultTypeface, IsTheFrameworksDefaultSansSerifMadeOnce)
 {
-    const auto now = juce::Time::currentTimeMillis();
-    const int64_t startedAt = lastSendTime.load();
-    EXPECT_LE (startedAt, now);
-    EXPECT_GT (startedAt, now - 10 * 60 * 1000);
+    const auto typeface = defaultTypeface();
+    ASSERT_NE (typeface, nullptr);
+    const auto frameworks = juce::Font (12.0f).getTypefacePtr();
+    ASSERT_NE (frameworks, nullptr);
+    EXPECT_EQ (typeface->getName(), frameworks->getName());
+    EXPECT_EQ (typeface->getStyle(), frameworks->getStyle());
+    EXPECT_NE (typeface->getName(), "Oswald");
+    EXPECT_EQ (defaultTypeface().get(), typeface.get());
 }

@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed corpus: every reply and report the emulated device sends in a normal
 // connection and in each exchange the fuzzer arms, as inputs of the fuzzer's format, plus the
-// regression inputs of faults found so far. Files of other names in the folder are left alone.
+// regression inputs, each a fault the device link must keep handling. Files of other names in the
+// folder are left alone.
 //
 //   zarvo_fuzz_corpus tests/fuzz/corpus
 #include "FuzzHarness.h"
@@ -113,8 +114,8 @@ int main (int argc, char** argv)
                FuzzInputWriter (FuzzTarget::effects, 1).stream ({ 0xF0, 0x7D, 0xF0, 0x90, 0x3C }).bytes());
 
     // A chunk set with a hole: only the last chunk of a data part, then the end marker; and a
-    // first chunk whose length field claims more than it carries. Either once left zeros in the
-    // store where nothing had arrived.
+    // first chunk whose length field claims more than it carries. Neither may leave zeros in the
+    // store where nothing arrived.
     out.write ("regression-hole-only-last-chunk",
                FuzzInputWriter (FuzzTarget::dataDownload, 1)
                    .op (FuzzOp::chunk, { 0x00, 0x28, 0x00, 0x40, 0x02, 0x40, 0x01, 1, 0x5A })   // 5120, 320 bytes

@@ -105,7 +105,7 @@ private:
     bool recording = false;
     std::vector<SysexBody> recorded;
 
-    std::vector<PatternRecord> shadow;   // the store as last checked
+    PatternStore shadow;   // the store as last checked
     std::vector<SysexBody> replies;
     uint64_t inputs = 0;
     static constexpr size_t historyLength = 16;

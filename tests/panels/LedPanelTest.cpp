@@ -1,7 +1,7 @@
 #include "DeviceTestSupport.h"
 #include "PanelTestSupport.h"
 #include "PaintProbe.h"
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 #include "ZarvoLedModuleComponent.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@ struct ProbePanel : ZarvoModuleComponent
     using ZarvoModuleComponent::ZarvoModuleComponent;
     using ZarvoModuleComponent::sendThrottled;
     void sendPart() override { ++sends; }
+    void updateFromDevice() override {}
     int sends = 0;
 };
 
@@ -84,6 +85,7 @@ TEST_F (ModuleBase, ADragEndUploadsThePanelsPartOnceTheDeviceIsFree)
     struct Panel : ZarvoModuleComponent
     {
         using ZarvoModuleComponent::ZarvoModuleComponent;
+        void updateFromDevice() override {}
     } panel (connected, 4, "FILTER", juce::Justification::centred);
 
     connected.patternStore[0].data.instruments[connected.selectedInstrument()].filterLevel.set (77);
@@ -93,4 +95,12 @@ TEST_F (ModuleBase, ADragEndUploadsThePanelsPartOnceTheDeviceIsFree)
     EXPECT_EQ (emulated.withMemory ([&] (ZarvoEmulatorMemory& m) {
                    return m.patterns[0].data.instruments[connected.selectedInstrument()].filterLevel.get(); }),
                77);
+}
+
+TEST (LastSendTime, StartsAtTheWallClockTimeOfStartUp)
+{
+    const auto now = juce::Time::currentTimeMillis();
+    const int64_t startedAt = lastSendTime.load();
+    EXPECT_LE (startedAt, now);
+    EXPECT_GT (startedAt, now - 10 * 60 * 1000);
 }

@@ -137,9 +137,9 @@ TEST (MainContent, PaintsTheBackgroundPictureAtHalfSizeOverItsWholeArea)
 
 namespace
 {
-// The content as it was painted before its background was kept ready: the large picture fetched
-// from the image cache and scaled by half at every paint.
-struct ContentPaintedTheOldWay : MainContentComponent
+// The reference look of the content: the large picture fetched from the image cache and drawn
+// under a 0.5 scale at every paint, the children over it.
+struct ContentOverTheLargePicture : MainContentComponent
 {
     using MainContentComponent::MainContentComponent;
     void paint (juce::Graphics& g) override
@@ -151,16 +151,16 @@ struct ContentPaintedTheOldWay : MainContentComponent
 };
 } // namespace
 
-TEST (MainContent, PaintedWindowIsUnchangedFromTheOneThatScaledTheLargePictureAtEveryPaint)
+TEST (MainContent, PaintedWindowLooksAsTheLargePictureDrawnAtHalfScaleWithItsChildren)
 {
     MainContentComponent content (Zarvo::getInstance());
-    ContentPaintedTheOldWay before (Zarvo::getInstance());
+    ContentOverTheLargePicture large (Zarvo::getInstance());
     // Over the window's own light grey, as on screen; children and all.
     const auto window = [] (juce::Component& c) {
         return PaintProbe::paintOnGround (1149, 700, 1.0f, juce::Colour (0xffd3d3d3),
                                           [&] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
     };
-    const auto reference = window (before);
+    const auto reference = window (large);
     EXPECT_EQ (PaintProbe::countDifferences (window (content), reference, 2), 0);
     // And again once the cache has let go of the large picture.
     juce::ImageCache::releaseUnusedImages();

@@ -1,5 +1,5 @@
-// A close request that an X call read into Xlib's queue, where the framework's event loop does
-// not look, still reaches the window.
+// Events that an X call read into Xlib's queue, where the framework's event loop does not look,
+// still reach the window: a close request, and the exposes of showing it.
 // Before the X headers, whose macros clash with its names.
 #include <gtest/gtest.h>
 
@@ -48,4 +48,26 @@ TEST (XEventQueueWatch, ACloseRequestLeftInXlibsQueueStillReachesTheWindow)
     }
     pumpUntil ([&] { return window.closed; }, 2000);
     EXPECT_TRUE (window.closed);
+}
+
+TEST (XEventQueueWatch, WhatShowingTheWindowLeftInXlibsQueueIsHandledAsTheWatchStarts)
+{
+    ProbeWindow window;
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE (display, nullptr);
+    auto& x = *juce::X11Symbols::getInstance();
+    const auto queued = [&] {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        return x.xEventsQueued (display, QueuedAlready);
+    };
+    {
+        // The round trips of showing a window read its map and expose events into the queue.
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        x.xSync (display, False);
+    }
+    ASSERT_GT (queued(), 0) << "showing the window left events in the queue";
+
+    // Handled before the first paint, the exposes join it instead of painting the window again.
+    XEventQueueWatch watch (window);
+    EXPECT_EQ (queued(), 0);
 }

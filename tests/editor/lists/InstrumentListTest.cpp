@@ -1,6 +1,6 @@
 #include "ListTestSupport.h"
 #include "PaintProbe.h"
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 #include "ZarvoInstrumentListComponent.h"
 
 #include <thread>

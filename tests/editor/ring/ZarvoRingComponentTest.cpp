@@ -1,6 +1,6 @@
 #include "DeviceTestSupport.h"
 #include "PaintProbe.h"
-#include "ZarvoConstants.h"
+#include "ZarvoLedPalette.h"
 #include "ZarvoRingComponent.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 namespace zarvo::art
 {
 
-struct PictureSpec;
+struct PictureRecipe;
 
 // Paints one picture in the units in which it is shown (half its pixel size).
-using PaintFunction = void (*) (juce::Graphics&, const PictureSpec&);
+using PaintFunction = void (*) (juce::Graphics&, const PictureRecipe&);
 
 // Colours a paint function draws with; what each means is up to the function.
 struct Ink
@@ -26,7 +26,9 @@ enum class PixelFormat
     grey     // grey with alpha
 };
 
-struct PictureSpec
+// How one picture is made: its name and pixel size, the function that paints it and what that
+// function paints with.
+struct PictureRecipe
 {
     const char* name;  // resource name without the _png suffix, also the file name
     int width, height;
@@ -40,7 +42,7 @@ struct PictureSpec
     juce::Rectangle<float> shownArea() const { return { shownWidth(), shownHeight() }; }
 };
 
-extern const PictureSpec pictureTable[];
+extern const PictureRecipe pictureTable[];
 extern const std::size_t pictureCount;
 
 } // namespace zarvo::art
