@@ -87,8 +87,7 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
         }
         if (status != 0)
         {
-            if (debugTraceOn)
-                debugTrace ("Respondence received: %s. Completing request", transferReply.respondenceText().c_str());
+            debugTrace ("Respondence received: %s. Completing request", transferReply.respondenceText().c_str());
             endTransfer (false);
             return true;
         }

@@ -22,7 +22,7 @@ void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage
         if (respondenceListener.handleMessage (message))
             commandReply.handleMessage (message);
 
-        if (debugTraceOn && ! (message.isSysEx() && message.getSysExDataSize() > 16))
+        if (! (message.isSysEx() && message.getSysExDataSize() > 16))
             debugTrace ("Received undefined MIDI message: %s", message.getDescription().toRawUTF8());
     }
     catch (const std::exception& e)

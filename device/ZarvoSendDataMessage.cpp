@@ -55,8 +55,7 @@ bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
         }
         else if (st != 0)
         {
-            if (debugTraceOn)
-                debugTrace ("ERROR sending data! %s", respondenceText().c_str());
+            debugTrace ("ERROR sending data! %s", respondenceText().c_str());
             complete();
         }
         else if (sent.load() >= payloadSize())

@@ -14,7 +14,7 @@
 // Swap mode (after the first SWAP press) is the state in which ERASE and PASTE are both hidden.
 //
 // Threads: everything runs on the message thread but instrumentNamesChanged, which the device
-// object calls on a worker.
+// object calls on its link thread.
 class ZarvoInstrumentListComponent : public ZarvoNameListComponent
 {
 public:
@@ -25,7 +25,7 @@ public:
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
 
-    // ZarvoListener (worker thread).
+    // ZarvoListener (the device's link thread).
     void instrumentNamesChanged (std::vector<std::string>* names) override { handOver (names); }
 
     int getInstrumentCount() const noexcept { return instrumentCount; }

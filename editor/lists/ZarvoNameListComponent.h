@@ -12,13 +12,13 @@
 // What the pattern list and the instrument list share: a list box that is its own model and
 // paints every row (number and name), buttons that sit on the selected row and act on it after
 // a confirmation, the paste mode that COPY starts, and names handed over from the device's
-// workers to the message thread.
+// link thread to the message thread.
 //
 // Paste mode is the state in which PASTE is visible; there is no other flag for it. ownButton is
 // the list's own third button (RENAME or SWAP), shown and hidden with ERASE and COPY.
 //
 // Threads: everything runs on the message thread but handOver, which the device object's
-// workers call through the subclass's ZarvoListener operation; the names wait for the message
+// link thread calls through the subclass's ZarvoListener operation; the names wait for the message
 // thread under a lock. The confirmations run modal loops on the message thread.
 class ZarvoNameListComponent : public juce::ListBox,
                                public juce::ListBoxModel,
@@ -54,7 +54,7 @@ protected:
     void startListening();
     // Unregisters from the device object, waiting for a notification in progress; no
     // notification arrives afterwards. A subclass calls it first in its own destructor, since
-    // the device's workers may call this object until then.
+    // the device's link thread may call this object until then.
     void stopListening();
 
     // Shows a confirmation or the rename entry and returns the button it was closed with
@@ -105,7 +105,7 @@ private:
     const int numberDigits;
     const juce::String pasteTitle;
 
-    // Names from the worker, waiting for the message thread.
+    // Names from the link thread, waiting for the message thread.
     std::mutex pendingMutex;
     std::vector<std::string> pendingNames;
 

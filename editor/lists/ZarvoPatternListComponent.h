@@ -13,7 +13,7 @@
 // on) and the highlighted row (the device's current pattern, a small square).
 //
 // Threads: everything runs on the message thread but patternNamesChanged, which the device
-// object calls on a worker.
+// object calls on its link thread.
 class ZarvoPatternListComponent : public ZarvoNameListComponent
 {
 public:
@@ -32,7 +32,7 @@ public:
     // after 100 ms, when the dialog has given the list its final size.
     void highlightPattern (int pattern);
 
-    // ZarvoListener (worker thread).
+    // ZarvoListener (the device's link thread).
     void patternNamesChanged (std::vector<std::string>* names) override { handOver (names); }
 
     int getHighlightedRow() const noexcept { return highlightedRow; }
