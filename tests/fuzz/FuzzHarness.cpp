@@ -1,6 +1,8 @@
 #include "FuzzHarness.h"
 #include "SevenBitPacking.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,8 +33,9 @@ ZarvoTimings fuzzTimings()
 // The body as the device object sees it (JUCE's view: all but the first and the last byte).
 SysexBody bodyAsSeen (const juce::MidiMessage& message)
 {
+    // Only a whole message: one cut short is no reply of any kind.
     const auto size = message.getRawDataSize();
-    if (size < 2 || message.getRawData()[0] != 0xF0)
+    if (size < 2 || ! message.isSysEx() || message.getRawData()[size - 1] != 0xF7)
         return {};
     return SysexBody (message.getRawData() + 1, message.getRawData() + size - 1);
 }
@@ -44,6 +47,8 @@ bool startsWith (const SysexBody& body, const SysexBody& prefix)
 
 constexpr int dataParts[] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 33, 55 };
 constexpr size_t dataPartCount = sizeof (dataParts) / sizeof (dataParts[0]);
+
+bool samePart (const uint8_t* a, const std::vector<uint8_t>& b) { return std::memcmp (a, b.data(), b.size()) == 0; }
 } // namespace
 
 FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000)
@@ -88,14 +93,16 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         std::lock_guard<std::mutex> lock (tapMutex);
         recording = false;
         replies = std::move (recorded);
-        deliveredChunks.clear();
-        touchedPatterns.clear();
+        model.clear();
     }
     {
         auto lock = zarvo->lockStore();
         shadow = zarvo->patternStore;
     }
+    takeShadows();
     deviceEffects = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; });
+    viewListener = std::make_unique<ViewListener>();
+    zarvo->addListener (viewListener.get());
     checkUsable();
     inputStartedMs = 0;
 }
@@ -110,6 +117,7 @@ FuzzHarness::~FuzzHarness()
     actionWake.notify_all();
     actionThread.join();
     watchdogThread.join();
+    zarvo->removeListener (viewListener.get());
     zarvo.reset();
     device.reset();
 }
@@ -137,7 +145,8 @@ void FuzzHarness::writeHistory()
     {
         if (&input == &history.back())
             break;   // the failing input itself
-        auto file = folder.getChildFile ("zarvo-history-" + juce::String (n++).paddedLeft ('0', 2));
+        // Workers that fail at the same moment write side by side.
+        auto file = folder.getChildFile ("zarvo-history-" + juce::String ((int) getpid()) + "-" + juce::String (n++).paddedLeft ('0', 2));
         file.replaceWithData (input.data(), input.size());
         files += " " + file.getFullPathName();
     }
@@ -188,31 +197,25 @@ bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeout
 //==============================================================================
 void FuzzHarness::onIncoming (const juce::MidiMessage& message)
 {
+    lastDeliveredMs = nowMs();
     const auto body = bodyAsSeen (message);
     if (body.empty())
         return;
     std::lock_guard<std::mutex> lock (tapMutex);
     if (recording)
         recorded.push_back (body);
-
-    if (startsWith (body, ZarvoSysex::sysexDataChunk) && body.size() >= 10)
-        deliveredChunks.push_back (body);
-    else if (body.size() == 7 && startsWith (body, ZarvoSysex::command (ZarvoSysex::currentPattern)))
-    {
-        touchedPatterns.insert (body[5] + 128 * body[6]);
-    }
+    model.incoming (body);
 }
 
 void FuzzHarness::onOutgoing (const juce::MidiMessage& message)
 {
-    // Pattern requests and uploads name the record they are about.
     const auto body = bodyAsSeen (message);
-    if (body.size() >= 8 && startsWith (body, ZarvoSysex::command (ZarvoSysex::patternRequest))
-        && (body[4] == ZarvoSysex::patternRequest || body[4] == ZarvoSysex::patternUpload))
-    {
-        std::lock_guard<std::mutex> lock (tapMutex);
-        touchedPatterns.insert (body[6] + 128 * body[7]);
-    }
+    if (body.empty())
+        return;
+    std::lock_guard<std::mutex> lock (tapMutex);
+    if (! armingPrefix.empty() && armingSentMs == 0 && startsWith (body, armingPrefix))
+        armingSentMs = nowMs();
+    model.outgoing (body, stepNotePattern.load());
 }
 
 //==============================================================================
@@ -236,7 +239,7 @@ SysexBody FuzzHarness::holdPrefix (FuzzTarget target, uint8_t param) const
         case FuzzTarget::rhythmUpload: return command (patternUpload, { 0 });
         case FuzzTarget::stepNote: return command (stepNote);
         case FuzzTarget::followUp: return param % 4 == 0 ? command (selectInstrument) : command (swapInstruments);
-        case FuzzTarget::none: case FuzzTarget::count: break;
+        case FuzzTarget::none: case FuzzTarget::several: case FuzzTarget::count: break;
     }
     return {};
 }
@@ -261,7 +264,25 @@ bool FuzzHarness::connectAndWait()
     return zarvo->connectionState == ConnectionState::Connected;
 }
 
-void FuzzHarness::startAction (FuzzTarget target, uint8_t param)
+std::function<void (bool)> FuzzHarness::uploadCallback()
+{
+    return [this] (bool ok)
+    {
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        uploadAnswers.push_back (ok ? 1 : 0);
+    };
+}
+
+void FuzzHarness::makeCurrent (uint16_t pattern)
+{
+    const auto onDevice = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.currentPattern; });
+    if (onDevice == pattern && zarvo->currentPattern.load() == pattern)
+        return;
+    device->reportCurrentPattern (pattern);
+    settle();
+}
+
+void FuzzHarness::startAction (FuzzTarget target, uint8_t param, uint16_t pattern)
 {
     if (target == FuzzTarget::identity || target == FuzzTarget::connect)
     {
@@ -271,14 +292,13 @@ void FuzzHarness::startAction (FuzzTarget target, uint8_t param)
     {
         std::lock_guard<std::mutex> lock (actionMutex);
         actionDone = false;
-        nextAction = [this, target, param] { runAction (target, param); };
+        nextAction = [this, target, param, pattern] { runAction (target, param, pattern); };
     }
     actionWake.notify_all();
 }
 
-void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
+void FuzzHarness::runAction (FuzzTarget target, uint8_t param, uint16_t pattern)
 {
-    const int pattern = param;
     try
     {
         switch (target)
@@ -289,7 +309,7 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
                 break;
             case FuzzTarget::rhythmDownload:
             case FuzzTarget::dataDownload:
-                zarvo->requestPattern ((uint16_t) pattern, true);
+                zarvo->requestPattern (pattern, true);
                 break;
             case FuzzTarget::patternNames: zarvo->requestPatternNames ((param & 1) != 0); break;
             case FuzzTarget::audioList: zarvo->requestAudioFileList(); break;
@@ -298,10 +318,11 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
             case FuzzTarget::settings: zarvo->requestRingSettings(); break;
             case FuzzTarget::settingsUpload: zarvo->sendRingSettings(); break;
             case FuzzTarget::dataUpload:
-                zarvo->sendDataPattern ((DataPart) dataParts[param % dataPartCount], [] (bool) {});
+                zarvo->sendDataPattern ((DataPart) dataParts[param % dataPartCount], uploadCallback());
                 break;
-            case FuzzTarget::rhythmUpload: zarvo->sendRhythmPattern ([] (bool) {}); break;
+            case FuzzTarget::rhythmUpload: zarvo->sendRhythmPattern (uploadCallback()); break;
             case FuzzTarget::stepNote:
+                stepNotePattern = zarvo->currentPattern.load();
                 zarvo->sendStepNote ((uint8_t) (36 + param % 48), (uint8_t) (param % 33), 100, (uint16_t) (param * 30));
                 break;
             case FuzzTarget::followUp:
@@ -324,7 +345,8 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
                 zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::swapInstruments, { instrument, instrument }), patternIndex);
                 break;
             }
-            case FuzzTarget::none: case FuzzTarget::identity: case FuzzTarget::connect: case FuzzTarget::count:
+            case FuzzTarget::none: case FuzzTarget::identity: case FuzzTarget::connect: case FuzzTarget::several:
+            case FuzzTarget::count:
                 break;
         }
     }
@@ -382,52 +404,23 @@ void FuzzHarness::settle()
 }
 
 //==============================================================================
-std::vector<FuzzHarness::Chunk> FuzzHarness::chunksOf (const std::vector<SysexBody>& bodies)
+bool FuzzHarness::readSettings (std::array<uint8_t, ZarvoRingSettings::blockSize>& out)
 {
-    std::vector<Chunk> chunks;
-    for (auto& body : bodies)
-    {
-        Chunk c;
-        c.offset = body[5] + 128u * body[6] + 16384u * body[7];
-        const auto packed = (uint32_t) body.size() - 10;
-        c.data.resize (unpackedSize (packed));
-        unpackSevenBit (c.data.data(), body.data() + 10, packed);
-        chunks.push_back (std::move (c));
-    }
-    return chunks;
+    auto lock = zarvo->lockStore();
+    const auto* block = zarvo->ringSettingsData();
+    if (block == nullptr)
+        return false;   // not connected, or never downloaded
+    std::memcpy (out.data(), block, out.size());
+    return true;
 }
 
-void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::vector<SysexBody>& chunkBodies,
-                             std::vector<Chunk>& chunks)
+void FuzzHarness::takeShadows()
 {
-    const auto* now = bytesOf (zarvo->patternStore[(size_t) index]) + offset;
-    const auto* before = bytesOf (shadow[(size_t) index]) + offset;
-    if (std::memcmp (now, before, size) == 0)
-        return;
-    if (chunks.empty())
-        chunks = chunksOf (chunkBodies);
-
-    // A part that changed must be whole: each of its bytes arrived at its place in some chunk.
-    // (Lenient on order and on the source: the checks of the transfer itself are the device
-    // object's; this one catches holes, stale bytes and parts of other blocks.)
-    std::vector<bool> covered (size, false);
-    for (auto& c : chunks)
-        for (size_t i = 0; i < c.data.size() && c.offset + i < size; ++i)
-            if (c.data[i] == now[c.offset + i])
-                covered[c.offset + i] = true;
-
-    for (size_t p = 0; p < size; ++p)
-    {
-        if (! covered[p])
-        {
-            char text[300];
-            std::snprintf (text, sizeof text,
-                           "pattern %d: its %s part changed, but not as a whole: byte %zu (0x%02X now, 0x%02X before) came in no chunk "
-                           "at that place (%zu chunks arrived)",
-                           index, offset == 0 ? "data" : "rhythm", p, now[p], before[p], chunkBodies.size());
-            fail (text + describePart (now, offset, size));
-        }
-    }
+    readSettings (shadowSettings);
+    shadowNames.clear();
+    zarvo->getPatternNames (shadowNames);
+    zarvo->getAudioFiles (shadowAudioFiles);
+    zarvo->getActiveAudioFiles (shadowActiveAudioFiles);
 }
 
 std::string FuzzHarness::describePart (const uint8_t* part, size_t offset, size_t size)
@@ -448,42 +441,153 @@ std::string FuzzHarness::describePart (const uint8_t* part, size_t offset, size_
     return text + "; the object's is " + std::to_string (zarvo->currentPattern.load());
 }
 
-void FuzzHarness::checkStore (bool everyRecord)
+void FuzzHarness::checkRecord (int index, const std::vector<FuzzModel::Transfer>& transfers)
 {
-    std::vector<SysexBody> chunkBodies;
-    std::vector<Chunk> chunks;
-    std::set<int> touched;
-    {
-        std::lock_guard<std::mutex> lock (tapMutex);
-        chunkBodies.swap (deliveredChunks);
-        touched.swap (touchedPatterns);
-    }
-    touched.insert (zarvo->currentPattern.load());
+    const auto& now = zarvo->patternStore[(size_t) index];
+    const auto& before = shadow[(size_t) index];
+    const auto* data = bytesOf (now.data);
+    const auto* rhythm = bytesOf (now.rhythm);
+    const bool dataChanged = std::memcmp (data, bytesOf (before.data), sizeof (now.data)) != 0;
+    const bool rhythmChanged = std::memcmp (rhythm, bytesOf (before.rhythm), sizeof (now.rhythm)) != 0;
 
-    auto lock = zarvo->lockStore();
-    auto& store = zarvo->patternStore;
-    if (store.size() != shadow.size())
-        fail ("the store has " + std::to_string (store.size()) + " records");
-
-    auto check = [&] (int index)
+    auto whole = [&] (FuzzModel::Block block, const uint8_t* part, bool stepNote)
     {
-        if (std::memcmp (&store[(size_t) index], &shadow[(size_t) index], sizeof (PatternRecord)) == 0)
-            return;
-        checkPart (index, PatternRecordOffset::dataPart, sizeof (_DATA_PATTERN_BODY), chunkBodies, chunks);
-        checkPart (index, PatternRecordOffset::rhythmPart, sizeof (_RHYTHM_PATTERN_VER2), chunkBodies, chunks);
-        shadow[(size_t) index] = store[(size_t) index];
+        for (auto& t : transfers)
+            if (t.block == block && t.pattern == index && t.stepNote == stepNote && samePart (part, t.payload))
+                return &t;
+        return (const FuzzModel::Transfer*) nullptr;
+    };
+    auto failPart = [&] (const char* part, const char* what, const uint8_t* bytes, size_t offset, size_t size)
+    {
+        int chunks = 0;
+        for (auto& t : transfers)
+            chunks += t.pattern == index ? 1 : 0;
+        fail ("pattern " + std::to_string (index) + ": its " + part + " part " + what + " (" + std::to_string (chunks)
+              + " whole transfers of this pattern, " + std::to_string (transfers.size()) + " in all)"
+              + describePart (bytes, offset, size));
     };
 
-    for (auto i : touched)
-        if (i >= 0 && i < (int) store.size())
-            check (i);
-
-    // Now and then every record: one that nothing named must not change at all.
-    if (everyRecord)
-        for (int i = 0; i < (int) store.size(); ++i)
-            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) != 0)
-                fail ("pattern " + std::to_string (i) + " changed, though no request, report or selection named it");
+    if (dataChanged && whole (FuzzModel::Block::data, data, false) == nullptr)
+        failPart ("data", "changed to what no whole transfer of it brought", data, PatternRecordOffset::dataPart, sizeof (now.data));
+    if (! rhythmChanged || whole (FuzzModel::Block::rhythm, rhythm, true) != nullptr)
+        return;
+    // A pattern load brings the rhythm part first and changes the record only once the data part
+    // that follows it is whole too.
+    const auto* load = whole (FuzzModel::Block::rhythm, rhythm, false);
+    if (load == nullptr)
+        failPart ("rhythm", "changed to what no whole transfer of it brought", rhythm, PatternRecordOffset::rhythmPart, sizeof (now.rhythm));
+    for (auto& t : transfers)
+        if (t.block == FuzzModel::Block::data && t.pattern == index && t.request > load->request && samePart (data, t.payload))
+            return;
+    failPart ("rhythm", "came from a load whose data part never came whole", rhythm, PatternRecordOffset::rhythmPart,
+              sizeof (now.rhythm));
 }
+
+void FuzzHarness::checkLists (const FuzzModel& m)
+{
+    auto candidates = [&] (FuzzModel::Block block, auto parse, auto& out)
+    {
+        for (auto& t : m.transfers())
+            if (t.block == block)
+            {
+                out.emplace_back();
+                parse (t.payload.data(), t.payload.size(), out.back());
+            }
+    };
+
+    std::vector<std::string> names;
+    if (zarvo->getPatternNames (names) && names != shadowNames)
+    {
+        std::vector<std::vector<std::string>> whole;
+        candidates (FuzzModel::Block::names, parsePatternNames, whole);
+        if (std::find (whole.begin(), whole.end(), names) == whole.end())
+            fail ("the pattern names changed to what no whole transfer brought (" + std::to_string (whole.size()) + " came)");
+    }
+
+    auto checkAudio = [&] (FuzzModel::Block block, const std::vector<AudioFileEntry>& before, const std::vector<AudioFileEntry>& now,
+                           auto parse, const char* what)
+    {
+        if (now == before)
+            return;
+        std::vector<std::vector<AudioFileEntry>> whole;
+        candidates (block, parse, whole);
+        if (std::find (whole.begin(), whole.end(), now) == whole.end())
+            fail (std::string ("the ") + what + " changed to what no whole transfer brought (" + std::to_string (whole.size()) + " came)");
+    };
+    std::vector<AudioFileEntry> files, active;
+    zarvo->getAudioFiles (files);
+    zarvo->getActiveAudioFiles (active);
+    checkAudio (FuzzModel::Block::audioList, shadowAudioFiles, files, parseAudioFileList, "audio file list");
+    checkAudio (FuzzModel::Block::activeAudioList, shadowActiveAudioFiles, active, parseActiveAudioFileList, "active audio file list");
+
+    std::array<uint8_t, ZarvoRingSettings::blockSize> settings;
+    if (readSettings (settings) && settings != shadowSettings)
+    {
+        bool delivered = false;
+        for (auto& block : m.settingsBlocks())
+            delivered = delivered || std::equal (block.begin(), block.end(), settings.begin());
+        if (! delivered)
+            fail ("the settings block changed to what no settings reply brought (" + std::to_string (m.settingsBlocks().size()) + " came)");
+    }
+}
+
+void FuzzHarness::checkUploads (const FuzzModel& m)
+{
+    std::vector<int> answers;
+    {
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        answers.swap (uploadAnswers);
+    }
+    int successes = 0, done = 0;
+    for (auto a : answers)
+        successes += a;
+    for (auto& u : m.uploads())
+        done += u.outcome == FuzzModel::Upload::Outcome::done ? 1 : 0;
+    if (successes <= done)
+        return;
+    std::string seen;
+    for (auto& u : m.uploads())
+    {
+        static const char* const outcomes[] = { "no answer that ends it", "upload-done after every byte",
+                                                "upload-done before every byte went", "failure status " };
+        seen += std::string ("\n    pattern ") + std::to_string (u.pattern) + " part " + std::to_string (u.part) + ", "
+                + std::to_string (u.sent) + " bytes sent: " + outcomes[(int) u.outcome]
+                + (u.outcome == FuzzModel::Upload::Outcome::failed ? std::to_string (u.status) : std::string());
+    }
+    fail (std::to_string (successes) + " uploads reported a success, but the device ended only " + std::to_string (done)
+          + " as one:" + seen);
+}
+
+FuzzModel FuzzHarness::takeModel()
+{
+    std::lock_guard<std::mutex> lock (tapMutex);
+    auto seen = model;
+    model.clear();
+    return seen;
+}
+
+void FuzzHarness::checkStore()
+{
+    const auto seen = takeModel();
+    checkUploads (seen);
+    {
+        auto lock = zarvo->lockStore();
+        auto& store = zarvo->patternStore;
+        if (store.size() != shadow.size())
+            fail ("the store has " + std::to_string (store.size()) + " records");
+        // Every record, every time: one that no whole transfer was for must not change at all.
+        for (int i = 0; i < (int) store.size(); ++i)
+        {
+            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) == 0)
+                continue;
+            checkRecord (i, seen.transfers());
+            shadow[(size_t) i] = store[(size_t) i];
+        }
+    }
+    checkLists (seen);
+    takeShadows();
+}
+
 
 void FuzzHarness::checkUsable()
 {
@@ -569,41 +673,73 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     bus->clearWireLog();
     device->clearReceived();
     zarvo->clearErrors();
+
+    if (plan.target == FuzzTarget::several)
     {
-        // A step note or a selection writes the record current when it is made.
-        std::lock_guard<std::mutex> lock (tapMutex);
-        touchedPatterns.insert (zarvo->currentPattern.load());
+        if (! options.skipSeveral)
+            runSeveral (plan);
+    }
+    else
+    {
+        const bool aboutCurrent = plan.target == FuzzTarget::stepNote || plan.target == FuzzTarget::dataUpload
+                                  || plan.target == FuzzTarget::rhythmUpload || plan.target == FuzzTarget::followUp;
+        if (aboutCurrent)
+        {
+            setStage ("making the pattern current");
+            makeCurrent (plan.pattern);
+            checkStore();
+        }
+
+        setStage ("arming");
+        {
+            std::lock_guard<std::mutex> lock (tapMutex);
+            armingPrefix = holdPrefix (plan.target, plan.param);
+            armingSentMs = 0;
+        }
+        if (plan.target != FuzzTarget::none)
+        {
+            device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
+            startAction (plan.target, plan.param, plan.pattern);
+            // A call may hand its exchange to the device object's own threads and return at once:
+            // nothing was armed only when the call and those threads are done and no hold began.
+            const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
+            auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
+            if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitForWorkers (0)); }, hangMs))
+                fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
+            if (! device->isHolding())
+                device->holdReplies (false);   // refused: nothing armed, and nothing to hold for
+        }
+
+        setStage ("feeding");
+        for (auto& m : plan.messages)
+            device->sendMessageToEditor (m);
+        if (! plan.messages.empty() && zarvo->isInputOpen())
+        {
+            // Once the marker is through, the last fed message has been handled.
+            const auto marker = ports->makeMarker();
+            device->sendMessageToEditor (marker.message);
+            ports->waitForMarker (marker, hangMs);
+            const auto sent = armingSentMs.load();
+            if (sent != 0 && lastDeliveredMs.load() - sent > zarvo->getTimings().replyTimeoutMs)
+                ++late;
+        }
+        device->holdReplies (false);
+
+        setStage ("finishing the exchange");
+        joinAction();
+        settle();
+        {
+            std::lock_guard<std::mutex> lock (tapMutex);
+            armingPrefix.clear();
+        }
+
+        setStage ("store check");
+        checkStore();
     }
 
-    setStage ("arming");
-    if (plan.target != FuzzTarget::none)
-    {
-        device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
-        startAction (plan.target, plan.param);
-        // A call may hand its exchange to the device object's own threads and return at once:
-        // nothing was armed only when the call and those threads are done and no hold began.
-        const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
-        auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
-        if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitForWorkers (0)); }, hangMs))
-            fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
-        if (! device->isHolding())
-            device->holdReplies (false);   // refused: nothing armed, and nothing to hold for
-    }
-
-    setStage ("feeding");
-    for (auto& m : plan.messages)
-        device->sendMessageToEditor (m);
-    device->holdReplies (false);
-
-    setStage ("finishing the exchange");
-    joinAction();
-    settle();
-
-    setStage ("store check");
-    checkStore (inputs % 512 == 0);
     setStage ("usability check");
     checkUsable();
-    checkStore (false);   // a new connection downloads the current pattern again
+    checkStore();   // a new connection downloads the current pattern again
 
     if (inputs % 256 == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
@@ -622,7 +758,7 @@ std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t p
     }
     if (target != FuzzTarget::none)
     {
-        startAction (target, param);
+        startAction (target, param, param);
         if (target == FuzzTarget::identity || target == FuzzTarget::connect)
             waitUntil ([this] { return connectResult != -1; }, hangMs);
         joinAction();
@@ -634,10 +770,10 @@ std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t p
         recording = false;
         out.swap (recorded);
     }
-    checkStore (true);
+    checkStore();
     checkUsable();
     settle();
-    checkStore (false);
+    checkStore();
     inputStartedMs = 0;
     return out;
 }

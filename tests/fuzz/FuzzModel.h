@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ZarvoSysex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What the device object may accept, worked out from what went past its ports, in the order it
+// went past. Fed on the port threads under the caller's lock.
+//
+// A download is armed by its request (a pattern request names the pattern and the part; a step
+// note arms the rhythm part of the pattern the harness made it for). A transfer counts as whole
+// when its chunks follow each other from offset 0, each carrying the length it claims, and the
+// end marker comes when they reach the block's size; a busy reply starts it over, another
+// failure status or a chunk out of place ends it. Only a whole transfer may change what the
+// object holds, and only the block of the pattern it was armed for.
+//
+// Seen from outside, a request is armed just before it goes out, and a chunk may arrive in
+// between: a transfer under way when a request goes out may go on for the new request, and a
+// chunk at offset 0 may start one at any time. The model follows each of these runs (a few at
+// most) and accepts what any of them makes whole. That accepts a repeated first chunk, never a
+// chunk repeated further on.
+class FuzzModel
+{
+public:
+    enum class Block { none, rhythm, data, names, audioList, activeAudioList };
+
+    struct Transfer
+    {
+        Block block = Block::none;
+        int pattern = -1;
+        bool stepNote = false;   // a rhythm part brought by a step note, not by a pattern load
+        uint64_t request = 0;    // the number of the request that armed it, in order
+        std::vector<uint8_t> payload;
+    };
+
+    struct Upload
+    {
+        int part = 0;
+        int pattern = 0;
+        uint32_t sent = 0;       // bytes the object sent in chunks
+        enum class Outcome { open, done, doneEarly, failed } outcome = Outcome::open;
+        int status = 0;          // the failure status that ended it
+    };
+
+    // stepNotePattern: the pattern a step note that goes out now was made for.
+    void outgoing (const SysexBody& body, int stepNotePattern);
+    void incoming (const SysexBody& body);
+
+    const std::vector<Transfer>& transfers() const noexcept { return whole; }
+    const std::vector<Upload>& uploads() const noexcept { return sentUploads; }
+    // Every settings block delivered whole (191 bytes).
+    const std::vector<std::vector<uint8_t>>& settingsBlocks() const noexcept { return settings; }
+
+    // Forgets what was seen; a transfer that runs on stays armed.
+    void clear();
+
+    static uint32_t sizeOf (Block block);
+
+private:
+    void arm (Block block, int pattern, bool stepNote);
+
+    struct Run
+    {
+        std::vector<uint8_t> payload;
+        uint32_t expected = 0;
+    };
+    void startRun();
+    static constexpr size_t runLimit = 4;
+
+    Transfer armed;
+    std::vector<Run> runs;
+    uint64_t requests = 0;
+    std::vector<Transfer> whole;
+    std::vector<Upload> sentUploads;
+    std::vector<std::vector<uint8_t>> settings;
+};
