@@ -127,6 +127,9 @@ int main (int argc, char** argv)
                    .op (FuzzOp::endMarker, {})
                    .bytes());
 
+    // A play position that the harness's listener throws on, told on the MIDI input thread.
+    out.write ("seed-report-position-that-throws", FuzzInputWriter (FuzzTarget::none, 0).op (FuzzOp::report, { 0, 17 + 61, 0 }).bytes());
+
     // Patterns past 255, which byte 1 alone does not reach.
     out.write ("seed-rhythm-download-pattern-300", FuzzInputWriter::aboutPattern (FuzzTarget::rhythmDownload, 300).bytes());
     out.write ("seed-step-note-pattern-383", FuzzInputWriter::aboutPattern (FuzzTarget::stepNote, 383).bytes());

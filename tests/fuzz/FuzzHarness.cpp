@@ -531,6 +531,28 @@ void FuzzHarness::checkLists (const FuzzModel& m)
     }
 }
 
+void FuzzHarness::checkUploadedParts (const FuzzModel& m)
+{
+    // Nothing changes the copy during an upload of one exchange: what the device holds once the
+    // upload is done is what the copy holds.
+    for (auto& u : m.uploads())
+    {
+        if (u.outcome != FuzzModel::Upload::Outcome::done || u.pattern >= Zarvo::patternCount)
+            continue;
+        auto lock = zarvo->lockStore();   // before the device's lock, as everywhere in the harness
+        const bool differs = device->withMemory ([&] (ZarvoEmulatorMemory& mem)
+        {
+            const auto& copy = zarvo->patternStore[(size_t) u.pattern];
+            const auto& held = mem.patterns[(size_t) u.pattern];
+            return u.part == 0 ? std::memcmp (&copy.rhythm, &held.rhythm, sizeof (copy.rhythm)) != 0
+                               : std::memcmp (&copy.data, &held.data, sizeof (copy.data)) != 0;
+        });
+        if (differs)
+            fail ("pattern " + std::to_string (u.pattern) + ": the device ended the upload of its " + (u.part == 0 ? "rhythm" : "data")
+                  + " part as done, but holds another part than the copy");
+    }
+}
+
 void FuzzHarness::checkUploads (const FuzzModel& m)
 {
     std::vector<int> answers;
@@ -570,6 +592,7 @@ void FuzzHarness::checkStore()
 {
     const auto seen = takeModel();
     checkUploads (seen);
+    checkUploadedParts (seen);
     {
         auto lock = zarvo->lockStore();
         auto& store = zarvo->patternStore;

@@ -113,7 +113,10 @@ private:
     FuzzModel takeModel();
     void checkRecord (int index, const std::vector<FuzzModel::Transfer>& transfers);
     void checkLists (const FuzzModel& model);
+    // Upload callbacks against the device's answers.
     void checkUploads (const FuzzModel& model);
+    // The device's memory against the copy after each upload the device ended as done.
+    void checkUploadedParts (const FuzzModel& model);
     std::string describePart (const uint8_t* part, size_t offset, size_t size);
     void checkUsable();
     void takeShadows();
