@@ -607,8 +607,41 @@ void FuzzHarness::checkStore()
             shadow[(size_t) i] = store[(size_t) i];
         }
     }
+    checkInStep (seen);
     checkLists (seen);
     takeShadows();
+}
+
+void FuzzHarness::checkInStep (const FuzzModel& m)
+{
+    std::vector<bool> named (Zarvo::patternCount, false);
+    for (auto p : m.namedPatterns())
+        if (p >= 0 && p < Zarvo::patternCount)
+            named[(size_t) p] = true;
+    // The device's current pattern takes what a step note, a selection or a sound choice changes.
+    for (int p : { (int) device->withMemory ([] (ZarvoEmulatorMemory& mem) { return mem.currentPattern; }),
+                   (int) zarvo->currentPattern.load() })
+        if (p < Zarvo::patternCount)
+            named[(size_t) p] = true;
+
+    int drifted = -1;
+    {
+        auto lock = zarvo->lockStore();
+        device->withMemory ([&] (ZarvoEmulatorMemory& mem)
+        {
+            inStep.resize (mem.patterns.size(), false);
+            for (size_t i = 0; i < mem.patterns.size(); ++i)
+            {
+                const bool same = std::memcmp (&zarvo->patternStore[i], &mem.patterns[i], sizeof (PatternRecord)) == 0;
+                if (inStep[i] && ! same && ! named[i] && drifted < 0)
+                    drifted = (int) i;
+                inStep[i] = same;
+            }
+            return 0;
+        });
+    }
+    if (drifted >= 0)
+        fail ("pattern " + std::to_string (drifted) + " no longer equals the device's, though nothing named it");
 }
 
 
@@ -704,8 +737,10 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     }
     else
     {
+        // These act on the current pattern: the input's pattern is made current first.
         const bool aboutCurrent = plan.target == FuzzTarget::stepNote || plan.target == FuzzTarget::dataUpload
-                                  || plan.target == FuzzTarget::rhythmUpload || plan.target == FuzzTarget::followUp;
+                                  || plan.target == FuzzTarget::rhythmUpload || plan.target == FuzzTarget::followUp
+                                  || plan.target == FuzzTarget::announce;
         if (aboutCurrent)
         {
             setStage ("making the pattern current");

@@ -181,6 +181,10 @@ private:
     std::unique_ptr<ViewListener> viewListener;
 
     std::vector<PatternRecord> shadow;   // the store as last checked
+    // Records that equal the emulated device's, as last checked: one that no request names must
+    // stay so.
+    std::vector<bool> inStep;
+    void checkInStep (const FuzzModel& model);
     std::vector<std::string> shadowNames;
     std::vector<AudioFileEntry> shadowAudioFiles, shadowActiveAudioFiles;
     std::array<uint8_t, ZarvoRingSettings::blockSize> shadowSettings {};

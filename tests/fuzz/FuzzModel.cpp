@@ -47,6 +47,8 @@ void FuzzModel::arm (Block block, int pattern, bool stepNote)
     armed.pattern = pattern;
     armed.stepNote = stepNote;
     armed.request = ++requests;
+    if (pattern >= 0)
+        named.push_back (pattern);
     if (block == Block::none)
     {
         runs.clear();
@@ -61,6 +63,7 @@ void FuzzModel::clear()
 {
     whole.clear();
     sentUploads.clear();
+    named.clear();
     settings.clear();
 }
 
@@ -102,6 +105,7 @@ void FuzzModel::outgoing (const SysexBody& body, int stepNotePattern)
         u.part = body[5];
         u.pattern = body[6] + 128 * body[7];
         sentUploads.push_back (u);
+        named.push_back (u.pattern);
     }
 }
 

@@ -50,6 +50,8 @@ public:
 
     const std::vector<Transfer>& transfers() const noexcept { return whole; }
     const std::vector<Upload>& uploads() const noexcept { return sentUploads; }
+    // The patterns that a request, an upload or a step note of the object named.
+    const std::vector<int>& namedPatterns() const noexcept { return named; }
     // Every settings block delivered whole (191 bytes).
     const std::vector<std::vector<uint8_t>>& settingsBlocks() const noexcept { return settings; }
 
@@ -74,5 +76,6 @@ private:
     uint64_t requests = 0;
     std::vector<Transfer> whole;
     std::vector<Upload> sentUploads;
+    std::vector<int> named;
     std::vector<std::vector<uint8_t>> settings;
 };
