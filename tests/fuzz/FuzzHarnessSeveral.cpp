@@ -11,6 +11,11 @@ namespace
 constexpr size_t stepLimit = 48;
 constexpr int waitForDeviceMs = 25;
 
+// The requests a busy answer may meet: pattern loads, uploads, sound choices, settings uploads,
+// step notes, selections.
+constexpr uint8_t busyCommands[] = { ZarvoSysex::patternRequest, ZarvoSysex::patternUpload, ZarvoSysex::setOscillator,
+                                     ZarvoSysex::ringSettingsData, ZarvoSysex::stepNote, ZarvoSysex::selectInstrument };
+
 constexpr DataPart announceParts[] = { DataPart::Noise, DataPart::InsertEffect, DataPart::Filter, DataPart::AmpEnvelope,
                                        DataPart::Output, DataPart::EffectSend, DataPart::Modulation, DataPart::Scale,
                                        DataPart::InstrumentSettings, DataPart::PatternSettings };
@@ -104,6 +109,15 @@ void FuzzHarness::runStep (const FuzzStep& step)
             break;
         }
         case Kind::settle: settle(); break;
+        case Kind::busyOnce:
+        {
+            ZarvoEmulatorFault fault;
+            fault.command = busyCommands[step.b % std::size (busyCommands)];
+            fault.kind = ZarvoEmulatorFault::Kind::answerStatus;
+            fault.value = ZarvoSysex::statusBusy;
+            device->injectFault (fault);
+            break;
+        }
         case Kind::count: break;
     }
 }
@@ -112,6 +126,7 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
 {
     setStage ("several: in step");
     settle();
+    device->clearFaults();
     bringDeviceInStep();
     {
         std::lock_guard<std::mutex> lock (tapMutex);
@@ -129,6 +144,7 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     }
 
     setStage ("several: at rest");
+    device->clearFaults();   // one that met no request stays out of later inputs
     device->holdReplies (false);
     settle();
     passSelectionBack();

@@ -87,6 +87,7 @@ struct FuzzStep
         releaseAll,        // the device answers again
         waitForDevice,     // until the device received b % 4 + 1 more messages (bounded)
         settle,            // until the link is at rest
+        busyOnce,          // b: the device answers the next request of a kind busy, once
         count
     };
     Kind kind = Kind::pick;
