@@ -41,7 +41,8 @@ class Zarvo;
 // window's own controls.
 //
 // Threads: everything runs on the message thread, except the ZarvoListener operations, which
-// arrive on the MIDI input thread or on workers and hand their work to the message thread.
+// arrive on the MIDI input thread, the device link thread or its delivery thread and hand their
+// work to the message thread.
 class MainContentComponent : public juce::Component,
                              public juce::ComboBox::Listener,
                              public juce::Slider::Listener,

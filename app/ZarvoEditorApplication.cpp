@@ -38,8 +38,7 @@ void ZarvoEditorApplication::shutdown()
     // What the user did last (an edit, a note-off) may still wait for the link thread: let it go
     // out before the goodbye, but no longer than a device that stopped answering would hold one.
     const auto& t = device.getTimings();
-    device.waitForWorkers (t.replyTimeoutMs + t.busyPollCount * t.busyPollMs);
-    device.disconnect();
+    device.finishAndDisconnect (t.replyTimeoutMs + t.busyPollCount * t.busyPollMs);
     eventQueueWatch.reset();
     mainWindow.reset();
 }

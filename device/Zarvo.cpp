@@ -36,8 +36,6 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
     : positionMessage (*this),
       disconnectRecvMessage (*this),
       currentPatternMessage (*this),
-      dataPatternReq (this),
-      rhythmPatternReq (this),
       selectInstrumentRecvMessage (*this),
       updateActiveAudioListMessage ([this] {
           postExchange ("audio lists", true, [this] { refreshAudioLists(); });
@@ -46,37 +44,59 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
       patternStore (makePatternStore()),
       timings (t),
       ports (std::move (midiPorts)),
-      link ([this] { return requestArmed(); }, [this] (const juce::MidiMessage& m) { sendToDevice (m); }, t.busyPollMs,
-            2 * (t.busyPollCount + t.replyTimeoutMs / std::max (1, t.busyPollMs))),
+      deviceImage (makePatternStore()),
+      loaded ((size_t) patternCount, 0),
+      doubtful ((size_t) patternCount, 0),
+      link ([this] (const juce::MidiMessage& m) { sendToDevice (m); },
+            [this] (const juce::MidiMessage& m) { return trySendNow (m); },
+            [this] { tellIdleWaiters(); }),
       relay (
           [this] (uint8_t instrument) {
               callEach ([instrument] (ZarvoListener*& l) { l->instrumentSelected (instrument); return true; });
               sendChangeMessage();
           },
-          [this] (int value) { callEach ([value] (ZarvoListener*& l) { l->transportChanged (value); return true; }); })
+          [this] (int value) { callEach ([value] (ZarvoListener*& l) { l->transportChanged (value); return true; }); },
+          [this] { tellIdleWaiters(); })
 {
-    requestMessages = { &dataPatternReq, &rhythmPatternReq, &sendDataPatternReq, &sendRhythmPatternReq,
-                        &sendRingSettingsMessage, &audioFileListMessage, &activeAudioFileListMessage,
-                        &setOscillatorMessage };
-
-    receiverMessages = { &positionMessage, &identityMessage, &connectMessage, &recvTransportMessage,
-                         &setOscillatorMessage, &currentPatternMessage, &dataPatternReq, &requestEffectsMessage,
-                         &rhythmPatternReq, &sendDataPatternReq, &sendRhythmPatternReq, &ringSettingsMessage,
-                         &sendRingSettingsMessage, &patternNameListMessage, &audioFileListMessage,
-                         &activeAudioFileListMessage, &disconnectRecvMessage, &selectInstrumentRecvMessage,
-                         &updateActiveAudioListMessage };
-
-    for (auto* m : receiverMessages)
-        m->setReplyTimeout (timings.replyTimeoutMs);
-    commandReply.setReplyTimeout (timings.replyTimeoutMs);
-    for (ZarvoDataMessage* m : { (ZarvoDataMessage*) &dataPatternReq, (ZarvoDataMessage*) &rhythmPatternReq,
-                                 (ZarvoDataMessage*) &patternNameListMessage, (ZarvoDataMessage*) &audioFileListMessage,
-                                 (ZarvoDataMessage*) &activeAudioFileListMessage })
-        m->setOutput (this);
-    requestEffectsMessage.setOutput (this);
-    ringSettingsMessage.setOutput (this);
-    sendDataPatternReq.setOutput (this);
-    sendRhythmPatternReq.setOutput (this);
+    // Every message object once: whether it is offered incoming messages (in this order), whether
+    // its pending flag makes the device busy, and whether it answers the device on its own.
+    struct Entry
+    {
+        ZarvoMessage* message;
+        bool receives, makesBusy, answersOnItsOwn;
+    };
+    const Entry table[] = {
+        { &positionMessage, true, false, false },
+        { &identityMessage, true, false, false },
+        { &connectMessage, true, false, false },
+        { &recvTransportMessage, true, false, false },
+        { &setOscillatorMessage, true, true, false },
+        { &currentPatternMessage, true, false, false },
+        { &dataPatternReq, true, true, true },
+        { &requestEffectsMessage, true, false, true },
+        { &rhythmPatternReq, true, true, true },
+        { &sendDataPatternReq, true, true, true },
+        { &sendRhythmPatternReq, true, true, true },
+        { &ringSettingsMessage, true, false, true },
+        { &sendRingSettingsMessage, true, true, false },
+        { &patternNameListMessage, true, false, true },
+        { &audioFileListMessage, true, true, true },
+        { &activeAudioFileListMessage, true, true, true },
+        { &disconnectRecvMessage, true, false, false },
+        { &selectInstrumentRecvMessage, true, false, false },
+        { &updateActiveAudioListMessage, true, false, false },
+        { &commandReply, false, false, false },   // answered through the dispatch's last step
+    };
+    for (auto& e : table)
+    {
+        if (e.receives)
+            receiverMessages.push_back (e.message);
+        if (e.makesBusy)
+            requestMessages.push_back (e.message);
+        if (e.answersOnItsOwn)
+            e.message->setOutput (this);
+        e.message->setReplyTimeout (timings.replyTimeoutMs);
+    }
 
     patternNames.assign (patternCount, {});
 
@@ -92,7 +112,8 @@ Zarvo::~Zarvo()
     stopTimer();
     stopping.exchange (true);
     disconnect();
-    // The running exchange ends within its wait limits once stopping is set and the ports are closed.
+    // The running exchange ends at once: stopping is set and the ports are closed.
+    link.wakeUp();
     relay.stop();
     link.stop();
     stopTimer();
@@ -110,9 +131,32 @@ bool Zarvo::postExchange (std::string key, bool makesBusy, std::function<void()>
 {
     const auto queuedIn = session.load();
     return link.post ({ std::move (key), makesBusy, [this, queuedIn, fn = std::move (fn)] {
-                           if (session.load() == queuedIn && ! stopping)
-                               fn();
+                           if (session.load() != queuedIn || stopping)
+                               return;
+                           fn();
+                           followCurrentPattern();
                        } });
+}
+
+void Zarvo::tellIdleWaiters()
+{
+    // Under the lock, so a waiter between its look and its sleep cannot miss it.
+    std::lock_guard<std::mutex> lock (idleMutex);
+    idleChanged.notify_all();
+}
+
+bool Zarvo::waitUntilIdle (int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (idleMutex);
+    return idleChanged.wait_for (lock, std::chrono::milliseconds (std::max (0, timeoutMs)),
+                                 [this] { return ! link.hasWork() && ! relay.hasWork(); });
+}
+
+bool Zarvo::finishAndDisconnect (int timeoutMs)
+{
+    const bool idle = waitUntilIdle (timeoutMs);
+    disconnect();
+    return idle;
 }
 
 template <typename Result>
@@ -186,14 +230,17 @@ void Zarvo::connect (std::function<void (bool)> onDone)
     disconnect();
     clearErrors();
 
-    // A request left pending by an earlier session must not keep the new one busy.
-    for (auto* m : requestMessages)
-        m->disarm();
-
     {
-        std::lock_guard<std::mutex> lock (portMutex);
+        // Where a device we have not heard from yet stands is not known.
+        std::lock_guard<std::mutex> lock (currentMutex);
+        deviceCurrent = -1;
+    }
+    {
+        std::lock_guard<std::mutex> wire (wireMutex);
         midiOutput = ports->openOutput (indexOfDevicePort (ports->getOutputNames()));
         midiInput = ports->openInput (indexOfDevicePort (ports->getInputNames()), this);
+        outputOpen = midiOutput != nullptr;
+        inputOpen = midiInput != nullptr;
     }
 
     // Not through postExchange: the attempt always reports, so the scan resumes.
@@ -218,7 +265,7 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
     {
         bool haveOutput, haveInput;
         {
-            std::lock_guard<std::mutex> lock (portMutex);
+            std::lock_guard<std::mutex> wire (wireMutex);
             haveOutput = midiOutput != nullptr;
             haveInput = midiInput != nullptr;
             if (haveOutput && haveInput)
@@ -229,14 +276,14 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
         if (! haveInput)
             failWith (std::string ("Error opening input MIDI port: ") + devicePortName);
 
-        if (! sendAndWait (identityMessage, identityMessage.build()))
+        if (exchange (identityMessage, [this] { return identityMessage.build(); }) != Answer::replied)
             failWith ("Error receiving Identity response!");
         if (stopping)
             return;
 
         identityMessage.versionString();
 
-        if (! sendAndWait (connectMessage, connectMessage.build()))
+        if (exchange (connectMessage, [this] { return connectMessage.build(); }) != Answer::replied)
             failWith ("Error receiving Connect response!");
         if (stopping)
             return;
@@ -260,11 +307,16 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
         if (stopping)
             return;
         requestEffects();
-        if (! stopping)
-            reportAfterExchange (onDone, ok);
+        if (stopping)
+            return;
+        followCurrentPattern();
+        reportAfterExchange (onDone, ok);
     }
     catch (const std::exception&)
     {
+        // An attempt cut short by the object going away reports nothing.
+        if (stopping)
+            return;
         disconnect();
         reportAfterExchange (onDone, false);
     }
@@ -292,19 +344,22 @@ void Zarvo::closePorts (bool sendDisconnectCommand)
     std::unique_ptr<MidiOutputPort> output;
     std::unique_ptr<MidiInputPort> input;
     {
-        // Senders hold this lock while they send, so once the pointers are out of the object
-        // nobody is using them and they can close outside the lock.
-        std::lock_guard<std::mutex> lock (portMutex);
-        if (midiOutput != nullptr && sendDisconnectCommand && connectMessage.succeeded())
-            midiOutput->sendMessageNow (ZarvoDisconnect().build());
+        // After the message on the wire; nothing goes out after the goodbye.
+        std::lock_guard<std::mutex> wire (wireMutex);
         output = std::move (midiOutput);
         input = std::move (midiInput);
+        outputOpen = false;
+        inputOpen = false;
+        if (output != nullptr && sendDisconnectCommand && connectMessage.succeeded())
+            output->sendMessageNow (ZarvoDisconnect().build());
     }
     output.reset();
     if (input != nullptr)
         input->stop();
-    // The exchange in flight has lost its ports: its wait ends now rather than at its time-out.
+    // The exchange in flight has lost its ports: its wait, or its pause before asking again,
+    // ends now rather than at its time-out.
     abandonExchange();
+    link.wakeUp();
 }
 
 void Zarvo::disconnect()
@@ -323,42 +378,53 @@ void Zarvo::closeAfterGoodbye()
 }
 
 //==============================================================================
-bool Zarvo::sendAndWait (ZarvoMessage& message, const juce::MidiMessage& request)
+Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::MidiMessage()>& arm)
 {
-    // Not sent (the ports are gone): no reply will come, so none is waited for.
-    return sendToDevice (request) && message.waitForResponse();
+    for (int askedAgain = 0;; ++askedAgain)
+    {
+        const auto request = arm();
+        // Not sent (the ports are gone): no reply will come, so none is waited for.
+        const auto answer = sendToDevice (request) ? message.awaitAnswer() : Answer::noReply;
+        message.disarm();
+        if (answer != Answer::busy)
+            return answer;
+        // Busy: asked again after a pause, a bounded number of times, unless the ports close or
+        // the object goes away meanwhile.
+        if (askedAgain >= timings.busyPollCount)
+            return Answer::noReply;
+        const auto s = session.load();
+        if (! link.pauseFor (timings.busyPollMs, [this, s] { return session.load() != s || stopping.load(); }))
+            return Answer::abandoned;
+    }
 }
 
 void Zarvo::abandonExchange()
 {
-    for (ZarvoMessage* m : { (ZarvoMessage*) &identityMessage, (ZarvoMessage*) &connectMessage,
-                             (ZarvoMessage*) &patternNameListMessage, (ZarvoMessage*) &ringSettingsMessage,
-                             (ZarvoMessage*) &sendRingSettingsMessage, (ZarvoMessage*) &audioFileListMessage,
-                             (ZarvoMessage*) &activeAudioFileListMessage, (ZarvoMessage*) &dataPatternReq,
-                             (ZarvoMessage*) &rhythmPatternReq, (ZarvoMessage*) &sendDataPatternReq,
-                             (ZarvoMessage*) &sendRhythmPatternReq, (ZarvoMessage*) &requestEffectsMessage,
-                             (ZarvoMessage*) &setOscillatorMessage, (ZarvoMessage*) &commandReply })
+    // Receive-only messages keep listening; a request in flight ends.
+    for (auto* m : receiverMessages)
         m->abandon();
+    commandReply.abandon();
 }
 
 bool Zarvo::sendToDevice (const juce::MidiMessage& message)
 {
-    std::lock_guard<std::mutex> lock (portMutex);
+    std::lock_guard<std::mutex> wire (wireMutex);
     if (midiOutput == nullptr)
         return false;
     midiOutput->sendMessageNow (message);
     return true;
 }
 
-bool Zarvo::isOutputOpen() const
+bool Zarvo::trySendNow (const juce::MidiMessage& message)
 {
-    std::lock_guard<std::mutex> lock (portMutex);
-    return midiOutput != nullptr;
+    std::unique_lock<std::mutex> wire (wireMutex, std::try_to_lock);
+    if (! wire.owns_lock())
+        return false;
+    if (midiOutput != nullptr)
+        midiOutput->sendMessageNow (message);
+    return true;
 }
 
-bool Zarvo::isInputOpen() const
-{
-    std::lock_guard<std::mutex> lock (portMutex);
-    return midiInput != nullptr;
-}
+bool Zarvo::isOutputOpen() const { return outputOpen.load(); }
 
+bool Zarvo::isInputOpen() const { return inputOpen.load(); }

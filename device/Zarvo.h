@@ -23,10 +23,13 @@
 
 #include <juce_events/juce_events.h>
 #include <array>
+#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 // The block of a pattern that an upload changed; named in the announce before the upload.
 enum class DataPart : int
@@ -59,21 +62,21 @@ enum class PendingAction : int
 //
 // Threads
 // - The message thread runs construction, the port scan (timerCallback), connect, the shutdown's
-//   disconnect and everything the window calls. None of those waits for the device: an upload, a
-//   command, a pattern pick or a settings upload is checked (refused while busy where that rule
-//   applies) and handed to the link thread, and the call returns at once.
+//   disconnect and everything the window calls. None of those waits for the device or for the
+//   wire: an upload, a command, a step note, a sound choice, a selection, a pattern pick or a
+//   settings upload is handed to the link thread and the call returns at once.
 // - The link thread, owned by this object, runs every exchange with the device one at a time and
-//   in order: the connection with its first downloads, a pattern load (both parts), an announce
-//   with its upload, a command with the reply and follow-up it owes, a step note with the rhythm
-//   part it brings back, the refreshes. An exchange ends with a reply, a failure status or a
-//   time-out, and leaves nothing armed. The store is written only at the end of a whole,
-//   successful exchange, under the store lock. The device counts as busy while a request is
-//   armed or an exchange is queued or running; a selection and an edit mode are exchanges too
-//   (their reply and follow-up are waited for there) but do not count as busy.
+//   in order, and is the only thread that arms a request: the connection with its first
+//   downloads, a pattern load (both parts), an announce with its upload, a command with the reply
+//   and follow-up it owes, a step note with the rhythm part it brings back, the refreshes. An
+//   exchange ends with a reply, a failure status or a time-out, and leaves nothing armed. A
+//   device that answers busy is asked again from here after a pause (busyPollMs), at most
+//   busyPollCount times an exchange. The device counts as busy while a request is armed or a
+//   busy-making exchange is queued or running; a selection and an edit mode are exchanges too
+//   but do not count as busy.
 // - The request routines (requestPattern, requestPatternNames, updateCurrentPatternData, the list
 //   and settings downloads) block their caller until their exchange has run on the link thread;
-//   on the link thread itself they run in place. The window never calls them on the message
-//   thread; getPatternNames only queues a download when the names are not loaded.
+//   on the link thread itself they run in place. The window never calls them.
 // - The MIDI input thread runs handleIncomingMidiMessage and the message objects' handlers, which
 //   also send acknowledgements and upload chunks. It never waits for another thread.
 // - The delivery thread hands the device's selection and transport reports to the listeners
@@ -81,10 +84,35 @@ enum class PendingAction : int
 //   goodbye. Position and current-pattern reports are told on the MIDI input thread; pattern data,
 //   names and instrument names on the link thread.
 // - Notes and transport go out in the order they were made (see ZarvoLink::sendShort).
+// - Bytes go out one message at a time under the wire lock, which no window call waits for:
+//   isOutputOpen() reads a flag, and a note finding the wire taken follows from the link thread.
 // - The store's records are edited in place by the window under lockStore(); the accessors that
 //   read record contents take the same (re-entrant) lock themselves. No thread holds it while it
-//   waits for the device.
+//   waits for the device or sends.
 // - The destructor stops the scan, closes the ports and joins both threads.
+//
+// The copy and the device
+// - One current pattern. currentPattern is what the window shows and edits. A pick and a report
+//   of the device's own current pattern both set it, and the later of the two wins, whichever
+//   order they come in. Since asking the device for a pattern makes that pattern current there,
+//   the link thread brings the device back to currentPattern after every exchange that may have
+//   moved it (a load of another pattern, or a report that crossed a request on the wire), so the
+//   two agree whenever the link is at rest. A pick that a later pick or report superseded before
+//   its load began is not loaded.
+// - Every exchange acts on the pattern it was made for: an upload, a step note (and the rhythm
+//   part it brings back), a sound choice, a selection, an edit mode and a command's follow-up
+//   take the pattern that was current when the window asked, make it the device's current one
+//   first when it is not, and write the copy of that pattern only.
+// - No edit is lost. Uploads are never refused for being busy: an upload asked for while one of
+//   the same pattern and part is queued joins it, and the record as it stands when it runs goes
+//   out. The settings block the same. The link keeps, beside the copy, the last image of each
+//   record that the device confirmed; a load merges the device's bytes only where the copy still
+//   equals that image, so whatever was edited meanwhile (also while the load ran) is kept and
+//   goes out with its upload.
+// - A failed upload is recorded in the error list, and the copy of that part is brought back to
+//   what the device holds (edits made after the failed one stay, with their own upload queued).
+//   A record whose follow-up download failed counts as not loaded and is downloaded before any
+//   upload of it. A selection the device refuses is taken back out of the copy.
 class Zarvo : public juce::ChangeBroadcaster,
               public juce::Timer,
               public ErrorReporter,
@@ -119,8 +147,12 @@ public:
     // Sends the disconnect command when the last connect succeeded and closes both ports.
     // connectionState keeps its value.
     void disconnect();
+    // The shutdown: lets what is queued (the last edit's upload) reach the device, for at most
+    // timeoutMs, then disconnects. False when the link was still busy at the bound.
+    bool finishAndDisconnect (int timeoutMs);
 
-    // ZarvoOutput: sending is safe from any thread, also while the ports close.
+    // ZarvoOutput: sending is safe from any thread, also while the ports close; it waits for the
+    // wire. isOutputOpen never waits.
     bool sendToDevice (const juce::MidiMessage& message) override;
     bool isOutputOpen() const override;
     bool isInputOpen() const;
@@ -144,8 +176,6 @@ public:
     // True while a request message is armed, or a busy-making exchange is queued or running
     // (on the link thread itself only the first counts).
     bool isBusy() const;
-    // True when the device is free, after at most busyPollCount - 1 polls.
-    bool waitWhileBusy();
     // Downloads both parts of a pattern (unless loaded and not forced); throws on failure.
     // False only without an output or when the object is going away.
     bool requestPattern (uint16_t index, bool forced);
@@ -160,26 +190,30 @@ public:
     void requestAudioFileList();
     void requestActiveAudioFileList();
     // The 384 names as they are. When they are not loaded, a download is queued whose result
-    // reaches the listeners as patternNamesChanged (on the link thread the download runs in
-    // place, and a failure gives false).
+    // reaches the listeners as patternNamesChanged.
     bool getPatternNames (std::vector<std::string>& out);
     // Makes index current and queues its load; refused (false) without an output or while busy.
     bool setCurrentPattern (int index);
+    // Whether the copy of the pattern holds a whole download that no failed follow-up has made
+    // doubtful since.
+    bool isPatternLoaded (int index) const;
 
     //==========================================================================
-    // Uploads and commands. Each returns at once. Refused ones send nothing and record nothing;
-    // an upload that is refused (also later, when its pattern cannot be loaded) drops its
-    // callback; otherwise the callback answers once, on the link thread, after the upload's
-    // exchange has ended (the device no longer busy with it).
+    // Uploads and commands. Each returns at once and acts on the current pattern as it is at the
+    // call. Only the lack of a connection refuses them (false, nothing sent or recorded, the
+    // callback dropped). An upload's callback answers once, on the link thread, after its exchange
+    // has ended (the device no longer busy with it): false when the device refused or failed it
+    // or its record could not be loaded first, which the error list then says.
 
-    // True when the upload was queued; it snapshots the record when its turn comes.
+    // Queued, or joined to a queued upload of the same pattern and part; the record goes out as
+    // it is when the upload runs.
     bool sendDataPattern (DataPart part, std::function<void (bool)> onDone = {});
     bool sendRhythmPattern (std::function<void (bool)> onDone = {});
     // Queues the announce (true) or refuses it (false); value -1 stands for the selected
-    // instrument's sound. With refresh, the current pattern's data part and the active audio list
-    // are downloaded again afterwards, in the same exchange.
+    // instrument's sound. With refresh, the pattern's data part and the active audio list are
+    // downloaded again afterwards, in the same exchange.
     bool setOscillator (int part, int value, bool refresh);
-    // Queued behind what runs, then sent once the device is free (nothing when it stays busy).
+    // The same as their plain forms: nothing is refused for being busy any more.
     void sendDataPatternLater (DataPart part);
     void sendRhythmPatternLater();
     void sendInsertEffectDataLater();
@@ -190,6 +224,7 @@ public:
     void sendTransport (uint8_t value);
     // Stores the selection and sends it with its follow-up (the effect table); only 0-32 exist.
     void selectInstrument (uint8_t index);
+    // The autosave mode: 7F, 7E or 7D; other values are not sent.
     void sendEditMode (uint8_t value);
     // patternIndex: the pattern the command acts on, negative for an instrument command.
     void sendEditCommand (const std::vector<uint8_t>& command, int patternIndex);
@@ -223,9 +258,11 @@ public:
 
     const ZarvoTimings& getTimings() const noexcept { return timings; }
 
-    // Waits until no exchange is queued or running and no report waits for delivery; false when
-    // one still does after timeoutMs. For harnesses that must see the object at rest between steps.
-    bool waitForWorkers (int timeoutMs);
+    // Waits until no exchange is queued or running, no short message waits and no report waits
+    // for delivery; false when one still does after timeoutMs. A wait on a condition that the link
+    // and delivery threads signal, for the shutdown and for harnesses that must see the object at
+    // rest between steps.
+    bool waitUntilIdle (int timeoutMs);
 
     //==========================================================================
     // The message objects, in construction order.
@@ -252,38 +289,69 @@ public:
     ZarvoSetOscillator setOscillatorMessage;
     ZarvoRecvTransport recvTransportMessage;
 
-    // The messages whose pending flag makes the device busy.
+    // Derived from one table in the constructor: the messages whose pending flag makes the device
+    // busy, and those offered every incoming message, in order (the first that takes it ends the
+    // search).
     std::vector<ZarvoMessage*> requestMessages;
-    // Offered every incoming message, in this order; the first that takes it ends the search.
     std::vector<ZarvoMessage*> receiverMessages;
 
     PatternStore patternStore;
 
-protected:
-    // One poll of waitWhileBusy; tests count them. The constructor may start a connection on
-    // the link thread at once, so a subclass is called there only when no device is plugged in
-    // while it is being made.
-    virtual void pollSleep (int milliseconds);
-
 private:
+    using Answer = ZarvoMessage::Answer;
+    enum class Part { rhythm, data };
+    enum class Outcome { whole, noReply, incorrect };
+
     // Exchanges, run on the link thread.
     void connectWorker (const std::function<void (bool)>& onDone);
     // Calls onDone on the link thread once the exchange that ran it no longer counts as busy.
     void reportAfterExchange (const std::function<void (bool)>& onDone, bool ok);
     void closeAfterGoodbye();
-    void loadPattern (uint16_t index, bool forced);
-    void uploadPart (ZarvoSendDataMessage& message, int announcePart, bool dataPart, uint16_t index,
-                     const std::function<void (bool)>& onDone);
-    bool announce (int part, int value);
-    // Sends an upload's request, waits for it to end and records the upload's failure texts;
-    // true when it succeeded.
-    bool awaitUpload (ZarvoRespondenceMessage& message, const juce::MidiMessage& request);
-    void refreshAfterSoundChange();
+
+    // Sends the request that arm() makes and waits for its answer, asking again after a pause
+    // while the device answers busy. Nothing stays armed when it returns.
+    Answer exchange (ZarvoMessage& message, const std::function<juce::MidiMessage()>& arm);
+    // Downloads one part of a pattern into its message; the device makes the pattern current.
+    Outcome fetchPart (Part part, uint16_t index, bool firstAttempt = true);
+    // What was edited in a part from here on survives the download that follows.
+    void noteCopyWhenAsked (uint16_t index, Part part);
+    // Both parts, each tried three times; throws with the third failure's text. False only
+    // without an output or when the object is going away.
+    bool downloadPattern (uint16_t index);
+    // Downloads the data part of a pattern into the copy; false (recorded) when it failed, and
+    // the record then counts as not loaded.
+    bool updatePatternData (uint16_t index);
+    // The link thread's side of one current pattern (see the class comment).
+    void followCurrentPattern();
+    bool bringDeviceTo (uint16_t index);
+    // Around an exchange that moves the device's current pattern (movesTo) or acts on it (-1).
+    // The end is true when a report of the device's own pattern came in meanwhile: the two may
+    // have crossed on the wire, so where the exchange landed is not known.
+    void beginCurrentSensitive (int movesTo);
+    bool endCurrentSensitive();
+    void loadPick (uint16_t index);
+
+    // The copy against what the device holds, under the store lock.
+    void takeFromDevice (uint16_t index, Part part, const uint8_t* deviceBytes);
+    void confirmSent (uint16_t index, Part part, const uint8_t* sentBytes);
+    void restoreAfterFailedUpload (uint16_t index, Part part, const std::vector<uint8_t>& sent);
+    static uint8_t* partOf (PatternRecord& record, Part part);
+    static size_t sizeOf (Part part);
+
+    // Uploads waiting, by part, pattern and announced part.
+    using UploadKey = std::tuple<int, int, int>;
+    bool queueUpload (Part part, int announcePart, std::function<void (bool)> onDone);
+    void runUpload (const UploadKey& key);
+    std::vector<std::function<void (bool)>> takeQueuedUpload (const UploadKey& key);
+    bool uploadWaits (uint16_t index, Part part);
+    Answer announce (int part, int value, uint16_t index);
+    void soundChoice (int part, int value, bool refresh, uint16_t index);
     void refreshAudioLists();
     void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
-    void commandExchange (const juce::MidiMessage& command, PendingAction followUp);
-    void runFollowUp (PendingAction action);
-    void ringSettingsUpload (const std::array<uint8_t, ZarvoRingSettings::blockSize>& block);
+    void selectionExchange (uint16_t index);
+    void commandExchange (const juce::MidiMessage& command, PendingAction followUp, uint16_t index);
+    void runFollowUp (PendingAction action, uint16_t index);
+    void ringSettingsUpload();
     void onDataSent (bool ok);
 
     // Queues an exchange for the link thread. It is dropped unrun when the connection it was
@@ -296,23 +364,18 @@ private:
     void onLinkThread (std::function<void()> fn);
     // The link thread, started again if it could not be made earlier; false (recorded) if not.
     bool linkAvailable();
+    void tellIdleWaiters();
 
-    // Sends a request and waits for its answer; false at once when it could not be sent.
-    bool sendAndWait (ZarvoMessage& message, const juce::MidiMessage& request);
     // Wakes the waiter of the exchange in flight: its ports are gone.
     void abandonExchange();
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
-    // A request left armed after its exchange ended no longer counts as outstanding.
-    static void endExchange (std::initializer_list<ZarvoMessage*> messages);
     bool requestArmed() const;
+    // Sends on the wire only when it is free at once (a note from the window).
+    bool trySendNow (const juce::MidiMessage& message);
 
-    enum class Outcome { whole, noReply, incorrect };
-    // Sends a download's request and waits for the whole transfer; nothing stays armed.
-    Outcome fetch (ZarvoDataMessage& message, const juce::MidiMessage& request);
-    // The same, failing with the texts given.
-    void runDownload (ZarvoDataMessage& message, const juce::MidiMessage& request, const char* noReplyText,
-                      const char* incorrectText);
+    // Sends a download's request and waits for the whole transfer, failing with the texts given.
+    void runDownload (ZarvoDataMessage& message, const char* noReplyText, const char* incorrectText);
     using AudioListParser = void (*) (const uint8_t*, size_t, std::vector<AudioFileEntry>&);
     // Downloads one audio list; a failure is recorded and the list keeps what it had. Either way
     // the list is printed, one line per entry.
@@ -323,15 +386,37 @@ private:
     const ZarvoTimings timings;
     std::shared_ptr<MidiPorts> ports;
 
-    mutable std::mutex portMutex;   // guards both ports; held while sending
+    // One message on the wire at a time: held while bytes go out, and while the ports open and
+    // close. No window call waits for it (notes only try it).
+    std::mutex wireMutex;
     std::unique_ptr<MidiOutputPort> midiOutput;
     std::unique_ptr<MidiInputPort> midiInput;
+    std::atomic<bool> outputOpen { false }, inputOpen { false };
 
     // Waits for the generic reply of a one-shot command (a selection, an edit mode, an edit
     // command), so that reply cannot be taken for the answer to the next exchange.
     ZarvoRespondenceMessage commandReply { {}, true };
 
     mutable std::recursive_mutex storeMutex;
+    // Under storeMutex: what the device held at the last exchange that told (a whole download, a
+    // confirmed upload), and the records whose copy is in doubt after a failed follow-up.
+    std::vector<PatternRecord> deviceImage;
+    std::vector<uint8_t> loaded, doubtful;
+
+    // The device's current pattern as far as the link knows (-1: not known, a report crossed a
+    // request), whether an exchange that moves it or acts on it is on the wire, and whether a
+    // report came in meanwhile; with currentPattern's writes, under currentMutex.
+    std::mutex currentMutex;
+    int deviceCurrent = -1;
+    bool currentSensitiveOut = false, reportCrossed = false;
+
+    // Uploads queued, with the callbacks of every call that joined them. An upload counts as
+    // queued until it takes its record.
+    std::mutex uploadsMutex;
+    std::map<UploadKey, std::vector<std::function<void (bool)>>> queuedUploads;
+    // On the link thread: each part of the copy as it was when the device was last asked for it.
+    std::vector<uint8_t> copyWhenAsked[2];
+
     // What the last good downloads brought; a failed download leaves them as they were.
     mutable std::mutex listMutex;
     std::vector<std::string> patternNames;
@@ -343,6 +428,9 @@ private:
 
     // Counts connections opened and closed: an exchange queued in an earlier one is dropped.
     std::atomic<uint64_t> session { 0 };
+
+    std::mutex idleMutex;
+    std::condition_variable idleChanged;
 
     ZarvoLink link;
     ZarvoRelay relay;

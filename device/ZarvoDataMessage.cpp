@@ -2,7 +2,6 @@
 #include "DebugTrace.h"
 #include "SevenBitPacking.h"
 
-#include <chrono>
 #include <cstring>
 
 ZarvoDataMessage::ZarvoDataMessage (SysexBody request)
@@ -22,33 +21,12 @@ uint32_t ZarvoDataMessage::chunkLength (const SysexView& body) const
     return body.size < 10 ? 0u : (uint32_t) (uint16_t) (body.data[8] + 128u * body.data[9]);
 }
 
-void ZarvoDataMessage::clearPayload()
+void ZarvoDataMessage::onArm()
 {
-    std::lock_guard<std::mutex> lock (payloadMutex);
-    std::memset (payload(), 0, payloadSize());
-}
-
-namespace
-{
-int64_t steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-} // namespace
-
-void ZarvoDataMessage::noteActivity() noexcept { lastActivityMs = steadyMs(); }
-
-int64_t ZarvoDataMessage::millisecondsSinceActivity() const noexcept { return steadyMs() - lastActivityMs.load(); }
-
-juce::MidiMessage ZarvoDataMessage::build()
-{
-    // A late chunk of an abandoned transfer never lands in the state of the next one (its
-    // received count over a cleared payload).
-    auto taking = takingLock();
-    noteActivity();
+    // Under the lock: a late chunk of an abandoned transfer never lands in the state of the next
+    // one (its received count over a cleared payload).
     received = 0;
-    clearPayload();
-    return ZarvoMessage::build();
+    std::memset (payload(), 0, payloadSize());
 }
 
 juce::MidiMessage ZarvoDataMessage::startRequest (uint16_t patternIndex)
@@ -61,7 +39,7 @@ juce::MidiMessage ZarvoDataMessage::startRequest (uint16_t patternIndex)
 
 void ZarvoDataMessage::readPayload (uint8_t* dest, uint32_t size)
 {
-    std::lock_guard<std::mutex> lock (payloadMutex);
+    auto held = lock();
     std::memcpy (dest, payload(), std::min (size, payloadSize()));
 }
 
@@ -84,7 +62,7 @@ void ZarvoDataMessage::endTransfer (bool ok)
 
 bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
 {
-    auto taking = takingLock();
+    auto held = lock();
     if (! isPending())
         return false;
 
@@ -102,18 +80,15 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
     if (transferReply.handleMessage (message))
     {
         const auto status = transferReply.status();
-        if (status == ZarvoSysex::statusBusy && output != nullptr && output->isOutputOpen())
+        if (status == ZarvoSysex::statusBusy)
         {
-            // Start over: a fresh promise, the payload kept, the request sent again.
-            noteActivity();
-            received = 0;
-            if (auto again = rebuildIfPending())
-                output->sendToDevice (*again);
+            endAsBusy();
             return true;
         }
         if (status != 0)
         {
-            debugTrace ("Respondence received: %s. Completing request", transferReply.respondenceText().c_str());
+            if (debugTraceOn)
+                debugTrace ("Respondence received: %s. Completing request", transferReply.respondenceText().c_str());
             endTransfer (false);
             return true;
         }
@@ -137,12 +112,12 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
     if (body.size < dataStart)
         return false;   // too short to hold its own offset and length
 
-    if (! takeChunk (body))
+    switch (takeChunk (body))
     {
-        endTransfer (false);
-        return true;
+        case Take::refused: endTransfer (false); return true;
+        case Take::repeat:  return true;
+        case Take::taken:   break;
     }
-    noteActivity();
 
     if (! acknowledgeChunks)
     {
@@ -152,41 +127,42 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
         return true;
     }
 
-    if (output != nullptr)
-        output->sendToDevice (sysexOf (ZarvoSysex::respondence (0)));
+    sendToDevice (sysexOf (ZarvoSysex::respondence (0)));
     return true;
 }
 
-bool ZarvoDataMessage::takeChunk (const SysexView& body)
+ZarvoDataMessage::Take ZarvoDataMessage::takeChunk (const SysexView& body)
 {
     const auto offset = chunkOffset (body);
     const auto length = chunkLength (body);
     const auto carried = unpackedSize ((uint32_t) (body.size - dataStart));
     const auto expected = received.load();
 
+    if (offset < expected)
+    {
+        debugTrace ("chunk at %d repeats one taken (expecting %d) for %s", (int) offset, (int) expected, name.c_str());
+        return Take::repeat;
+    }
     if (offset != expected)
     {
         debugTrace ("WARNING: chunk at %d out of order (expecting %d) for %s!", (int) offset, (int) expected, name.c_str());
-        return false;
+        return Take::refused;
     }
     if (length > carried)
     {
         debugTrace ("WARNING: chunk at %d claims %d bytes but carries %d for %s!", (int) offset, (int) length,
                     (int) carried, name.c_str());
-        return false;
+        return Take::refused;
     }
     if ((uint64_t) offset + length > payloadSize())
     {
         debugTrace ("WARNING: chunk at %d of %d bytes passes the end of %s (%d bytes)!", (int) offset, (int) length,
                     name.c_str(), (int) payloadSize());
-        return false;
+        return Take::refused;
     }
 
-    {
-        // Exactly the claimed bytes: the packed length of `length` unpacks to `length`.
-        std::lock_guard<std::mutex> lock (payloadMutex);
-        unpackSevenBit (payload() + offset, body.data + dataStart, packedSize (length));
-    }
+    // Exactly the claimed bytes: the packed length of `length` unpacks to `length`.
+    unpackSevenBit (payload() + offset, body.data + dataStart, packedSize (length));
     received = offset + length;
-    return true;
+    return Take::taken;
 }

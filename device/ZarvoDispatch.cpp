@@ -45,18 +45,35 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
     // An index the store does not hold is ignored.
     if (patternIndex >= patternCount)
         return;
-    currentPattern = patternIndex;
+    bool crossed;
+    {
+        // The later of a pick and a report wins. A report that comes in while an exchange that
+        // moves or acts on the device's pattern is out may be older than it, so where the device
+        // stands is then not known.
+        std::lock_guard<std::mutex> lock (currentMutex);
+        currentPattern = patternIndex;
+        crossed = currentSensitiveOut;
+        reportCrossed = reportCrossed || crossed;
+        deviceCurrent = crossed ? -1 : (int) patternIndex;
+    }
     callEach ([patternIndex] (ZarvoListener*& l) { l->currentPatternChanged (patternIndex); return true; });
 
     // An edit of a record that was never downloaded would upload a part that is zero but for
-    // that edit: fetch it first. Reports of the same pattern queue one load between them.
-    bool loaded;
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        loaded = isPatternRecordLoaded (patternStore[patternIndex]);
-    }
-    if (! loaded)
-        postExchange ("load " + std::to_string (patternIndex), true, [this, patternIndex] { loadPattern (patternIndex, false); });
+    // that edit: fetch it first. Reports of the same pattern queue one load between them. The
+    // exchange ends by bringing the device back to the current pattern if the two parted.
+    if (crossed || ! isPatternLoaded (patternIndex))
+        postExchange ("load " + std::to_string (patternIndex), true, [this, patternIndex] {
+        if (currentPattern.load() != patternIndex || isPatternLoaded (patternIndex))
+            return;
+        try
+        {
+            if (requestPattern (patternIndex, false))
+                sendChangeMessage();
+        }
+        catch (const std::exception&)
+        {
+        }
+    });
 }
 
 void Zarvo::patternDataChanged()
@@ -75,7 +92,7 @@ void Zarvo::instrumentSelected (uint8_t instrument) { relay.postSelection (instr
 
 void Zarvo::transportChanged (int value) { relay.postTransport (value); }
 
-void Zarvo::runFollowUp (PendingAction action)
+void Zarvo::runFollowUp (PendingAction action, uint16_t index)
 {
     try
     {
@@ -84,7 +101,7 @@ void Zarvo::runFollowUp (PendingAction action)
 
         if (action == PendingAction::InstrumentEdited || action == PendingAction::CurrentPatternEdited)
         {
-            updateCurrentPatternData();
+            updatePatternData (index);
             std::vector<std::string> names;
             collectInstrumentNames (names);
             callEach ([&names] (ZarvoListener*& l) { l->instrumentNamesChanged (&names); return true; });

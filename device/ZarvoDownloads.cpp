@@ -1,4 +1,4 @@
-// The download routines of the device object.
+// The download routines of the device object, and how what they bring meets the copy.
 #include "DebugTrace.h"
 #include "Zarvo.h"
 #include "ZarvoParsers.h"
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
+#include <utility>
 
 bool Zarvo::requestArmed() const
 {
@@ -23,44 +23,116 @@ bool Zarvo::isBusy() const
     return requestArmed() || (! link.isLinkThread() && link.hasBusyWork());
 }
 
-void Zarvo::pollSleep (int milliseconds) { std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds)); }
-
-bool Zarvo::waitWhileBusy()
+void Zarvo::runDownload (ZarvoDataMessage& message, const char* noReplyText, const char* incorrectText)
 {
-    if (! isBusy())
-        return true;
-    // Found free within the first busyPollCount - 1 polls: true. Free only at the last poll,
-    // or still busy after it: false.
-    for (int sleeps = 1; sleeps <= timings.busyPollCount; ++sleeps)
+    const auto answer = exchange (message, [&] { return message.build(); });
+    if (answer != Answer::replied)
+        failWith (noReplyText);
+    if (! message.transferSucceeded())
+        failWith (incorrectText);
+}
+
+//==============================================================================
+uint8_t* Zarvo::partOf (PatternRecord& record, Part part)
+{
+    return part == Part::data ? bytesOf (record.data) : bytesOf (record.rhythm);
+}
+
+size_t Zarvo::sizeOf (Part part) { return part == Part::data ? sizeof (_DATA_PATTERN_BODY) : sizeof (_RHYTHM_PATTERN_VER2); }
+
+void Zarvo::noteCopyWhenAsked (uint16_t index, Part part)
+{
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
+    const auto* copy = partOf (patternStore[index], part);
+    copyWhenAsked[(int) part].assign (copy, copy + sizeOf (part));
+}
+
+Zarvo::Outcome Zarvo::fetchPart (Part part, uint16_t index, bool firstAttempt)
+{
+    ZarvoDataMessage& message = part == Part::data ? (ZarvoDataMessage&) dataPatternReq : (ZarvoDataMessage&) rhythmPatternReq;
+    if (firstAttempt)
+        noteCopyWhenAsked (index, part);
+    // Asking for a pattern makes it the device's current one.
+    beginCurrentSensitive (index);
+    const auto answer = exchange (message, [&] { return message.startRequest (index); });
+    endCurrentSensitive();
+    if (answer != Answer::replied)
+        return Outcome::noReply;
+    return message.transferSucceeded() ? Outcome::whole : Outcome::incorrect;
+}
+
+void Zarvo::takeFromDevice (uint16_t index, Part part, const uint8_t* deviceBytes)
+{
+    // What the window edited while the download ran, and what it edited before with the upload
+    // still queued, is on its way to the device: it stays. Every other byte becomes what the
+    // device holds.
+    const bool uploadQueued = uploadWaits (index, part);
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
+    auto* copy = partOf (patternStore[index], part);
+    auto* image = partOf (deviceImage[index], part);
+    const auto& asked = copyWhenAsked[(int) part];
+    const auto n = sizeOf (part);
+    const bool knowAsked = asked.size() == n;
+    for (size_t i = 0; i < n; ++i)
     {
-        pollSleep (timings.busyPollMs);
-        if (! isBusy())
-            return sleeps < timings.busyPollCount;
+        const bool editedMeanwhile = knowAsked && copy[i] != asked[i];
+        const bool editOnItsWay = uploadQueued && copy[i] != image[i];
+        if (! editedMeanwhile && ! editOnItsWay)
+            copy[i] = deviceBytes[i];
+        image[i] = deviceBytes[i];
     }
-    return false;
 }
 
-void Zarvo::endExchange (std::initializer_list<ZarvoMessage*> messages)
+void Zarvo::confirmSent (uint16_t index, Part part, const uint8_t* sentBytes)
 {
-    for (auto* m : messages)
-        if (m->isPending())
-            m->disarm();
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
+    std::memcpy (partOf (deviceImage[index], part), sentBytes, sizeOf (part));
 }
 
-Zarvo::Outcome Zarvo::fetch (ZarvoDataMessage& message, const juce::MidiMessage& request)
+bool Zarvo::isPatternLoaded (int index) const
 {
-    const bool replied = sendAndWait (message, request);
-    const bool whole = replied && message.transferSucceeded();
-    endExchange ({ &message });
-    return whole ? Outcome::whole : (replied ? Outcome::incorrect : Outcome::noReply);
+    if (index < 0 || index >= patternCount)
+        return false;
+    // A record cleared to zero counts as never loaded, whatever brought it there.
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
+    return loaded[(size_t) index] != 0 && doubtful[(size_t) index] == 0 && isPatternRecordLoaded (patternStore[(size_t) index]);
 }
 
-void Zarvo::runDownload (ZarvoDataMessage& message, const juce::MidiMessage& request, const char* noReplyText,
-                         const char* incorrectText)
+bool Zarvo::downloadPattern (uint16_t index)
 {
-    const auto outcome = fetch (message, request);
-    if (outcome != Outcome::whole)
-        failWith (outcome == Outcome::noReply ? noReplyText : incorrectText);
+    auto download = [&] (Part part, const char* noReplyText, const char* incorrectText)
+    {
+        for (int attempt = 1;; ++attempt)
+        {
+            if (stopping)
+                return false;
+            const auto outcome = fetchPart (part, index, attempt == 1);
+            if (outcome == Outcome::whole)
+                return true;
+            if (stopping)
+                return false;
+            // The third failure decides the text; ports that closed meanwhile decide it at once.
+            if (attempt == 3 || ! isOutputOpen())
+                failWith (outcome == Outcome::noReply ? noReplyText : incorrectText);
+        }
+    };
+
+    if (! download (Part::rhythm, "Error receiving Rhythm Pattern response!", "Error receiving correct Rhythm Pattern response!"))
+        return false;
+    if (! download (Part::data, "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!"))
+        return false;
+
+    // Both parts whole and for this very pattern: only now does the record change.
+    rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
+    dataPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::data, bytes); });
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        loaded[index] = 1;
+        doubtful[index] = 0;
+    }
+    debugTrace ("Received data for pattern %d: %s", (int) index, "record");
+    tellPatternDataChanged();
+    return true;
 }
 
 bool Zarvo::requestPattern (uint16_t index, bool forced)
@@ -70,52 +142,31 @@ bool Zarvo::requestPattern (uint16_t index, bool forced)
 
     if (! isOutputOpen() || index >= patternCount)
         return false;
-
-    if (! forced)
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        if (isPatternRecordLoaded (patternStore[index]))
-            return true;
-    }
-
-    auto download = [&] (ZarvoDataMessage& message, const std::function<juce::MidiMessage()>& arm,
-                         const char* noReplyText, const char* incorrectText)
-    {
-        for (int attempt = 1;; ++attempt)
-        {
-            if (stopping)
-                return false;
-            const auto outcome = fetch (message, arm());
-            if (outcome == Outcome::whole)
-                return true;
-            // The third failure decides the text.
-            if (attempt == 3)
-                failWith (outcome == Outcome::noReply ? noReplyText : incorrectText);
-        }
-    };
-
-    if (! download (rhythmPatternReq, [&] { return rhythmPatternReq.startRequest (index); },
-                    "Error receiving Rhythm Pattern response!", "Error receiving correct Rhythm Pattern response!"))
-        return false;
-    if (! download (dataPatternReq, [&] { return dataPatternReq.startRequest (index); },
-                    "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!"))
-        return false;
-
-    // Both parts whole and for this very pattern: only now does the record change.
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        auto& record = patternStore[index];
-        dataPatternReq.readPayload (bytesOf (record.data), (uint32_t) sizeof (_DATA_PATTERN_BODY));
-        rhythmPatternReq.readPayload (bytesOf (record.rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
-    }
-    debugTrace ("Received data for pattern %d: %s", (int) index, "record");
-    tellPatternDataChanged();
-    return true;
+    if (! forced && isPatternLoaded (index))
+        return true;
+    return downloadPattern (index);
 }
 
 void Zarvo::tellPatternDataChanged()
 {
     callEach ([] (ZarvoListener*& l) { l->patternDataChanged(); return true; });
+}
+
+bool Zarvo::updatePatternData (uint16_t index)
+{
+    const auto outcome = fetchPart (Part::data, index);
+    if (outcome != Outcome::whole)
+    {
+        addError (outcome == Outcome::noReply ? "Error receiving Data Pattern response!"
+                                              : "Error receiving correct Data Pattern response!");
+        // The device may hold what the copy does not: fetched again before any upload of it.
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        doubtful[index] = 1;
+        return false;
+    }
+    dataPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::data, bytes); });
+    debugTrace ("Updated data for pattern %d: %s", (int) index, "record");
+    return true;
 }
 
 PatternRecord* Zarvo::updateCurrentPatternData()
@@ -124,28 +175,97 @@ PatternRecord* Zarvo::updateCurrentPatternData()
         return nullptr;
     if (! link.isLinkThread())
         return onLinkThread<PatternRecord*> ([this] { return updateCurrentPatternData(); }, nullptr);
-
     const uint16_t index = currentPattern;
-    try
-    {
-        if (! waitWhileBusy())
-            failWith ("Error sending Data Pattern data!");
-        runDownload (dataPatternReq, dataPatternReq.startRequest (index), "Error receiving Data Pattern response!",
-                     "Error receiving correct Data Pattern response!");
-    }
-    catch (const std::exception&)
-    {
+    if (index >= patternCount || ! updatePatternData (index))
         return nullptr;
-    }
-
-    if (index >= patternCount)
-        return nullptr;
-    debugTrace ("Updated data for current pattern %d: %s", (int) index, "record");
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    dataPatternReq.readPayload (bytesOf (patternStore[index].data), (uint32_t) sizeof (_DATA_PATTERN_BODY));
     return &patternStore[index];
 }
 
+//==============================================================================
+void Zarvo::followCurrentPattern()
+{
+    // Bounded: a device whose own user keeps switching could otherwise hold the link here.
+    for (int round = 0; round < 3; ++round)
+    {
+        if (stopping || ! isOutputOpen() || ! connectMessage.succeeded())
+            return;
+        const uint16_t want = currentPattern;
+        if (want >= patternCount)
+            return;
+        {
+            std::lock_guard<std::mutex> lock (currentMutex);
+            if (deviceCurrent == (int) want)
+                return;
+        }
+        try
+        {
+            if (! downloadPattern (want))
+                return;
+        }
+        catch (const std::exception&)
+        {
+            return;   // recorded; the next exchange tries again
+        }
+        sendChangeMessage();
+    }
+}
+
+void Zarvo::beginCurrentSensitive (int movesTo)
+{
+    std::lock_guard<std::mutex> lock (currentMutex);
+    currentSensitiveOut = true;
+    reportCrossed = false;
+    if (movesTo >= 0)
+        deviceCurrent = movesTo;
+}
+
+bool Zarvo::endCurrentSensitive()
+{
+    std::lock_guard<std::mutex> lock (currentMutex);
+    currentSensitiveOut = false;
+    return std::exchange (reportCrossed, false);
+}
+
+bool Zarvo::bringDeviceTo (uint16_t index)
+{
+    {
+        std::lock_guard<std::mutex> lock (currentMutex);
+        if (deviceCurrent == (int) index)
+            return true;
+    }
+    // Asking for the data part makes the pattern current there, and brings what it holds.
+    return updatePatternData (index);
+}
+
+void Zarvo::loadPick (uint16_t index)
+{
+    // A later pick or report of the device's own pattern took its place: not loaded.
+    if (currentPattern.load() != index)
+        return;
+    try
+    {
+        if (requestPattern (index, true))
+            sendChangeMessage();
+    }
+    catch (const std::exception&)
+    {
+        // The text is in the error list; the record is as it was.
+    }
+}
+
+bool Zarvo::setCurrentPattern (int index)
+{
+    if (! isOutputOpen() || isBusy() || index < 0 || index >= patternCount)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock (currentMutex);
+        currentPattern = (uint16_t) index;
+    }
+    postExchange ("pick " + std::to_string (index), true, [this, index] { loadPick ((uint16_t) index); });
+    return true;
+}
+
+//==============================================================================
 void Zarvo::requestPatternNames (bool notify)
 {
     if (! isOutputOpen())
@@ -153,12 +273,9 @@ void Zarvo::requestPatternNames (bool notify)
     if (! link.isLinkThread())
         return onLinkThread ([this, notify] { requestPatternNames (notify); });
 
-    if (! waitWhileBusy())
-        failWith ("Error getting pattern list - timeout!");
-
     try
     {
-        runDownload (patternNameListMessage, patternNameListMessage.build(), "Error receiving Pattern Name List response!",
+        runDownload (patternNameListMessage, "Error receiving Pattern Name List response!",
                      "Error receiving correct Pattern Name List response!");
     }
     catch (const std::runtime_error&)
@@ -182,36 +299,27 @@ void Zarvo::requestPatternNames (bool notify)
 
 void Zarvo::requestRingSettings()
 {
-    if (! isOutputOpen() || isBusy())
+    if (! isOutputOpen())
         return;
     if (! link.isLinkThread())
         return onLinkThread ([this] { requestRingSettings(); });
 
-    const bool replied = sendAndWait (ringSettingsMessage, ringSettingsMessage.build());
-    const bool done = replied && ringSettingsMessage.isDone();
-    endExchange ({ &ringSettingsMessage });
-    if (! replied)
+    const auto answer = exchange (ringSettingsMessage, [this] { return ringSettingsMessage.build(); });
+    if (answer != Answer::replied)
         failWith ("Error receiving Ring Settings!");
-    if (! done)
+    if (! ringSettingsMessage.isDone())
         failWith ("Error receiving correct Ring settings response!");
     ringSettingsLoaded = true;
 }
 
 void Zarvo::requestEffects()
 {
-    if (! isOutputOpen() || isBusy())
+    if (! isOutputOpen())
         return;
     if (! link.isLinkThread())
         return onLinkThread ([this] { requestEffects(); });
 
-    const bool replied = sendAndWait (requestEffectsMessage, requestEffectsMessage.build());
-    const bool whole = replied && requestEffectsMessage.transferSucceeded();
-    endExchange ({ &requestEffectsMessage });
-    if (! replied)
-        failWith ("Error receiving Effects!");
-    if (! whole)
-        failWith ("Error receiving correct Effects response!");
-
+    runDownload (requestEffectsMessage, "Error receiving Effects!", "Error receiving correct Effects response!");
     std::lock_guard<std::mutex> lock (listMutex);
     requestEffectsMessage.readPayload (effectTypes.data(), (uint32_t) effectTypes.size());
 }
@@ -225,10 +333,7 @@ void Zarvo::downloadAudioList (ZarvoDataMessage& message, AudioListParser parse,
         return onLinkThread ([&] { downloadAudioList (message, parse, list, lineFormat); });
     try
     {
-        if (! waitWhileBusy())
-            failWith ("Error sending Audio file list request data!");
-        runDownload (message, message.build(), "Error receiving Audio file list response!",
-                     "Error receiving Audio file list response!");
+        runDownload (message, "Error receiving Audio file list response!", "Error receiving Audio file list response!");
         std::vector<AudioFileEntry> entries;
         message.withPayload ([&] (const uint8_t* data, uint32_t size) { parse (data, size, entries); });
         std::lock_guard<std::mutex> lock (listMutex);
@@ -261,27 +366,14 @@ void Zarvo::requestActiveAudioFileList()
 
 bool Zarvo::getPatternNames (std::vector<std::string>& out)
 {
-    bool loaded;
+    bool wanted;
     {
         // What the copy holds now: a download queued below may replace it before we return.
         std::lock_guard<std::mutex> lock (listMutex);
-        loaded = patternNamesLoaded;
+        wanted = ! patternNamesLoaded;
         out = patternNames;
     }
-    if (! loaded && link.isLinkThread())
-    {
-        try
-        {
-            requestPatternNames (false);
-        }
-        catch (const std::exception&)
-        {
-            return false;
-        }
-        std::lock_guard<std::mutex> lock (listMutex);
-        out = patternNames;
-    }
-    else if (! loaded && isOutputOpen())
+    if (wanted && isOutputOpen())
     {
         // The caller (the window) must not wait: the names come with patternNamesChanged.
         postExchange ("pattern names", true, [this] {
@@ -297,28 +389,6 @@ bool Zarvo::getPatternNames (std::vector<std::string>& out)
     return true;
 }
 
-bool Zarvo::setCurrentPattern (int index)
-{
-    if (! isOutputOpen() || isBusy() || index < 0 || index >= patternCount)
-        return false;
-    currentPattern = (uint16_t) index;
-    postExchange ("pick " + std::to_string (index), true, [this, index] { loadPattern ((uint16_t) index, true); });
-    return true;
-}
-
-void Zarvo::loadPattern (uint16_t index, bool forced)
-{
-    try
-    {
-        if (requestPattern (index, forced))
-            sendChangeMessage();
-    }
-    catch (const std::exception&)
-    {
-        // The text is in the error list; the record is as it was.
-    }
-}
-
 void Zarvo::refreshAudioLists()
 {
     // The device's files changed: both lists come again (the sound list offers the full one), and
@@ -326,19 +396,6 @@ void Zarvo::refreshAudioLists()
     requestAudioFileList();
     requestActiveAudioFileList();
     sendChangeMessage();
-}
-
-bool Zarvo::waitForWorkers (int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (link.hasWork() || relay.hasWork())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        // Short polls: a harness waits here after every step it takes.
-        std::this_thread::sleep_for (std::chrono::microseconds (50));
-    }
-    return true;
 }
 
 void Zarvo::getAudioFiles (std::vector<AudioFileEntry>& out) const

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-ZarvoLink::ZarvoLink (std::function<bool()> pending, std::function<void (const juce::MidiMessage&)> sender, int poll,
-                      int polls)
-    : requestPending (std::move (pending)), send (std::move (sender)), pollMs (std::max (1, poll)), maxPolls (polls)
+ZarvoLink::ZarvoLink (std::function<void (const juce::MidiMessage&)> sender,
+                      std::function<bool (const juce::MidiMessage&)> trySender, std::function<void()> idle)
+    : send (std::move (sender)), trySend (std::move (trySender)), becameIdle (std::move (idle))
 {
 }
 
@@ -46,64 +46,72 @@ bool ZarvoLink::hasBusyWork() const
 bool ZarvoLink::hasWork() const
 {
     std::lock_guard<std::mutex> lock (mutex);
-    return jobRunning || ! jobs.empty();
+    return jobRunning || ! jobs.empty() || ! outbox.empty() || draining;
 }
 
 void ZarvoLink::sendShort (const juce::MidiMessage& message, bool mustArrive, bool deviceBusy)
 {
     {
-        std::lock_guard<std::mutex> lock (outboxMutex);
-        if (! deviceBusy && outbox.empty())
-        {
-            send (message);
-            return;
-        }
+        std::lock_guard<std::mutex> lock (mutex);
+        const bool earlierWait = ! outbox.empty() || draining;
         if (deviceBusy && ! mustArrive)
             return;
-        outbox.push_back (message);
+        if (deviceBusy || earlierWait)
+        {
+            outbox.push_back (message);
+            wake.notify_all();
+            return;
+        }
     }
-    // Under the queue's lock, so the link thread cannot be between its look and its sleep.
+    if (trySend (message))
+        return;
+    // The wire is taken (a chunk going out): the link thread sends it once the wire is free.
     std::lock_guard<std::mutex> lock (mutex);
+    outbox.push_back (message);
     wake.notify_all();
 }
 
-bool ZarvoLink::drainOutbox()
+void ZarvoLink::drainOutbox()
 {
-    std::lock_guard<std::mutex> lock (outboxMutex);
-    if (outbox.empty())
-        return true;
-    // A request still armed on the wire is given its time; in the end the messages go anyway, as
-    // a note left sounding or a sequencer left running is worse than a message the device drops.
-    if (requestPending() && outboxPolls < maxPolls)
+    std::deque<juce::MidiMessage> taken;
     {
-        ++outboxPolls;
-        return false;
+        std::lock_guard<std::mutex> lock (mutex);
+        if (outbox.empty())
+            return;
+        taken.swap (outbox);
+        draining = true;
     }
-    for (auto& m : outbox)
+    for (auto& m : taken)
         send (m);
-    outbox.clear();
-    outboxPolls = 0;
-    return true;
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        draining = false;
+    }
+    if (becameIdle)
+        becameIdle();
+}
+
+bool ZarvoLink::pauseFor (int milliseconds, const std::function<bool()>& cut)
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    return ! wake.wait_for (lock, std::chrono::milliseconds (milliseconds), [&] { return stopRequested || cut(); });
+}
+
+void ZarvoLink::wakeUp()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    wake.notify_all();
 }
 
 void ZarvoLink::run()
 {
     for (;;)
     {
-        const bool outboxWaits = ! drainOutbox();
+        drainOutbox();
         Job job;
         {
             std::unique_lock<std::mutex> lock (mutex);
-            const auto ready = [this] { return stopRequested || ! jobs.empty(); };
-            if (outboxWaits)
-                wake.wait_for (lock, std::chrono::milliseconds (pollMs), ready);
-            else
-                wake.wait (lock, [&] {
-                    if (ready())
-                        return true;
-                    std::lock_guard<std::mutex> outboxLock (outboxMutex);
-                    return ! outbox.empty();
-                });
+            wake.wait (lock, [this] { return stopRequested || ! jobs.empty() || ! outbox.empty(); });
             if (stopRequested)
                 return;
             if (jobs.empty())
@@ -124,9 +132,13 @@ void ZarvoLink::run()
         }
         job.run = nullptr;   // release what it captured before the link counts as free
 
-        std::lock_guard<std::mutex> lock (mutex);
-        jobRunning = false;
-        if (job.makesBusy && busyJobs > 0)
-            --busyJobs;
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            jobRunning = false;
+            if (job.makesBusy && busyJobs > 0)
+                --busyJobs;
+        }
+        if (becameIdle)
+            becameIdle();
     }
 }

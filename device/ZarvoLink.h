@@ -10,13 +10,16 @@
 
 // The device object's one link thread: it runs exchanges with the device one at a time, in the
 // order they were posted, so no exchange can interleave with, re-arm or see half of another.
+// Only this thread arms requests.
 //
 // Beside the exchanges it keeps the outbox of short messages (notes, transport), which reach the
-// device in the order they were made: directly from the caller while the device is free and
-// nothing waits in the outbox, otherwise from the link thread between two exchanges.
+// device in the order they were made: directly from the caller while the device is free, the
+// wire is free and nothing waits in the outbox, otherwise from the link thread between two
+// exchanges.
 //
-// Threads: post, sendShort, hasBusyWork and isLinkThread may be called from any thread and never
-// wait for an exchange. The jobs and the outbox drain run on the link thread.
+// Threads: post, sendShort, hasBusyWork, hasWork, wakeUp and isLinkThread may be called from any
+// thread and never wait for an exchange or for the wire. The jobs, the outbox drain and
+// pauseFor run on the link thread; becameIdle is called there after every job and drain.
 class ZarvoLink : public ZarvoOwnedThread
 {
 public:
@@ -29,11 +32,11 @@ public:
         std::function<void()> run;
     };
 
-    // requestPending: whether a request message is armed (the device is busy on the wire).
-    // send: sends one message on the device's output.
-    // pollMs, maxPolls: how the outbox waits for a pending request to end before sending anyway.
-    ZarvoLink (std::function<bool()> requestPending, std::function<void (const juce::MidiMessage&)> send,
-               int pollMs, int maxPolls);
+    // send: sends one message on the device's output, waiting for the wire if need be.
+    // trySend: sends it only when the wire is free at once; false when it did not.
+    // becameIdle: told whenever the link may have run out of work.
+    ZarvoLink (std::function<void (const juce::MidiMessage&)> send, std::function<bool (const juce::MidiMessage&)> trySend,
+               std::function<void()> becameIdle);
     ~ZarvoLink() override;
 
     // False when the key is already queued, or the link is not running.
@@ -42,29 +45,32 @@ public:
     bool isLinkThread() const noexcept { return isOwnThread(); }
     // A busy-making job is queued or running.
     bool hasBusyWork() const;
-    // Jobs queued or running, of any kind.
+    // Jobs queued or running, or short messages waiting, of any kind.
     bool hasWork() const;
 
-    // A short message. While the device is busy (isBusy), one that may be dropped is dropped and
-    // one that must arrive waits in the outbox; otherwise it goes out now, unless earlier ones
-    // still wait, which it then follows.
+    // A short message. While the device is busy (deviceBusy), one that may be dropped is dropped
+    // and one that must arrive waits in the outbox; otherwise it goes out now, unless earlier ones
+    // still wait or the wire is taken, when it follows them from the link thread.
     void sendShort (const juce::MidiMessage& message, bool mustArrive, bool deviceBusy);
+
+    // On the link thread: waits milliseconds, or less once cut() holds (checked at every wakeUp).
+    // False when cut short.
+    bool pauseFor (int milliseconds, const std::function<bool()>& cut);
+    void wakeUp();
 
 private:
     void run() override;
     void dropPending() override;
-    // Sends what waits in the outbox unless a request is pending (then false, up to maxPolls).
-    bool drainOutbox();
+    void drainOutbox();
 
-    const std::function<bool()> requestPending;
     const std::function<void (const juce::MidiMessage&)> send;
-    const int pollMs, maxPolls;
+    const std::function<bool (const juce::MidiMessage&)> trySend;
+    const std::function<void()> becameIdle;
 
     std::deque<Job> jobs;
     int busyJobs = 0;   // queued or running busy-making jobs
     bool jobRunning = false;
 
-    std::mutex outboxMutex;   // held while an outbox message is sent, so the order holds
     std::deque<juce::MidiMessage> outbox;
-    int outboxPolls = 0;
+    bool draining = false;   // the link thread is sending what it took out of the outbox
 };

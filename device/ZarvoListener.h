@@ -19,7 +19,6 @@ public:
     virtual void positionChanged (uint16_t /*position*/) {}
     virtual void currentPatternChanged (uint16_t /*patternIndex*/) {}
     virtual void patternDataChanged() {}
-    virtual void spareNotification() {}
     // The vector belongs to the caller and lives only during the call.
     virtual void patternNamesChanged (std::vector<std::string>* /*names*/) {}
     virtual void instrumentNamesChanged (std::vector<std::string>* /*names*/) {}

@@ -1,7 +1,6 @@
 #include "ZarvoMessage.h"
-#include "DebugTrace.h"
 
-#include <thread>
+#include <algorithm>
 
 ZarvoMessage::ZarvoMessage (SysexBody request) : requestBytes (std::move (request)) {}
 
@@ -29,75 +28,53 @@ juce::MidiMessage ZarvoMessage::sysexOf (const SysexBody& body)
     return juce::MidiMessage::createSysExMessage (body.empty() ? &nothing : body.data(), (int) body.size());
 }
 
-SysexBody ZarvoMessage::armLocked()
+void ZarvoMessage::setState (State s)
 {
-    ++armings;
-    done = false;
-    pending = true;
-    failed = false;
-    // Dropping the old promise wakes an earlier waiter with broken_promise; waitForResponse
-    // turns that into the time-out it would have seen.
-    promise = std::promise<int>();
-    promiseSet = false;
-    return requestBytes;
+    state = s;
+    pending = s == State::pending || permanent;
+    done = s == State::done;
+    answered.notify_all();
 }
 
 juce::MidiMessage ZarvoMessage::build()
 {
     SysexBody body;
     {
-        auto taking = takingLock();
-        std::lock_guard<std::mutex> lock (stateMutex);
-        body = armLocked();
-        armingsAtBuild = armings;
-    }
-    return sysexOf (body);
-}
-
-std::optional<juce::MidiMessage> ZarvoMessage::rebuildIfPending()
-{
-    SysexBody body;
-    {
-        auto taking = takingLock();
-        std::lock_guard<std::mutex> lock (stateMutex);
-        if (! pending.load() || done.load())
-            return std::nullopt;
-        body = armLocked();
+        auto held = lock();
+        ++generation;
+        failed = false;
+        onArm();
+        setState (State::pending);
+        body = requestBytes;
     }
     return sysexOf (body);
 }
 
 bool ZarvoMessage::matchesAndCapture (const juce::MidiMessage& message)
 {
+    auto held = lock();
     if (done.load() || ! pending.load())
         return false;
     const auto view = viewOf (message);
-    if (! view.whole)
-        return false;
-
-    const auto* data = view.data;
-    const auto size = view.size;
-
-    std::lock_guard<std::mutex> lock (stateMutex);
-    if (size != expectedReply.size())
+    if (! view.whole || view.size != expectedReply.size())
         return false;
 
     auto isVariable = [this] (size_t i)
     { return std::find (variablePositions.begin(), variablePositions.end(), (int) i) != variablePositions.end(); };
 
-    for (size_t i = 0; i < size; ++i)
-        if (! isVariable (i) && data[i] != expectedReply[i])
+    for (size_t i = 0; i < view.size; ++i)
+        if (! isVariable (i) && view.data[i] != expectedReply[i])
             return false;
 
     for (auto pos : variablePositions)
-        if (pos >= 0 && (size_t) pos < size)
-            expectedReply[(size_t) pos] = data[pos];
+        if (pos >= 0 && (size_t) pos < view.size)
+            expectedReply[(size_t) pos] = view.data[pos];
     return true;
 }
 
 bool ZarvoMessage::handleMessage (const juce::MidiMessage& message)
 {
-    auto taking = takingLock();
+    auto held = lock();
     if (! matchesAndCapture (message))
         return false;
     if (completeOnMatch)
@@ -107,80 +84,71 @@ bool ZarvoMessage::handleMessage (const juce::MidiMessage& message)
 
 void ZarvoMessage::complete()
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
-    done = true;
-    pending = false;
-    if (! promiseSet)
-    {
-        promiseSet = true;
-        promise.set_value (1);
-    }
+    auto held = lock();
+    if (! permanent)
+        setState (State::done);
 }
 
 void ZarvoMessage::completeAsFailed()
 {
+    auto held = lock();
     failed = true;
     complete();
 }
 
-bool ZarvoMessage::waitForResponse()
+void ZarvoMessage::endAsBusy()
 {
-    std::future<int> future;
-    bool restarted;
-    {
-        std::lock_guard<std::mutex> lock (stateMutex);
-        if (expectedReply.empty())
-            return false;
-        try
-        {
-            future = promise.get_future();
-        }
-        catch (const std::future_error& e)
-        {
-            debugTrace ("Future Error: %s", e.what());
-            return false;
-        }
-        restarted = armings != armingsAtBuild;
-    }
+    auto held = lock();
+    if (! permanent)
+        setState (State::busy);
+}
+
+uint64_t ZarvoMessage::armedGeneration() const
+{
+    auto held = lock();
+    return generation;
+}
+
+ZarvoMessage::Answer ZarvoMessage::awaitAnswer() { return awaitAnswer (armedGeneration()); }
+
+ZarvoMessage::Answer ZarvoMessage::awaitAnswer (uint64_t arming)
+{
+    auto held = lock();
+    if (expectedReply.empty() || arming != generation || waitedGeneration == generation)
+        return Answer::noReply;
+    const auto mine = generation;
+    waitedGeneration = mine;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (replyTimeoutMs.load());
-    if (future.wait_until (deadline) != std::future_status::ready)
-        return false;
+    answered.wait_until (held, deadline, [&] { return generation != mine || state != State::pending; });
 
-    int value = -1;   // stays -1 when the message was built again while we waited
-    try
+    if (generation != mine)
+        return Answer::noReply;   // armed again: whatever comes answers the new arming
+    switch (state)
     {
-        value = future.get();   // 1: completed, 0: abandoned
+        case State::done:      return Answer::replied;
+        case State::busy:      return Answer::busy;
+        case State::abandoned: return Answer::abandoned;
+        case State::idle:
+        case State::pending:   break;
     }
-    catch (const std::future_error&)
-    {
-    }
-    // A request built again, or sent again after a busy reply (also before we began to wait), is
-    // no answer to ours: we see the time-out we would have seen. An abandoned wait ends now.
-    const bool answered = value == 1 && ! restarted;
-    if (! answered && value != 0)
-        std::this_thread::sleep_until (deadline);
-    return answered;
+    return Answer::noReply;
 }
+
+bool ZarvoMessage::waitForResponse() { return awaitAnswer() == Answer::replied; }
 
 void ZarvoMessage::disarm()
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
-    done = false;
-    pending = false;
+    auto held = lock();
+    if (! permanent && state == State::pending)
+        setState (State::idle);
 }
 
 void ZarvoMessage::abandon()
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
-    if (! pending.load() || done.load())
-        return;
-    pending = false;
-    if (! promiseSet)
-    {
-        promiseSet = true;
-        promise.set_value (0);
-    }
+    auto held = lock();
+    if (! permanent && state == State::pending)
+        setState (State::abandoned);
 }
 
 uint8_t ZarvoMessage::status() const { return replyByte ((size_t) ZarvoSysex::statusIndex); }
@@ -189,44 +157,46 @@ bool ZarvoMessage::succeeded() const { return isDone() && ! hasFailed() && statu
 
 SysexBody ZarvoMessage::replyBytes() const
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
+    auto held = lock();
     return expectedReply;
 }
 
 uint8_t ZarvoMessage::replyByte (size_t index) const
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
+    auto held = lock();
     return index < expectedReply.size() ? expectedReply[index] : 0;
 }
 
 SysexBody ZarvoMessage::request() const
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
+    auto held = lock();
     return requestBytes;
 }
 
 void ZarvoMessage::setRequest (SysexBody body)
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
+    auto held = lock();
     requestBytes = std::move (body);
 }
 
 void ZarvoMessage::setRequestByte (size_t index, uint8_t value)
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
+    auto held = lock();
     if (index < requestBytes.size())
         requestBytes[index] = value;
 }
 
 void ZarvoMessage::setExpectedReply (SysexBody body, std::vector<int> variable)
 {
-    std::lock_guard<std::mutex> lock (stateMutex);
+    auto held = lock();
     expectedReply = std::move (body);
     variablePositions = std::move (variable);
 }
 
 void ZarvoMessage::armPermanently()
 {
-    pending = true;
+    auto held = lock();
+    permanent = true;
     completeOnMatch = false;
+    setState (State::pending);
 }

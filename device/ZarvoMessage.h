@@ -1,59 +1,70 @@
 #pragma once
 
+#include "ZarvoOutput.h"
 #include "ZarvoSysex.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
-#include <future>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The base of every request, reply and report of the protocol.
 //
-// A request is armed by build() and sent by its caller, who then waits with waitForResponse().
-// handleMessage() and complete() run on the MIDI input thread; build(), the send and the wait
-// on the requesting thread. The flags are atomics and the reply bytes and the promise are
-// guarded, so a reader may look at them from any thread; the reply bytes are meaningful after
-// waitForResponse() returned true.
+// A request is armed by build() and sent by its caller, who then waits for the answer to that
+// arming with awaitAnswer(). Each arming is a generation of its own: a waiter only ever sees the
+// answer to the arming it waits for, and a message taken under one arming can never act on the
+// next, because taking a message and arming hold the same lock.
 //
-// Taking a message and arming go one at a time: a message is taken whole, for the arming it
-// arrived under, before the request can be armed again. A reply to a request that was given up
-// on, taken while the next request is armed, would otherwise answer (or fill, or move on) the
-// next one. Every handleMessage that can complete a request holds takingLock() throughout, and
-// so does every arming (build, a resend, and whatever a subclass resets for a new transfer).
+// Threads: handleMessage() and complete() run on the MIDI input thread, and a handler may answer
+// the device from there (acknowledgements, chunks) while it holds the lock; build(), the send and
+// the wait run on the device object's link thread. No thread of the window takes the lock: the
+// flags are atomics for anyone to read, the reply bytes are read by the link thread.
 class ZarvoMessage
 {
 public:
+    // What became of one arming.
+    enum class Answer
+    {
+        replied,     // the reply or the whole transfer arrived (possibly with a failure status)
+        busy,        // the device answered busy: ask again later
+        noReply,     // nothing within the reply timeout, or armed again meanwhile
+        abandoned,   // the ports it was sent on closed
+    };
+
     explicit ZarvoMessage (SysexBody request);
     virtual ~ZarvoMessage() = default;
 
     ZarvoMessage (const ZarvoMessage&) = delete;
     ZarvoMessage& operator= (const ZarvoMessage&) = delete;
 
-    // Arms the message (pending, not done, a fresh promise) and returns the request as one
+    // Arms the message (a new generation: pending, not done) and returns the request as one
     // system-exclusive message. Sends nothing.
     virtual juce::MidiMessage build();
 
     // True when the message took the incoming message.
     virtual bool handleMessage (const juce::MidiMessage& message);
 
-    // Done, no longer pending, the waiter woken.
+    // Done, no longer pending, the waiter woken. Called under the lock by the handlers.
     virtual void complete();
 
-    // True when the reply (or the whole transfer) completed within the reply timeout. A second
-    // wait without a build in between returns false at once, as does waiting on a message that
-    // expects no reply. A waiter whose message is built again meanwhile, or sent again after a
-    // busy reply (also one sent before the wait began), sees a time-out.
+    // The generation of the latest arming.
+    uint64_t armedGeneration() const;
+    // Waits for the answer to the given arming (by default the latest), at most the reply
+    // timeout. Only one wait per arming: a second one, one for an arming that is no longer the
+    // latest, or one on a message that expects no reply, answers noReply at once.
+    Answer awaitAnswer();
+    Answer awaitAnswer (uint64_t arming);
+    // awaitAnswer() == replied.
     bool waitForResponse();
 
-    // Not pending, not done: a stale request no longer counts as outstanding.
+    // A request still pending is no longer: a stale one does not count as outstanding. What an
+    // answered arming received stays readable.
     void disarm();
-    // What build() does, for a resend from the handler: only while still pending, so an exchange
-    // that ended (disarmed or abandoned meanwhile) is not started again. Nothing otherwise. The
-    // resent request's answer is none for the waiter of the first one.
-    std::optional<juce::MidiMessage> rebuildIfPending();
-    // Disarms a pending request and wakes its waiter, which sees no reply: the ports it was
-    // sent on are gone.
+    // Ends a pending request and wakes its waiter, which sees abandoned: the ports it was sent on
+    // are gone. A receive-only message keeps listening.
     void abandon();
 
     bool isDone() const noexcept { return done.load(); }
@@ -70,7 +81,9 @@ public:
 
     SysexBody request() const;
     void setReplyTimeout (int milliseconds) noexcept { replyTimeoutMs = milliseconds; }
-    int getReplyTimeout() const noexcept { return replyTimeoutMs.load(); }
+
+    // Where a message that answers the device on its own sends (acknowledgements, chunks).
+    void setOutput (ZarvoOutput* deviceOutput) noexcept { output = deviceOutput; }
 
     const std::string& getName() const noexcept { return name; }
 
@@ -90,8 +103,16 @@ public:
     static juce::MidiMessage sysexOf (const SysexBody& body);
 
 protected:
+    using Lock = std::unique_lock<std::recursive_mutex>;
+    // Held while a message is taken and while the message is armed. Recursive, so that a handler
+    // may call the public accessors.
+    Lock lock() const { return Lock (mutex); }
+
     // The base matching rule: exact length, fixed bytes equal, variable bytes copied in.
     bool matchesAndCapture (const juce::MidiMessage& message);
+
+    // Called under the lock by build(): a subclass resets what belongs to one arming.
+    virtual void onArm() {}
 
     void setRequest (SysexBody body);
     void setRequestByte (size_t index, uint8_t value);
@@ -100,27 +121,31 @@ protected:
 
     // Completes the message as failed: done and the waiter woken, but never succeeded().
     void completeAsFailed();
+    // The device answered busy: the arming ends, and its waiter asks again.
+    void endAsBusy();
     bool hasFailed() const noexcept { return failed.load(); }
 
-    // Held while a message is taken and while the request is armed (see above). Recursive: a
-    // handler may resend its request, which arms it again.
-    std::unique_lock<std::recursive_mutex> takingLock() const { return std::unique_lock<std::recursive_mutex> (takeMutex); }
+    // Sends on the device's output, if one was given; false when nothing went out.
+    bool sendToDevice (const juce::MidiMessage& message) const { return output != nullptr && output->sendToDevice (message); }
+    bool outputIsOpen() const { return output != nullptr && output->isOutputOpen(); }
 
     std::string name;
     bool completeOnMatch = true;
 
 private:
-    SysexBody armLocked();   // build's work, under stateMutex; returns the request body
+    enum class State { idle, pending, done, busy, abandoned };
+    void setState (State s);   // under the lock; wakes the waiter
 
-    mutable std::recursive_mutex takeMutex;   // taking a message against arming; before stateMutex
-    mutable std::mutex stateMutex;   // guards the bytes and the promise
+    mutable std::recursive_mutex mutex;
+    std::condition_variable_any answered;
     SysexBody requestBytes;
     SysexBody expectedReply;
     std::vector<int> variablePositions;
-    std::promise<int> promise;
-    bool promiseSet = false;
-    // Counts armings; a resend (rebuildIfPending) is one that build() did not make.
-    uint64_t armings = 0, armingsAtBuild = 0;
+    State state = State::idle;
+    uint64_t generation = 0;         // armings so far
+    uint64_t waitedGeneration = 0;   // the arming last waited for
+    bool permanent = false;
+    ZarvoOutput* output = nullptr;
 
     std::atomic<bool> done { false };
     std::atomic<bool> pending { false };

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-ZarvoRelay::ZarvoRelay (std::function<void (uint8_t)> selected, std::function<void (int)> transported)
-    : deliverSelection (std::move (selected)), deliverTransport (std::move (transported))
+ZarvoRelay::ZarvoRelay (std::function<void (uint8_t)> selected, std::function<void (int)> transported,
+                        std::function<void()> idle)
+    : deliverSelection (std::move (selected)), deliverTransport (std::move (transported)), becameIdle (std::move (idle))
 {
 }
 
@@ -93,5 +94,12 @@ void ZarvoRelay::run()
         }
         lock.lock();
         delivering = false;
+        // Whoever waits for the object at rest looks again.
+        if (becameIdle && ! selection && ! transport && ! delayed)
+        {
+            lock.unlock();
+            becameIdle();
+            lock.lock();
+        }
     }
 }

@@ -13,11 +13,12 @@
 // not yet delivered, so a flood costs no more than one thread however long the listeners take.
 //
 // Threads: post calls from any thread (the MIDI input thread in practice); the callbacks run on
-// the delivery thread, one at a time.
+// the delivery thread, one at a time, and becameIdle after each round of them.
 class ZarvoRelay : public ZarvoOwnedThread
 {
 public:
-    ZarvoRelay (std::function<void (uint8_t)> deliverSelection, std::function<void (int)> deliverTransport);
+    ZarvoRelay (std::function<void (uint8_t)> deliverSelection, std::function<void (int)> deliverTransport,
+                std::function<void()> becameIdle);
     ~ZarvoRelay() override;
 
     void postSelection (uint8_t instrument);
@@ -33,6 +34,7 @@ private:
 
     const std::function<void (uint8_t)> deliverSelection;
     const std::function<void (int)> deliverTransport;
+    const std::function<void()> becameIdle;
 
     std::optional<uint8_t> selection;
     std::optional<int> transport;

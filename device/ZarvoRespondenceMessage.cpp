@@ -9,6 +9,18 @@ ZarvoRespondenceMessage::ZarvoRespondenceMessage (SysexBody request, bool isRequ
         armPermanently();
 }
 
+bool ZarvoRespondenceMessage::handleMessage (const juce::MidiMessage& message)
+{
+    auto held = lock();
+    if (! matchesAndCapture (message))
+        return false;
+    if (completeOnMatch && status() == ZarvoSysex::statusBusy)
+        endAsBusy();
+    else if (completeOnMatch)
+        complete();
+    return true;
+}
+
 const std::map<int, std::string>& ZarvoRespondenceMessage::respondenceTexts()
 {
     static const std::map<int, std::string> texts {

@@ -11,18 +11,16 @@ ZarvoRingSettings::ZarvoRingSettings() : ZarvoMessage (ZarvoSysex::sysexRingSett
 
 bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
 {
-    auto taking = takingLock();
+    auto held = lock();
     if (! isPending() || isDone())
         return false;
     const auto view = viewOf (message);
     if (! view.whole || view.size < 5)
         return false;
 
-    if (settingsReply.handleMessage (message) && settingsReply.status() == ZarvoSysex::statusBusy
-        && output != nullptr && output->isOutputOpen())
+    if (settingsReply.handleMessage (message) && settingsReply.status() == ZarvoSysex::statusBusy)
     {
-        if (auto again = rebuildIfPending())
-            output->sendToDevice (*again);
+        endAsBusy();
         return true;
     }
 
@@ -52,7 +50,6 @@ bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
         complete();
     }
 
-    if (output != nullptr)
-        output->sendToDevice (sysexOf (ZarvoSysex::respondence (replyStatus)));
+    sendToDevice (sysexOf (ZarvoSysex::respondence (replyStatus)));
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ZarvoOutput.h"
 #include "ZarvoRespondenceMessage.h"
 
 #include <array>
@@ -17,14 +16,12 @@ public:
 
     ZarvoRingSettings();
     bool handleMessage (const juce::MidiMessage& message) override;
-    void setOutput (ZarvoOutput* deviceOutput) noexcept { output = deviceOutput; }
 
     // Edited in place by the settings overlay on the message thread; the download writes it on
-    // the MIDI input thread under blockMutex.
+    // the MIDI input thread under blockMutex (never held while anything is sent).
     std::array<uint8_t, blockSize> ringSettingsBlock {};
     std::mutex blockMutex;
 
 private:
     ZarvoRespondenceMessage settingsReply { {}, false };
-    ZarvoOutput* output = nullptr;
 };

@@ -15,17 +15,12 @@ ZarvoSendDataMessage::ZarvoSendDataMessage (SysexBody request) : ZarvoRespondenc
 
 void ZarvoSendDataMessage::setPayload (const uint8_t* data, uint32_t size)
 {
-    // An acknowledgement of an upload that was given up on never sends a chunk of the next one
-    // or moves its count of bytes sent.
-    auto taking = takingLock();
-    std::lock_guard<std::mutex> lock (payloadMutex);
+    auto held = lock();
     std::memcpy (payload(), data, std::min (size, payloadSize()));
 }
 
 juce::MidiMessage ZarvoSendDataMessage::startUpload (uint16_t patternIndex)
 {
-    auto taking = takingLock();
-    sent = 0;
     setRequestByte (6, (uint8_t) (patternIndex & 0x7F));
     setRequestByte (7, (uint8_t) ((patternIndex >> 7) & 0x7F));
     return build();
@@ -33,43 +28,40 @@ juce::MidiMessage ZarvoSendDataMessage::startUpload (uint16_t patternIndex)
 
 void ZarvoSendDataMessage::sendNextChunk()
 {
-    // The chunk is made under the payload's lock and sent after it: no lock of ours is held
-    // while the port (and whatever sits behind it) has the message.
-    juce::MidiMessage chunk;
-    {
-        std::lock_guard<std::mutex> lock (payloadMutex);
-        const auto from = sent.load();
-        const auto n = std::min (payloadSize() - from, maxChunk);
-        chunkBuffer[5] = (uint8_t) (from & 0x7F);
-        chunkBuffer[6] = (uint8_t) ((from >> 7) & 0x7F);
-        chunkBuffer[7] = (uint8_t) ((from >> 14) & 0x7F);
-        chunkBuffer[8] = (uint8_t) (n & 0x7F);
-        chunkBuffer[9] = (uint8_t) ((n >> 7) & 0x7F);
-        const auto packed = packSevenBit (chunkBuffer.data() + 10, payload() + from, n);
-        chunk = juce::MidiMessage::createSysExMessage (chunkBuffer.data(), (int) (10 + packed));
-        sent = from + n;
-    }
-    if (output != nullptr)
-        output->sendToDevice (chunk);
+    const auto from = sent.load();
+    const auto n = std::min (payloadSize() - from, maxChunk);
+    chunkBuffer[5] = (uint8_t) (from & 0x7F);
+    chunkBuffer[6] = (uint8_t) ((from >> 7) & 0x7F);
+    chunkBuffer[7] = (uint8_t) ((from >> 14) & 0x7F);
+    chunkBuffer[8] = (uint8_t) (n & 0x7F);
+    chunkBuffer[9] = (uint8_t) ((n >> 7) & 0x7F);
+    const auto packed = packSevenBit (chunkBuffer.data() + 10, payload() + from, n);
+    sent = from + n;
+    sendToDevice (juce::MidiMessage::createSysExMessage (chunkBuffer.data(), (int) (10 + packed)));
 }
 
 bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
 {
-    auto taking = takingLock();
+    auto held = lock();
     if (! isPending())
         return false;
 
     if (matchesAndCapture (message))
     {
-        if (status() != 0)
+        const auto st = status();
+        if (st == ZarvoSysex::statusBusy && sent.load() == 0)
         {
-            debugTrace ("ERROR sending data! %s", respondenceText().c_str());
+            endAsBusy();
+        }
+        else if (st != 0)
+        {
+            if (debugTraceOn)
+                debugTrace ("ERROR sending data! %s", respondenceText().c_str());
             complete();
         }
         else if (sent.load() >= payloadSize())
         {
-            if (output != nullptr)
-                output->sendToDevice (sysexOf (ZarvoSysex::sysexDataEnd));
+            sendToDevice (sysexOf (ZarvoSysex::sysexDataEnd));
         }
         else
         {

@@ -6,21 +6,9 @@
 
 int Zarvo::resolvePatternIndex (int index)
 {
+    // -1 stands for the current pattern; what the copy holds is what the window shows.
     const int i = index == -1 ? (int) currentPattern : index;
-    if (i < 0 || i >= patternCount)
-        return -1;
-    if (index != -1)
-    {
-        try
-        {
-            requestPattern ((uint16_t) i, false);
-        }
-        catch (const std::exception&)
-        {
-            return -1;
-        }
-    }
-    return i;
+    return i < 0 || i >= patternCount ? -1 : i;
 }
 
 PatternRecord* Zarvo::patternRecordOf (int index)

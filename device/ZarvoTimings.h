@@ -6,8 +6,8 @@ struct ZarvoTimings
 {
     int scanIntervalMs = 2000;      // port scan period
     int replyTimeoutMs = 2500;      // how long a request waits for its answer
-    int busyPollMs = 60;            // one poll of waitWhileBusy
-    int busyPollCount = 30;         // polls before waitWhileBusy gives up
+    int busyPollMs = 60;            // the pause before asking a busy device again
+    int busyPollCount = 30;         // how many times an exchange asks a busy device again
     int disconnectDelayMs = 1000;   // from the device's disconnection report to closing the ports
     int sliderThrottleMs = 501;     // the panels' slider send throttle
 

@@ -1,171 +1,244 @@
 // The upload and command routines of the device object. The calls return at once; the
-// exchanges run on the link thread.
+// exchanges run on the link thread, each on the pattern it was made for.
 #include "DebugTrace.h"
 #include "Zarvo.h"
 
+#include <cstring>
+#include <limits>
+
 bool Zarvo::sendDataPattern (DataPart part, std::function<void (bool)> onDone)
 {
-    if (! isOutputOpen() || connectionState != ConnectionState::Connected || isBusy())
-        return false;
-    const auto index = currentPattern.load();
-    if (index >= patternCount)
-        return false;
-    return postExchange ({}, true, [this, part, index, onDone = std::move (onDone)] {
-        uploadPart (sendDataPatternReq, (int) part, true, index, onDone);
-    });
+    return queueUpload (Part::data, (int) part, std::move (onDone));
 }
 
 bool Zarvo::sendRhythmPattern (std::function<void (bool)> onDone)
 {
-    if (! isOutputOpen() || connectionState != ConnectionState::Connected || isBusy())
-        return false;
-    const auto index = currentPattern.load();
-    if (index >= patternCount)
-        return false;
-    return postExchange ({}, true, [this, index, onDone = std::move (onDone)] {
-        uploadPart (sendRhythmPatternReq, (int) DataPart::PatternSettings, false, index, onDone);
-    });
+    return queueUpload (Part::rhythm, (int) DataPart::PatternSettings, std::move (onDone));
 }
 
-void Zarvo::uploadPart (ZarvoSendDataMessage& message, int announcePart, bool dataPart, uint16_t index,
-                        const std::function<void (bool)>& onDone)
-{
-    if (! isOutputOpen() || connectionState != ConnectionState::Connected)
-        return;
-    // A record that was never downloaded is fetched first; without it the upload is refused.
-    try
-    {
-        if (! requestPattern (index, false))
-            return;
-    }
-    catch (const std::exception&)
-    {
-        return;
-    }
+void Zarvo::sendDataPatternLater (DataPart part) { sendDataPattern (part); }
 
-    if (! announce (announcePart, -1))
-    {
-        if (onDone)
-            reportAfterExchange (onDone, false);
-        return;
-    }
+void Zarvo::sendRhythmPatternLater() { sendRhythmPattern(); }
 
-    {
-        // What goes up is the record as it is now, taken whole under the lock.
-        std::lock_guard<std::recursive_mutex> store (storeMutex);
-        auto& record = patternStore[index];
-        if (dataPart)
-        {
-            debugTrace ("Writing %s for pattern %d: %s", "data", (int) index, "record");
-            message.setPayload (bytesOf (record.data), (uint32_t) sizeof (_DATA_PATTERN_BODY));
-        }
-        else
-        {
-            message.setPayload (bytesOf (record.rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
-        }
-    }
-    const bool ok = awaitUpload (message, message.startUpload (index));
-    if (onDone)
-        reportAfterExchange (onDone, ok);
-}
-
-bool Zarvo::awaitUpload (ZarvoRespondenceMessage& message, const juce::MidiMessage& request)
-{
-    const bool replied = sendAndWait (message, request);
-    const bool ok = replied && message.succeeded();
-    endExchange ({ &message });
-    if (! replied)
-        addError ("Error waiting for data to send!");
-    else if (! ok)
-        addError ("Error: data did not send correctly!");   // ended by the device with a failure status
-    return ok;
-}
-
-bool Zarvo::setOscillator (int part, int value, bool refresh)
-{
-    if (! isOutputOpen() || isBusy())
-        return false;
-    if (part == (int) DataPart::Oscillator)
-    {
-        auto lock = lockStore();
-        if (selectedInstrumentEntry() == nullptr)
-            return false;
-    }
-    return postExchange ({}, true, [this, part, value, refresh] {
-        if (announce (part, value) && refresh)
-            refreshAfterSoundChange();
-    });
-}
-
-bool Zarvo::announce (int part, int value)
-{
-    if (! isOutputOpen())
-        return false;
-
-    int instrument;
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        auto* entry = selectedInstrumentEntry();
-        if ((value & 0x8000) != 0 && entry != nullptr)
-            value = entry->soundNumber.get();
-        if (part == (int) DataPart::Oscillator)
-        {
-            if (entry == nullptr)
-                return false;
-            part = entry->soundNumber.get() >= PatternLimits::firstUserAudioSound ? 1 : 0;
-        }
-        instrument = selectedInstrument();
-    }
-
-    const bool ok = sendAndWait (setOscillatorMessage, setOscillatorMessage.build (part, instrument, value))
-                    && setOscillatorMessage.succeeded();
-    endExchange ({ &setOscillatorMessage });
-    return ok;
-}
-
-void Zarvo::refreshAfterSoundChange()
-{
-    updateCurrentPatternData();
-    requestActiveAudioFileList();
-    sendChangeMessage();
-}
-
-void Zarvo::sendDataPatternLater (DataPart part)
-{
-    const auto index = currentPattern.load();
-    if (index >= patternCount)
-        return;
-    postExchange ("later data " + std::to_string ((int) part), true, [this, part, index] {
-        if (waitWhileBusy())
-            uploadPart (sendDataPatternReq, (int) part, true, index, {});
-    });
-}
-
-void Zarvo::sendRhythmPatternLater()
-{
-    const auto index = currentPattern.load();
-    if (index >= patternCount)
-        return;
-    postExchange ("later rhythm", true, [this, index] {
-        if (waitWhileBusy())
-            uploadPart (sendRhythmPatternReq, (int) DataPart::PatternSettings, false, index, {});
-    });
-}
-
-void Zarvo::sendInsertEffectDataLater()
-{
-    const auto index = currentPattern.load();
-    if (index >= patternCount)
-        return;
-    postExchange ("later insert effect", true, [this, index] {
-        if (waitWhileBusy())
-            uploadPart (sendDataPatternReq, (int) DataPart::InsertEffect, true, index, [this] (bool ok) { onDataSent (ok); });
-    });
-}
+void Zarvo::sendInsertEffectDataLater() { sendInsertEffectData(); }
 
 bool Zarvo::sendInsertEffectData()
 {
     return sendDataPattern (DataPart::InsertEffect, [this] (bool ok) { onDataSent (ok); });
+}
+
+bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)> onDone)
+{
+    if (! isOutputOpen() || connectionState != ConnectionState::Connected)
+        return false;
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return false;
+
+    const UploadKey key { (int) part, (int) index, announcePart };
+    {
+        // One waiting already takes whatever the record holds when it runs: join it.
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        auto waiting = queuedUploads.find (key);
+        if (waiting != queuedUploads.end())
+        {
+            if (onDone)
+                waiting->second.push_back (std::move (onDone));
+            return true;
+        }
+        auto& callbacks = queuedUploads[key];
+        if (onDone)
+            callbacks.push_back (std::move (onDone));
+    }
+
+    const auto queuedIn = session.load();
+    const bool posted = link.post ({ {}, true, [this, queuedIn, key] {
+                                        if (session.load() != queuedIn || stopping)
+                                        {
+                                            takeQueuedUpload (key);
+                                            return;
+                                        }
+                                        runUpload (key);
+                                        followCurrentPattern();
+                                    } });
+    if (! posted)
+        takeQueuedUpload (key);
+    return posted;
+}
+
+std::vector<std::function<void (bool)>> Zarvo::takeQueuedUpload (const UploadKey& key)
+{
+    // From now on a new call queues an upload of its own: this one may have taken the record
+    // before that call's edit.
+    std::lock_guard<std::mutex> lock (uploadsMutex);
+    auto waiting = queuedUploads.find (key);
+    if (waiting == queuedUploads.end())
+        return {};
+    auto callbacks = std::move (waiting->second);
+    queuedUploads.erase (waiting);
+    return callbacks;
+}
+
+bool Zarvo::uploadWaits (uint16_t index, Part part)
+{
+    std::lock_guard<std::mutex> lock (uploadsMutex);
+    auto next = queuedUploads.lower_bound ({ (int) part, (int) index, std::numeric_limits<int>::min() });
+    return next != queuedUploads.end() && std::get<0> (next->first) == (int) part && std::get<1> (next->first) == (int) index;
+}
+
+void Zarvo::runUpload (const UploadKey& key)
+{
+    const auto part = (Part) std::get<0> (key);
+    const auto index = (uint16_t) std::get<1> (key);
+    const int announcePart = std::get<2> (key);
+
+    // A record that was never downloaded, or is in doubt, is fetched first, and the announce acts
+    // on the device's current pattern, which must be this one. While the upload still counts as
+    // queued, what was edited in the record stays through those downloads.
+    bool ready = isOutputOpen() && connectionState == ConnectionState::Connected;
+    try
+    {
+        if (ready && (! requestPattern (index, false) || ! bringDeviceTo (index)))
+        {
+            addError ("Error: data did not send correctly!");
+            ready = false;
+        }
+    }
+    catch (const std::exception&)
+    {
+        ready = false;   // the download's text is in the error list
+    }
+
+    const auto callbacks = takeQueuedUpload (key);
+    auto answer = [&] (bool ok) {
+        for (auto& onDone : callbacks)
+            reportAfterExchange (onDone, ok);
+    };
+    if (! ready)
+        return answer (false);
+
+    auto& message = part == Part::data ? (ZarvoSendDataMessage&) sendDataPatternReq : (ZarvoSendDataMessage&) sendRhythmPatternReq;
+    std::vector<uint8_t> sent (sizeOf (part));
+    {
+        // What goes up is the record as it is now, taken whole under the lock.
+        std::lock_guard<std::recursive_mutex> store (storeMutex);
+        std::memcpy (sent.data(), partOf (patternStore[index], part), sent.size());
+    }
+
+    const auto announced = announce (announcePart, -1, index);
+    bool ok = announced == Answer::replied && setOscillatorMessage.succeeded();
+    if (! ok)
+    {
+        addError (announced == Answer::replied ? "Error: data did not send correctly!" : "Error waiting for data to send!");
+    }
+    else
+    {
+        debugTrace ("Writing %s for pattern %d: %s", part == Part::data ? "data" : "rhythm", (int) index, "record");
+        const auto reply = exchange (message, [&] {
+            message.setPayload (sent.data(), (uint32_t) sent.size());
+            return message.startUpload (index);
+        });
+        ok = reply == Answer::replied && message.succeeded();
+        if (reply != Answer::replied)
+            addError ("Error waiting for data to send!");
+        else if (! ok)
+            addError ("Error: data did not send correctly!");   // ended by the device with a failure status
+    }
+
+    if (ok)
+        confirmSent (index, part, sent.data());
+    else
+        restoreAfterFailedUpload (index, part, sent);
+    answer (ok);
+}
+
+void Zarvo::restoreAfterFailedUpload (uint16_t index, Part part, const std::vector<uint8_t>& sent)
+{
+    {
+        // What the failed upload carried goes back to what the device held; bytes edited after it
+        // was taken stay, with their own upload queued.
+        std::lock_guard<std::recursive_mutex> store (storeMutex);
+        auto* copy = partOf (patternStore[index], part);
+        const auto* image = partOf (deviceImage[index], part);
+        for (size_t i = 0; i < sent.size(); ++i)
+            if (copy[i] == sent[i])
+                copy[i] = image[i];
+    }
+    // And what the device holds now is fetched, so that the screen shows nothing it lacks.
+    if (part == Part::data)
+    {
+        updatePatternData (index);
+    }
+    else
+    {
+        const auto outcome = fetchPart (Part::rhythm, index);
+        if (outcome == Outcome::whole)
+            rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
+        else
+        {
+            std::lock_guard<std::recursive_mutex> store (storeMutex);
+            doubtful[index] = 1;
+        }
+    }
+    tellPatternDataChanged();
+    sendChangeMessage();
+}
+
+ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index)
+{
+    if (! isOutputOpen() || index >= patternCount)
+        return Answer::noReply;
+
+    int instrument;
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        const auto& data = patternStore[index].data;
+        const auto selected = data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : (uint8_t) 0;
+        const auto sound = data.instruments[selected].soundNumber.get();
+        if ((value & 0x8000) != 0)
+            value = sound;
+        if (part == (int) DataPart::Oscillator)
+            part = sound >= PatternLimits::firstUserAudioSound ? 1 : 0;
+        instrument = selected;
+    }
+
+    beginCurrentSensitive (-1);
+    const auto answer = exchange (setOscillatorMessage, [&] { return setOscillatorMessage.build (part, instrument, value); });
+    if (endCurrentSensitive())
+    {
+        // It may have acted on the pattern the device's user switched to.
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        doubtful[index] = 1;
+    }
+    return answer;
+}
+
+bool Zarvo::setOscillator (int part, int value, bool refresh)
+{
+    if (! isOutputOpen())
+        return false;
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return false;
+    return postExchange ({}, true, [this, part, value, refresh, index] { soundChoice (part, value, refresh, index); });
+}
+
+void Zarvo::soundChoice (int part, int value, bool refresh, uint16_t index)
+{
+    if (! bringDeviceTo (index))
+        return;
+    const auto answer = announce (part, value, index);
+    if (answer != Answer::replied)
+        addError ("Error waiting for data to send!");
+    else if (! setOscillatorMessage.succeeded())
+        addError ("Error: data did not send correctly!");
+    // Whatever came of it, the copy shows what the device now holds.
+    if (refresh)
+    {
+        updatePatternData (index);
+        requestActiveAudioFileList();
+        sendChangeMessage();
+    }
 }
 
 void Zarvo::onDataSent (bool ok)
@@ -201,7 +274,7 @@ void Zarvo::sendTransport (uint8_t value)
 
 void Zarvo::sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, uint16_t start)
 {
-    if (! isOutputOpen() || isBusy())
+    if (! isOutputOpen())
         return;
     const uint16_t index = currentPattern;
     if (index >= patternCount)
@@ -213,19 +286,34 @@ void Zarvo::sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, ui
 
 void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
 {
-    // The device answers with the current pattern's rhythm part, which this download takes.
-    rhythmPatternReq.startRequest (index);
-    const auto outcome = fetch (rhythmPatternReq, stepNote);
-    if (outcome != Outcome::whole)
+    // The note goes into the device's current pattern, which must be the one it was entered in.
+    if (! bringDeviceTo (index))
+        return;
+    // The device answers with the pattern's rhythm part, which this download takes.
+    noteCopyWhenAsked (index, Part::rhythm);
+    beginCurrentSensitive (-1);
+    const auto answer = exchange (rhythmPatternReq, [&] {
+        rhythmPatternReq.startRequest (index);
+        return stepNote;
+    });
+    if (endCurrentSensitive())
     {
-        addError (outcome == Outcome::noReply ? "Error receiving Rhythm Pattern response!"
-                                              : "Error receiving correct Rhythm Pattern response!");
+        // The device's user switched patterns as the note went out: which pattern took it, and
+        // whose part came back, is not known. Both are fetched again before they are used.
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        doubtful[index] = 1;
         return;
     }
+    if (answer != Answer::replied || ! rhythmPatternReq.transferSucceeded())
     {
+        addError (answer != Answer::replied ? "Error receiving Rhythm Pattern response!"
+                                            : "Error receiving correct Rhythm Pattern response!");
+        // The device may have taken the note: the copy is fetched before any upload of it.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        rhythmPatternReq.readPayload (bytesOf (patternStore[index].rhythm), (uint32_t) sizeof (_RHYTHM_PATTERN_VER2));
+        doubtful[index] = 1;
+        return;
     }
+    rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
     tellPatternDataChanged();
 }
 
@@ -234,22 +322,60 @@ void Zarvo::selectInstrument (uint8_t index)
     const auto pattern = currentPattern.load();
     if (pattern >= patternCount || index >= PatternLimits::instrumentCount)
         return;   // 7D to 7F would be read as autosave modes
-    if (isOutputOpen() && ! isBusy())
     {
-        pendingAction = PendingAction::InstrumentSelected;
-        postExchange ({}, false, [this, message = ZarvoSelectInstrument (index).build()] {
-            commandExchange (message, PendingAction::InstrumentSelected);
-        });
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        patternStore[pattern].data.selectedInstrument = index;
     }
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    patternStore[pattern].data.selectedInstrument = index;
+    if (! isOutputOpen())
+        return;
+    pendingAction = PendingAction::InstrumentSelected;
+    // Selections in a row go out as one: the last one stored.
+    postExchange ("select in " + std::to_string (pattern), false, [this, pattern] { selectionExchange (pattern); });
+}
+
+void Zarvo::selectionExchange (uint16_t index)
+{
+    uint8_t selection;
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        selection = patternStore[index].data.selectedInstrument;
+    }
+    const bool onIt = bringDeviceTo (index);
+    bool taken = false;
+    if (onIt)
+    {
+        const auto message = ZarvoSelectInstrument (selection).build();
+        exchange (commandReply, [&] { commandReply.build(); return message; });
+        taken = commandReply.succeeded();
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        auto& copy = patternStore[index].data.selectedInstrument;
+        auto& image = deviceImage[index].data.selectedInstrument;
+        if (taken)
+            image = selection;
+        else if (copy == selection)
+            copy = image;   // refused: the copy shows what the device has
+    }
+    if (! taken)
+    {
+        addError ("Error: instrument selection not taken: "
+                  + (onIt ? commandReply.respondenceText() : std::string ("no device")));
+        sendChangeMessage();
+    }
+    runFollowUp (PendingAction::InstrumentSelected, index);
+    auto owed = PendingAction::InstrumentSelected;
+    pendingAction.compare_exchange_strong (owed, PendingAction::None);
 }
 
 void Zarvo::sendEditMode (uint8_t value)
 {
-    if (isOutputOpen() && ! isBusy())
-        postExchange ({}, false, [this, message = ZarvoSelectInstrument (value).build()] {
-            commandExchange (message, PendingAction::None);
+    if (value < 0x7D || value > 0x7F)
+        return;   // anything else is an instrument, or nothing
+    const auto index = currentPattern.load();
+    if (isOutputOpen() && index < patternCount)
+        postExchange ({}, false, [this, index, message = ZarvoSelectInstrument (value).build()] {
+            commandExchange (message, PendingAction::None, index);
         });
 }
 
@@ -257,49 +383,55 @@ void Zarvo::sendEditCommand (const std::vector<uint8_t>& command, int patternInd
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected)
         return;
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return;
     PendingAction action;
     if (patternIndex < 0)
         action = PendingAction::InstrumentEdited;
-    else if ((patternIndex & 0xFFFF) == currentPattern.load())
+    else if ((patternIndex & 0xFFFF) == index)
         action = PendingAction::CurrentPatternEdited;
     else
         action = PendingAction::OtherPatternEdited;
     pendingAction = action;
-    postExchange ({}, true, [this, action, message = ZarvoEditCommand (command).build()] {
-        if (waitWhileBusy())
-            return commandExchange (message, action);
-        auto owed = action;
-        pendingAction.compare_exchange_strong (owed, PendingAction::None);
+    postExchange ({}, true, [this, action, index, message = ZarvoEditCommand (command).build()] {
+        commandExchange (message, action, index);
     });
 }
 
-void Zarvo::commandExchange (const juce::MidiMessage& command, PendingAction followUp)
+void Zarvo::commandExchange (const juce::MidiMessage& command, PendingAction followUp, uint16_t index)
 {
-    // The command's own reply is waited for here, so it cannot answer the next exchange. The
-    // follow-up runs whatever came of it: it only fetches what the device now holds.
-    commandReply.build();
-    sendAndWait (commandReply, command);
-    endExchange ({ &commandReply });
-    runFollowUp (followUp);
+    // An instrument command acts on the device's current pattern: the one it was made in.
+    if (bringDeviceTo (index))
+    {
+        // The command's own reply is waited for here, so it cannot answer the next exchange. The
+        // follow-up runs whatever came of it: it only fetches what the device now holds.
+        exchange (commandReply, [&] { commandReply.build(); return command; });
+    }
+    runFollowUp (followUp, index);
     pendingAction.compare_exchange_strong (followUp, PendingAction::None);
 }
 
 void Zarvo::sendRingSettings()
 {
-    if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded || isBusy())
+    if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded)
         return;
-    // The block as it is now: the overlay goes on editing it while the upload waits its turn.
+    // One waiting takes the block as it is when it runs: the overlay goes on editing meanwhile.
+    postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
+}
+
+void Zarvo::ringSettingsUpload()
+{
     std::array<uint8_t, ZarvoRingSettings::blockSize> block;
     {
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
         block = ringSettingsMessage.ringSettingsBlock;
     }
-    postExchange ({}, true, [this, block] { ringSettingsUpload (block); });
-}
-
-void Zarvo::ringSettingsUpload (const std::array<uint8_t, ZarvoRingSettings::blockSize>& block)
-{
-    awaitUpload (sendRingSettingsMessage, sendRingSettingsMessage.buildUpload (block.data()));
+    const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (block.data()); });
+    if (reply != Answer::replied)
+        addError ("Error waiting for data to send!");
+    else if (! sendRingSettingsMessage.succeeded())
+        addError ("Error: data did not send correctly!");
 }
 
 uint8_t* Zarvo::ringSettingsData()

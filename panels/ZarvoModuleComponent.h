@@ -11,7 +11,7 @@
 // The send path: a control writes its value into the current record first, then
 // - a slider move sends through sendThrottled(): at once when at least sliderThrottleMs have
 //   passed since the last slider send of any panel (lastSendTime), else not now;
-// - the end of a slider drag uploads from a worker once the device is free (sliderDragEnded);
+// - the end of a slider drag queues the upload, which the link thread runs in turn (sliderDragEnded);
 // - combo boxes and buttons send at once with sendPart().
 // The plain controls are bound to their fields in `bindings`, which writes and sends them, and
 // sets them again at a refresh. Each panel's own updateFromDevice() sets its controls without

@@ -290,27 +290,9 @@ void ZarvoSettingsComponent::comboBoxChanged (juce::ComboBox* changed)
 
 void ZarvoSettingsComponent::sendBlock()
 {
-    sendPolls = 0;
-    if (trySend())
-        stopTimer();
-    else
-        startTimer (juce::jmax (1, zarvo.getTimings().busyPollMs));
-}
-
-bool ZarvoSettingsComponent::trySend()
-{
-    if (zarvo.ringSettingsData() == nullptr)
-        return true;   // disconnected meanwhile: nothing to send to
-    if (zarvo.isBusy())
-        return false;
-    zarvo.sendRingSettings();
-    return true;
-}
-
-void ZarvoSettingsComponent::timerCallback()
-{
-    if (trySend() || ++sendPolls >= zarvo.getTimings().busyPollCount)
-        stopTimer();
+    // Never refused for being busy: an upload already queued takes the block as it is then.
+    if (zarvo.ringSettingsData() != nullptr)
+        zarvo.sendRingSettings();
 }
 
 void ZarvoSettingsComponent::buttonClicked (juce::Button* button)

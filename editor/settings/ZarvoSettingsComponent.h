@@ -18,16 +18,14 @@ class Zarvo;
 // the settings were downloaded, the lists neither load nor write.
 //
 // The owner creates it, places it and keeps it; the close button only takes it off its parent.
-// A choice made while the device is busy with another transfer is sent once it is free (polled
-// as the device's own delayed sends poll, and given up after as many polls), so that the last
-// choice is not left in the editor's block alone.
+// Every choice is sent: the device object queues the upload behind what runs, and an upload
+// already waiting takes the block as it is when its turn comes, so the last choice always goes.
 //
 // Message thread only. The settings block is shared with the download on the MIDI input thread,
 // so it is read and written here under the block's mutex.
 class ZarvoSettingsComponent : public juce::Component,
                                 public juce::ComboBox::Listener,
-                                public juce::Button::Listener,
-                                private juce::Timer
+                                public juce::Button::Listener
 {
 public:
     using SettingsControl = zarvo::settings::SettingsControl;
@@ -75,17 +73,12 @@ private:
     // A minimum means nothing while its controller is off.
     void updateMinimumLists();
     std::array<juce::Component*, 19> childrenInOrder();
-    // Sends the block now or, while the device is busy, from the timer.
     void sendBlock();
-    // False while the device is busy; true once sent or when there is nothing to send to.
-    bool trySend();
-    void timerCallback() override;
 
     Zarvo& zarvo;
     ZarvoBackgroundPicture background;
     int selectedItem = 0;
     int hoveredItem = 0;
-    int sendPolls = 0;
     std::vector<juce::Path> itemAreas;
     std::array<juce::ComboBox*, zarvo::settings::controlCount> lists {};
 

@@ -10,14 +10,12 @@ struct Step
     {
         chunk,
         end,
-        busy,
     } kind;
     uint32_t offset = 0, carried = 0, claimed = 0;
 };
 
 Step chunkOf (uint32_t offset, uint32_t carried, uint32_t claimed) { return { Step::chunk, offset, carried, claimed }; }
 const Step endMarker { Step::end };
-const Step busyReply { Step::busy };
 
 // Honest chunks of at most 1024 bytes from `from` up to `to`.
 std::vector<Step> inOrder (uint32_t from, uint32_t to)
@@ -54,7 +52,10 @@ TEST (ChunkedDownload, TakesChunksOnlyInOrderAndWithTheBytesTheyClaim)
         { "every chunk in order, then the end marker", inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 6 },
         { "only the last chunk, then the end marker", { chunkOf (5120, 320, 320), endMarker }, false, 0, 0 },
         { "a hole after the first chunk", inOrder (0, 1024) + inOrder (2048, 5440) + std::vector<Step> { endMarker }, false, 1024, 1 },
-        { "a chunk sent twice", inOrder (0, 1024) + inOrder (0, 5440) + std::vector<Step> { endMarker }, false, 1024, 1 },
+        // What an earlier request of the same transfer still brings in: taken once, acknowledged once.
+        { "a chunk sent twice", inOrder (0, 1024) + inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 6 },
+        { "an older chunk in the middle", inOrder (0, 3072) + inOrder (1024, 2048) + inOrder (3072, 5440) + std::vector<Step> { endMarker },
+          true, 5440, 6 },
         { "a first chunk far past the end", { chunkOf (2000000, 1024, 1024), endMarker }, false, 0, 0 },
         { "a chunk claiming more than it carries", { chunkOf (0, 1023, 1024) }, false, 0, 0 },
         { "extra bytes beyond the claim are dropped", { chunkOf (0, 1024, 1000), endMarker }, false, 1000, 1 },
@@ -62,16 +63,12 @@ TEST (ChunkedDownload, TakesChunksOnlyInOrderAndWithTheBytesTheyClaim)
           std::vector<Step> { chunkOf (0, 1024, 1000) } + inOrder (1000, 5440) + std::vector<Step> { endMarker }, true, 5440, 6 },
         { "an in-order chunk passing the end", inOrder (0, 5120) + std::vector<Step> { chunkOf (5120, 1024, 1024) }, false, 5120, 5 },
         { "the end marker before any chunk", { endMarker }, false, 0, 0 },
-        { "a busy reply starts over at offset 0",
-          inOrder (0, 2048) + std::vector<Step> { busyReply } + inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 8 },
-        { "after a busy reply the old position is a hole",
-          inOrder (0, 2048) + std::vector<Step> { busyReply } + inOrder (2048, 5440) + std::vector<Step> { endMarker }, false, 2048, 2 },
     };
 
     for (auto& c : cases)
     {
         RecordingOutput output;
-        DataDownload download { nullptr };
+        DataDownload download;
         download.setOutput (&output);
         download.startRequest (5);
 
@@ -81,8 +78,7 @@ TEST (ChunkedDownload, TakesChunksOnlyInOrderAndWithTheBytesTheyClaim)
                 download.handleMessage (sysex (chunk (step.offset, source.data() + std::min<uint32_t> (step.offset, 5120),
                                                       step.carried, step.claimed)));
             else
-                download.handleMessage (sysex (step.kind == Step::end ? ZarvoSysex::sysexDataEnd
-                                                                      : ZarvoSysex::respondence (ZarvoSysex::statusBusy)));
+                download.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
         }
 
         EXPECT_TRUE (download.isDone()) << c.what;
@@ -173,29 +169,33 @@ TEST_F (BrokenTransfers, AnUploadDoneBeforeTheLastChunkFailsTheUploadWithItsText
     EXPECT_EQ (storeRecord (0), deviceRecord (0));
 }
 
-TEST (ChunkedDownload, ABusyReplyResendsOnlyWhatIsStillArmedAndItsAnswerIsNoneForTheFirstRequest)
+TEST (ChunkedDownload, ABusyReplyEndsTheArmingSendsNothingAndTakesNothingAfterIt)
 {
+    // The device is asked again from the link thread after a pause, never from the input thread
+    // at once: a device that stays busy would otherwise be flooded.
     const auto block = pattern (5440, 3);
     RecordingOutput output;
-    DataDownload download { nullptr };
+    DataDownload download;
     download.setOutput (&output);
-    download.setReplyTimeout (100);
     const auto request = ZarvoMessage::bodyOf (download.startRequest (5));
+    EXPECT_TRUE (download.handleMessage (sysex (chunk (0, block.data(), 1024, 1024))));
 
-    // Busy before the waiter even began: the resent request's transfer is no answer to it.
     EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
-    EXPECT_EQ (output.count (request), 1u);
+    EXPECT_EQ (output.count (request), 0u) << "nothing sent again from here";
+    EXPECT_FALSE (download.isPending());
+    EXPECT_FALSE (download.isDone());
+    EXPECT_EQ (download.awaitAnswer(), ZarvoMessage::Answer::busy);
+
+    EXPECT_FALSE (download.handleMessage (sysex (chunk (1024, block.data() + 1024, 1024, 1024))));
+    EXPECT_FALSE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
+    EXPECT_EQ (output.count (ZarvoSysex::respondence (0)), 1u) << "only the chunk before the busy reply";
+
+    // Asked again, the transfer starts over from an empty payload.
+    download.startRequest (5);
     for (uint32_t offset = 0; offset < 5440; offset += 1024)
         download.handleMessage (sysex (chunk (offset, block.data() + offset, std::min<uint32_t> (1024, 5440 - offset),
                                               std::min<uint32_t> (1024, 5440 - offset))));
     download.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
+    EXPECT_EQ (download.awaitAnswer(), ZarvoMessage::Answer::replied);
     EXPECT_TRUE (download.transferSucceeded());
-    EXPECT_FALSE (download.waitForResponse()) << "a time-out, as for a waiter that was already waiting";
-
-    // Given up on by its waiter: a late busy reply finds nothing to send again.
-    download.startRequest (5);
-    download.disarm();
-    EXPECT_FALSE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
-    EXPECT_EQ (output.count (request), 1u);
-    EXPECT_FALSE (download.isPending());
 }

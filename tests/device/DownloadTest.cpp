@@ -228,22 +228,22 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
     }
 }
 
-TEST_F (Downloads, ABusyReplyResendsTheRequestAndTheWaiterSeesATimeOut)
+TEST_F (Downloads, ABusyDeviceIsAskedAgainAfterAPauseABoundedNumberOfTimes)
 {
-    const int before = requestsFor (0x04);
+    // Busy once, then the answer: the exchange completes.
+    int before = requestsFor (0x04);
     device->injectFault ({ 0x04, Kind::answerStatus, 126 });
-    // The busy reply must reach a routine that is already waiting.
-    device->holdReplies (true);
-    std::thread release ([&] {
-        std::this_thread::sleep_for (std::chrono::milliseconds (60));
-        device->holdReplies (false);
-    });
+    EXPECT_NO_THROW (zarvo->requestPatternNames (false));
+    EXPECT_EQ (requestsFor (0x04), before + 2) << "asked once more";
+    EXPECT_EQ (zarvo->getLastError(), "No errors");
+
+    // Busy for good: asked again busyPollCount times, then given up on with the exchange's text.
+    before = requestsFor (0x04);
+    device->injectFault ({ 0x04, Kind::answerStatus, 126, -1 });
     EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
-    release.join();
+    EXPECT_EQ (requestsFor (0x04), before + 1 + fastTimings().busyPollCount);
     EXPECT_EQ (zarvo->getLastError(), "Error receiving Pattern Name List response!");
-    EXPECT_EQ (requestsFor (0x04), before + 2) << "sent again after the busy reply";
-    EXPECT_TRUE (pumpUntil ([&] { return zarvo->patternNameListMessage.transferSucceeded(); }))
-        << "the resent request completes on its own";
+    device->clearFaults();
 }
 
 TEST_F (Downloads, ThreeAttemptsAtAPatternPart)
@@ -320,38 +320,6 @@ TEST_F (Downloads, ACurrentPatternReportOutOfRangeIsIgnored)
 }
 
 //==============================================================================
-namespace
-{
-// Counts the polls of waitWhileBusy and frees the device at a chosen one.
-struct PollingZarvo : Zarvo
-{
-    using Zarvo::Zarvo;
-    void pollSleep (int) override
-    {
-        if (++polls == freeAtPoll)
-            setOscillatorMessage.disarm();
-    }
-    int polls = 0, freeAtPoll = 0;
-};
-} // namespace
-
-TEST (WaitWhileBusy, GivesUpWhenTheDeviceIsFreedOnlyAtTheLastPoll)
-{
-    auto bus = std::make_shared<VirtualMidiBus>();
-    const std::pair<int, bool> cases[] = { { 1, true }, { 29, true }, { 30, false }, { 31, false } };
-    for (auto [freeAt, expected] : cases)
-    {
-        PollingZarvo z (bus, fastTimings());
-        EXPECT_TRUE (z.waitWhileBusy()) << "not busy: no poll at all";
-        EXPECT_EQ (z.polls, 0);
-
-        z.setOscillatorMessage.build();
-        z.freeAtPoll = freeAt;
-        EXPECT_EQ (z.waitWhileBusy(), expected) << freeAt;
-        EXPECT_EQ (z.polls, std::min (freeAt, 30)) << freeAt;
-    }
-}
-
 TEST (NoDevice, GetPatternNamesGivesEmptyNamesWithoutAnOutput)
 {
     Zarvo z (std::make_shared<VirtualMidiBus>(), fastTimings());

@@ -5,6 +5,8 @@
 #include "ProcessThreads.h"
 #include "ZarvoParsers.h"
 
+#include <future>
+#include <random>
 #include <thread>
 
 namespace
@@ -67,42 +69,68 @@ protected:
 };
 } // namespace
 
-TEST_F (Exchanges, APickRacingTheDevicesReportsOfItAndOfAnotherLoadsEachRecordWholeFromItsOwnPattern)
+TEST_F (Exchanges, APickRacingAReportEndsWithOneCurrentPatternAndTheNextEditsLandInIt)
 {
+    // The user picks a pattern while the device's own user switches to another; which comes in
+    // last differs from round to round. At rest the editor and the device agree on the current
+    // pattern, and a step note and a sound choice made then land in that pattern on both sides.
+    struct ReportCounter : ZarvoListener
+    {
+        void currentPatternChanged (uint16_t) override { ++reports; }
+        std::atomic<int> reports { 0 };
+    } counter;
+    zarvo->addListener (&counter);
+    std::mt19937 random (1234);
     for (int round = 0; round < 100; ++round)
     {
-        const int picked = 10 + 2 * (round % 150), other = picked + 1;
-        forget ({ picked, other });
-        std::thread reports ([&] {
-            device->reportCurrentPattern ((uint16_t) picked);
-            device->reportCurrentPattern ((uint16_t) other);
+        const int picked = 10 + 2 * (round % 150), reported = picked + 1;
+        forget ({ picked, reported });
+        // Something in flight, so the pick's load waits behind it now and then.
+        if (round % 3 == 0)
+            zarvo->sendRhythmPattern();
+        std::thread report ([&] {
+            if (random() % 2 == 0)
+                std::this_thread::yield();
+            device->reportCurrentPattern ((uint16_t) reported);
         });
-        zarvo->setCurrentPattern (picked);   // refused when a report's load came first: that one loads it
-        reports.join();
-        // Both come in whole in the end, whichever exchange brought them.
-        ASSERT_TRUE (pumpUntil ([&] {
-            return ! zarvo->isBusy() && storeRecord (picked) == deviceRecord (picked) && storeRecord (other) == deviceRecord (other);
-        }, 10000)) << round;
+        zarvo->setCurrentPattern (picked);   // refused while busy: the report alone decides then
+        report.join();
+        ASSERT_TRUE (pumpUntil ([&] { return counter.reports == round + 1 && zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }, 10000))
+            << round;
+        const int current = zarvo->currentPattern;
+        EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), current) << round;
+
+        zarvo->sendStepNote ((uint8_t) (40 + round % 40), 3, 100, (uint16_t) (120 * (round % 16)));
+        zarvo->setOscillator (0, 100 + round, true);
+        ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }, 10000)) << round;
+        EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), (int) zarvo->currentPattern)
+            << round;
+        const auto sound = device->withMemory ([&] (ZarvoEmulatorMemory& m) {
+            const auto& data = m.patterns[(size_t) current].data;
+            return data.instruments[data.selectedInstrument].soundNumber.get();
+        });
+        EXPECT_EQ (sound, 100 + round) << round << ": the sound choice landed in the pattern it was made in";
+        EXPECT_EQ (storeRecord (current), deviceRecord (current)) << round;
         expectEveryLoadedRecordWhole ("round " + std::to_string (round));
     }
+    zarvo->removeListener (&counter);
     EXPECT_EQ (zarvo->getLastError(), "No errors");
 }
 
-TEST_F (Exchanges, SixQuickReportsOfNeverLoadedPatternsLoadAllSixWhole)
+TEST_F (Exchanges, QuickReportsOfNeverLoadedPatternsLoadTheLastOneAndLeaveTheDeviceOnIt)
 {
+    // Loading each one as it passes would pull the device back to it under its user's hands.
     for (int round = 0; round < 100; ++round)
     {
         const int first = 20 + 6 * (round % 60);
         forget ({ first, first + 1, first + 2, first + 3, first + 4, first + 5 });
         for (int i = 0; i < 6; ++i)
             device->reportCurrentPattern ((uint16_t) (first + i));
-        const auto allSix = [&] {
-            for (int i = 0; i < 6; ++i)
-                if (storeRecord (first + i) != deviceRecord (first + i))
-                    return false;
-            return true;
-        };
-        ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == first + 5 && ! zarvo->isBusy() && allSix(); }, 10000)) << round;
+        ASSERT_TRUE (pumpUntil ([&] {
+            return zarvo->currentPattern == first + 5 && zarvo->waitUntilIdle (0) && ! zarvo->isBusy()
+                   && storeRecord (first + 5) == deviceRecord (first + 5);
+        }, 10000)) << round;
+        EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), first + 5) << round;
         expectEveryLoadedRecordWhole ("round " + std::to_string (round));
     }
     EXPECT_EQ (zarvo->getLastError(), "No errors");
@@ -159,21 +187,6 @@ TEST_F (Exchanges, StoreAccessorsAndAPanelEditRunBesideLoadsOfTheSameRecord)
 }
 
 //==============================================================================
-namespace
-{
-// Counts the busy polls made on the message thread: the window's calls must make none.
-struct WatchedZarvo : Zarvo
-{
-    using Zarvo::Zarvo;
-    void pollSleep (int ms) override
-    {
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-            ++messageThreadPolls;
-        Zarvo::pollSleep (ms);
-    }
-    std::atomic<int> messageThreadPolls { 0 };
-};
-} // namespace
 
 TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadOrAnUpload)
 {
@@ -185,7 +198,7 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
     // Plugged in once the object is whole: its threads must not call it while it is still
     // being made (its overrides are not there yet).
     device->unplug();
-    auto watched = std::make_unique<WatchedZarvo> (bus, timings);
+    auto watched = std::make_unique<Zarvo> (bus, timings);
     device->plugIn();
     auto& z = *watched;
     ASSERT_TRUE (pumpUntil ([&] { return z.connectionState == ConnectionState::Connected && ! z.isBusy(); }));
@@ -235,7 +248,6 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
         {
             call();
             EXPECT_FALSE (watchdogFired) << what << " waited for the stalled exchange";
-            EXPECT_EQ (z.messageThreadPolls.load(), 0) << what << " polled the busy device";
         }
         EXPECT_TRUE (z.isBusy()) << "the stalled exchange still runs";
         answered = true;
@@ -394,4 +406,37 @@ TEST_F (Exchanges, ASelectionsFollowUpGoesOutBeforeTheUploadThatFollowsIt)
         EXPECT_LT (at (0x1E), at (0x1B)) << round << ": before the upload's announce";
         EXPECT_EQ (device->countReceived (effects), 1) << round;
     }
+}
+
+TEST_F (Exchanges, AStepNoteMadeBeforeTheDeviceSwitchedLandsInItsPatternAndTheDeviceGoesBack)
+{
+    // Both patterns loaded, 31 current.
+    ASSERT_TRUE (zarvo->setCurrentPattern (30));
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }));
+    ASSERT_TRUE (zarvo->setCurrentPattern (31));
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }));
+
+    // A note entered in 31 waits behind a names download; meanwhile the device's user goes to 30.
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternListRequest));
+    auto names = std::async (std::launch::async, [&] { zarvo->requestPatternNames (false); });
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    zarvo->sendStepNote (70, 4, 100, 480);
+    device->reportCurrentPattern (30);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 30; }));
+    device->holdReplies (false);
+    names.get();
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }));
+
+    EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), 30) << "back where its user left it";
+    const auto noteIn = [&] (int p) {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) {
+            const auto& events = m.patterns[(size_t) p].rhythm.events;
+            return std::any_of (std::begin (events), std::end (events), [] (auto& e) { return e.inUse && e.note == 70 && e.instrument == 4; });
+        });
+    };
+    EXPECT_TRUE (noteIn (31)) << "the note is in the pattern it was entered in";
+    EXPECT_FALSE (noteIn (30));
+    EXPECT_EQ (storeRecord (31), deviceRecord (31));
+    EXPECT_EQ (storeRecord (30), deviceRecord (30));
+    EXPECT_EQ (zarvo->getLastError(), "No errors");
 }

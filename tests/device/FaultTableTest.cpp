@@ -74,10 +74,9 @@ std::vector<Row> rows()
     {
         const bool chunked = t != Transfer::settings && t != Transfer::effects;
         add (t, "silence", Kind::staySilent, 0, Expect::noReply);
-        // Busy brings the request again at once, and the device stays busy. A step note is sent
-        // again as the rhythm part's own request, which the device answers: whether the waiter
-        // still sees it depends on which came first, its wait or the resend.
-        add (t, "busy", Kind::answerStatus, 126, t == Transfer::stepNote ? Expect::either : Expect::noReply);
+        // Busy brings the request again after a pause, a bounded number of times, and the
+        // device stays busy.
+        add (t, "busy", Kind::answerStatus, 126, Expect::noReply);
         for (int s : statuses)
             // The settings download takes no generic reply but busy: it waits out its time.
             add (t, "status" + std::to_string (s), Kind::answerStatus, s, t == Transfer::settings ? Expect::noReply : Expect::incorrect);
@@ -103,7 +102,8 @@ std::vector<Row> rows()
     for (auto t : { Transfer::dataUpload, Transfer::rhythmUpload, Transfer::settingsUpload })
     {
         add (t, "silence", Kind::staySilent, 0, Expect::noReply);
-        add (t, "busy", Kind::answerStatus, 126, Expect::incorrect);
+        // Asked again after a pause, a bounded number of times, then given up on.
+        add (t, "busy", Kind::answerStatus, 126, Expect::noReply);
         for (int s : statuses)
             add (t, "status" + std::to_string (s), Kind::answerStatus, s, Expect::incorrect);
         if (t != Transfer::settingsUpload)
@@ -112,9 +112,9 @@ std::vector<Row> rows()
             add (t, "lostUploadDone", Kind::goSilentAfter, info (t).chunks, Expect::noReply);
             add (t, "earlyUploadDone", Kind::uploadDoneEarly, 2, Expect::incorrect);
             add (t, "disconnectionMidTransfer", Kind::disconnectAfter, 2, Expect::noReply);
-            // A failed announce ends the upload before it starts; it records nothing.
-            add (t, "announceSilence", Kind::staySilent, 0, Expect::nothing, ZarvoSysex::setOscillator);
-            add (t, "announceRefused", Kind::answerStatus, 6, Expect::nothing, ZarvoSysex::setOscillator);
+            // A failed announce ends the upload before it starts, and says so.
+            add (t, "announceSilence", Kind::staySilent, 0, Expect::noReply, ZarvoSysex::setOscillator);
+            add (t, "announceRefused", Kind::answerStatus, 6, Expect::incorrect, ZarvoSysex::setOscillator);
         }
     }
 
@@ -387,6 +387,11 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     else if (! transferInfo.upload)
     {
         EXPECT_EQ (held(), before) << row.name << ": the copy keeps what it held";
+    }
+    else if (transfer() != Transfer::settingsUpload && ! row.portsVanish)
+    {
+        // The edit did not get through: the screen shows what the device holds, not the edit.
+        EXPECT_EQ (held(), deviceHolds()) << row.name << ": the copy is brought back to the device's";
     }
 
     // The device is itself again; after a goodbye or lost ports, a new connection first.

@@ -1,4 +1,5 @@
 #include "DebugTrace.h"
+#include <future>
 #include "TransferTestSupport.h"
 #include "ZarvoCommands.h"
 #include "ZarvoIdentity.h"
@@ -114,27 +115,21 @@ TEST (MessageBase, OneShotCommandsExpectNothingAndNeverWait)
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 50u);
 }
 
-TEST (MessageBase, AWaiterWhoseMessageIsBuiltAgainSeesATimeOutNotSuccess)
+TEST (MessageBase, AnAnswerToALaterArmingIsNoneForTheWaiterOfAnEarlierOne)
 {
     ProbeRequest m;
-    m.setReplyTimeout (200);
+    m.setReplyTimeout (60000);
     m.build();
+    const auto first = m.armedGeneration();
 
-    std::atomic<bool> result { true };
-    std::atomic<juce::uint32> elapsed { 0 };
-    std::thread waiter ([&] {
-        const auto start = juce::Time::getMillisecondCounter();
-        result = m.waitForResponse();
-        elapsed = juce::Time::getMillisecondCounter() - start;
-    });
-    std::this_thread::sleep_for (std::chrono::milliseconds (60));
-    m.build();   // the request is restarted, e.g. after a busy reply
+    // Whether the waiter is already waiting when the message is armed again (asked again after
+    // a busy reply) or only begins afterwards, the reply to the new arming is not its answer.
+    auto waiter = std::async (std::launch::async, [&] { return m.awaitAnswer (first); });
+    m.build();
     m.handleMessage (sysex (ZarvoSysex::command (0x41, { 1, 2 })));
-    waiter.join();
-
-    EXPECT_FALSE (result.load());
-    EXPECT_GE (elapsed.load(), 190u) << "the waiter must wait out its own time";
-    EXPECT_TRUE (m.waitForResponse()) << "the new promise answers the new request";
+    ASSERT_EQ (waiter.wait_for (std::chrono::seconds (30)), std::future_status::ready) << "woken by the new arming, not its time-out";
+    EXPECT_EQ (waiter.get(), ZarvoMessage::Answer::noReply);
+    EXPECT_EQ (m.awaitAnswer(), ZarvoMessage::Answer::replied) << "the new arming has its answer";
 }
 
 namespace

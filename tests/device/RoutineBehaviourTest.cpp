@@ -98,19 +98,16 @@ struct WhileBusy : ConnectedWith
     WhileBusy() : ConnectedWith (patientTimings()) {}
 };
 
-struct BusyTooLong : ConnectedWith
-{
-    BusyTooLong() : ConnectedWith (fastTimings()) {}
-};
-
 struct Routines : ConnectedWith
 {
     Routines() : ConnectedWith (fastTimings()) {}
 };
 } // namespace
 
-TEST_F (WhileBusy, SomeCallsAreRefusedAndTheOthersGoOutOnceTheExchangeEnds)
+TEST_F (WhileBusy, EveryCallWaitsForTheExchangeInFlightAndGoesOutAfterIt)
 {
+    // Nothing a user does is refused for the device being busy, and nothing interleaves with the
+    // exchange in flight: each goes out once it has ended.
     struct Case
     {
         const char* what;
@@ -119,12 +116,21 @@ TEST_F (WhileBusy, SomeCallsAreRefusedAndTheOthersGoOutOnceTheExchangeEnds)
         bool waits;
         std::function<void()> thenCheck;
     } cases[] = {
-        { "the settings download is skipped", [&] { zarvo->requestRingSettings(); },
-          [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsRequest); }, false, {} },
-        { "a step note is refused", [&] { zarvo->sendStepNote (64, 2, 100, 0); },
-          [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::stepNote); }, false, {} },
-        { "the settings upload is refused", [&] { zarvo->sendRingSettings(); },
-          [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsData); }, false, {} },
+        { "the settings download waits", [&] { zarvo->requestRingSettings(); },
+          [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsRequest); }, true, [] {} },
+        { "a step note waits", [&] { zarvo->sendStepNote (64, 2, 100, 0); },
+          [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::stepNote); }, true,
+          [&] {
+              auto lock = zarvo->lockStore();
+              EXPECT_EQ (recordBytes (zarvo->patternStore[0]),
+                         device->withMemory ([] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[0]); }));
+          } },
+        { "the settings upload waits", [&] { zarvo->sendRingSettings(); },
+          [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsData); }, true,
+          [&] {
+              std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+              EXPECT_EQ (zarvo->ringSettingsMessage.ringSettingsBlock, device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }));
+          } },
         { "the current pattern's data part waits", [&] { EXPECT_NE (zarvo->updateCurrentPatternData(), nullptr); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::patternRequest, { 1, 0, 0 }); }, true,
           [&] {
@@ -178,34 +184,6 @@ TEST_F (WhileBusy, SomeCallsAreRefusedAndTheOthersGoOutOnceTheExchangeEnds)
             pumpFor (200);
             EXPECT_EQ (indexOfReceived (*device, c.isItsMessage), -1) << c.what << ": refused, not deferred";
         }
-    }
-}
-
-TEST_F (BusyTooLong, RoutinesThatFindTheDeviceBusyTooLongFailWithTheirText)
-{
-    struct Case
-    {
-        const char* what;
-        std::function<void()> call;
-        const char* error;
-    } cases[] = {
-        { "the current pattern's data part", [&] { EXPECT_EQ (zarvo->updateCurrentPatternData(), nullptr); }, "Error sending Data Pattern data!" },
-        { "the pattern names", [&] { EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error); }, "Error getting pattern list - timeout!" },
-        { "the audio files", [&] { zarvo->requestAudioFileList(); }, "Error sending Audio file list request data!" },
-        { "the active audio files", [&] { zarvo->requestActiveAudioFileList(); }, "Error sending Audio file list request data!" },
-    };
-    for (auto& c : cases)
-    {
-        // A request armed on the wire that no exchange of the device object's own ends: the
-        // routine's turn comes, and it finds the device busy beyond its polls.
-        zarvo->setOscillatorMessage.build();
-        zarvo->clearErrors();
-        ::testing::internal::CaptureStdout();
-        runOnAWorker (c.call);
-        ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ (errors(), std::vector<std::string> { c.error }) << c.what;
-        zarvo->setOscillatorMessage.disarm();
-        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
     }
 }
 

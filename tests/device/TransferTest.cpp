@@ -1,5 +1,7 @@
 #include "TransferTestSupport.h"
 
+#include <future>
+
 #include <atomic>
 #include <numeric>
 #include <thread>
@@ -33,7 +35,7 @@ struct DownloadFixture : ::testing::Test
     }
 
     RecordingOutput output;
-    DataDownload download { nullptr };
+    DataDownload download;
     const std::vector<uint8_t> block = pattern (5440, 1);
     const SysexBody ack = ZarvoSysex::respondence (0);
 };
@@ -72,28 +74,17 @@ TEST_F (DownloadFixture, AFailureStatusEndsTheDownloadAtOnceWithAnEmptyPayload)
     EXPECT_EQ (payload(), std::vector<uint8_t> (5440, 0));
 }
 
-TEST_F (DownloadFixture, ABusyReplySendsTheRequestAgainAndTheWaiterTimesOut)
+TEST_F (DownloadFixture, ABusyReplyWakesTheWaiterWithBusyAndSendsNothing)
 {
-    std::atomic<bool> waited { true };
-    download.setReplyTimeout (300);
-    std::thread waiter ([&] { waited = download.waitForResponse(); });
-    std::this_thread::sleep_for (std::chrono::milliseconds (60));
+    // Asking again is the waiter's, after a pause: never the input thread's, at once.
+    download.setReplyTimeout (60000);
+    auto waiter = std::async (std::launch::async, [&] { return download.awaitAnswer(); });
     EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
-    EXPECT_EQ (output.count (download.request()), 1u) << "the request went out again";
-    EXPECT_TRUE (download.isPending());
-    feed (block, 5440);
-    download.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
-    waiter.join();
-    EXPECT_FALSE (waited.load());
-    EXPECT_TRUE (download.transferSucceeded()) << "the resent request itself completes";
-}
-
-TEST_F (DownloadFixture, ABusyReplyWithoutAnOutputEndsTheDownload)
-{
-    output.open = false;
-    EXPECT_TRUE (download.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
-    EXPECT_TRUE (download.isDone());
-    EXPECT_FALSE (download.transferSucceeded());
+    ASSERT_EQ (waiter.wait_for (std::chrono::seconds (30)), std::future_status::ready);
+    EXPECT_EQ (waiter.get(), ZarvoMessage::Answer::busy);
+    EXPECT_EQ (output.count (download.request()), 0u);
+    EXPECT_FALSE (download.isPending());
+    EXPECT_FALSE (download.handleMessage (sysex (chunk (0, block.data(), 1024, 1024)))) << "nothing after it is taken";
 }
 
 TEST_F (DownloadFixture, RefusesWhatIsNoChunkOfIt)
@@ -122,7 +113,7 @@ namespace
 // Runs a hook the first time a chunk is unpacked into it, while that chunk is being taken.
 struct HookedDownload : DataDownload
 {
-    HookedDownload() : DataDownload (nullptr) {}
+    HookedDownload() = default;
     uint8_t* payload() override
     {
         if (auto hook = std::exchange (whileTakingAChunk, nullptr))
@@ -189,15 +180,15 @@ TEST (EffectsDownload, CompletesOnItsOneUnacknowledgedReplyAndChecksTheLength)
     }
 }
 
-TEST (EffectsDownload, ABusyReplySendsTheRequestAgain)
+TEST (EffectsDownload, ABusyReplyEndsItWithoutSendingAgain)
 {
     RecordingOutput output;
     ZarvoRequestEffects effects;
     effects.setOutput (&output);
     effects.build();
     EXPECT_TRUE (effects.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
-    EXPECT_EQ (output.count (ZarvoSysex::sysexRequestEffects), 1u);
-    EXPECT_TRUE (effects.isPending());
+    EXPECT_EQ (output.count (ZarvoSysex::sysexRequestEffects), 0u);
+    EXPECT_EQ (effects.awaitAnswer(), ZarvoMessage::Answer::busy);
 }
 
 //==============================================================================

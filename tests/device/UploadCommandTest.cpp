@@ -132,23 +132,25 @@ TEST_F (Uploads, TheRhythmPartGoesInTenChunksAfterAPatternSettingsAnnounce)
     EXPECT_EQ (chunksReceived() - chunksBefore, 10);
 }
 
-TEST_F (Uploads, RefusedUploadsSendNothingAndDropTheirCallback)
+TEST_F (Uploads, OnlyALostConnectionRefusesAnUploadAndARefusedAnnounceSaysSo)
 {
     Answers answers;
 
-    // Busy: a request is pending.
+    // Busy: queued all the same, and answered once it ran.
     zarvo->setOscillatorMessage.build();
-    EXPECT_FALSE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
-    EXPECT_FALSE (zarvo->sendRhythmPattern (answers.callback()));
-    zarvo->setOscillatorMessage.disarm();
+    EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    ASSERT_TRUE (pumpUntil ([&] { return answers.get().size() == 1 && ! zarvo->isBusy(); }));
+    EXPECT_EQ (answers.get(), std::vector<bool> { true });
 
-    // Announce refused by the device: queued, then the callback once with false, no upload.
+    // Announce refused by the device: the callback once with false, no upload, and the text.
+    zarvo->clearErrors();
     device->injectFault ({ ZarvoSysex::setOscillator, Kind::answerStatus, 6 });
     const int uploadRequests = device->countReceived (ZarvoSysex::command (0x01, { 1, 0, 0 }));
     EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
-    ASSERT_TRUE (pumpUntil ([&] { return ! answers.get().empty() && ! zarvo->isBusy(); }));
-    EXPECT_EQ (answers.get(), std::vector<bool> { false });
+    ASSERT_TRUE (pumpUntil ([&] { return answers.get().size() == 2 && ! zarvo->isBusy(); }));
+    EXPECT_EQ (answers.get(), (std::vector<bool> { true, false }));
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x01, { 1, 0, 0 })), uploadRequests);
+    EXPECT_EQ (zarvo->getLastError(), "Error: data did not send correctly!");
 
     // Not connected.
     zarvo->connectionState = ConnectionState::ConnectFailed;
@@ -160,7 +162,7 @@ TEST_F (Uploads, RefusedUploadsSendNothingAndDropTheirCallback)
     EXPECT_FALSE (zarvo->sendRhythmPattern (answers.callback()));
     EXPECT_FALSE (zarvo->setOscillator (0, 5, false));
     pumpFor (50);
-    EXPECT_EQ (answers.get(), std::vector<bool> { false });
+    EXPECT_EQ (answers.get(), (std::vector<bool> { true, false }));
 }
 
 TEST_F (Uploads, AnUploadTheDeviceEndsWithAFailureStatusAnswersFalse)
@@ -171,22 +173,6 @@ TEST_F (Uploads, AnUploadTheDeviceEndsWithAFailureStatusAnswersFalse)
     ASSERT_TRUE (pumpUntil ([&] { return ! answers.get().empty(); }));
     EXPECT_EQ (answers.get(), std::vector<bool> { false });
     EXPECT_EQ (zarvo->getLastError(), "Error: data did not send correctly!");
-}
-
-TEST_F (Uploads, ADeferredUploadGivesUpAfterThirtyBusyPolls)
-{
-    zarvo->setOscillatorMessage.build();   // stays pending: busy
-    device->clearReceived();
-    zarvo->sendDataPatternLater (DataPart::Filter);
-    zarvo->sendRhythmPatternLater();
-    pumpFor (30 * fastTimings().busyPollMs + 600);   // both workers have given up by now
-    zarvo->setOscillatorMessage.disarm();
-    pumpFor (50);
-    EXPECT_TRUE (device->received().empty()) << "nothing sent, nothing recorded";
-
-    // Free: it goes out.
-    zarvo->sendDataPatternLater (DataPart::Filter);
-    EXPECT_TRUE (pumpUntil ([&] { return device->observations().uploadsCompleted > 0 && deviceDataPart() == storeDataPart(); }));
 }
 
 TEST_F (Uploads, AnInsertEffectUploadFetchesTheEffectTableAfterwards)
@@ -415,24 +401,6 @@ TEST_F (Commands, WhileAnUploadIsPendingItTakesTheMessagesAfterIt)
     device->reportPosition (3);   // before the upload in the order: still delivered
     EXPECT_TRUE (pumpUntil ([&] { return log.count ("position 3") == 1; }));
     zarvo->sendDataPatternReq.disarm();
-}
-
-TEST_F (Commands, ANoteOffOrAStopFindingTheDeviceBusyIsSentOnceItIsFree)
-{
-    zarvo->setOscillatorMessage.build();   // busy
-    zarvo->sendNote (60, 1, 100);
-    zarvo->sendNote (60, 1, 0);
-    zarvo->sendTransport (0);
-    zarvo->sendTransport (1);
-    pumpFor (50);
-    EXPECT_FALSE (device->observations().lastNote.has_value()) << "a note-on while busy is dropped";
-    EXPECT_FALSE (device->observations().transport.has_value());
-
-    zarvo->setOscillatorMessage.disarm();
-    ASSERT_TRUE (pumpUntil ([&] { return device->observations().lastNote.has_value() && device->observations().transport.has_value(); }));
-    EXPECT_EQ (device->observations().lastNote->velocity, 0);
-    EXPECT_EQ (*device->observations().transport, 1);
-    EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x11, { 1, 60, 100 })), 0);
 }
 
 TEST_F (Commands, EditModesAndEditCommandsNameTheirFollowUp)

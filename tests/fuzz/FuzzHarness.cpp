@@ -386,7 +386,7 @@ void FuzzHarness::settle()
 {
     for (;;)
     {
-        if (! zarvo->waitForWorkers (hangMs))
+        if (! zarvo->waitUntilIdle (hangMs))
             fail ("a worker of the device object still runs after " + std::to_string (options.hangSeconds) + " s");
         const auto before = ports->delivered();
         if (zarvo->isInputOpen())
@@ -396,7 +396,7 @@ void FuzzHarness::settle()
             if (! ports->waitForMarker (marker, hangMs))
                 fail ("the MIDI input did not get through what it was sent");
         }
-        if (zarvo->waitForWorkers (0) && ports->delivered() == before)
+        if (zarvo->waitUntilIdle (0) && ports->delivered() == before)
             return;
     }
 }
@@ -518,7 +518,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
             // nothing was armed only when the call and those threads are done and no hold began.
             const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
             auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
-            if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitForWorkers (0)); }, hangMs))
+            if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitUntilIdle (0)); }, hangMs))
                 fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
             if (! device->isHolding())
                 device->holdReplies (false);   // refused: nothing armed, and nothing to hold for

@@ -335,12 +335,13 @@ TEST_F (SettingsOnDevice, AChoiceMadeWhileTheDeviceIsBusyIsSentOnceItIsFree)
     device->holdReplies (false);
     EXPECT_TRUE (pumpUntil ([&] { return deviceBlock()[68] == 30 && ! zarvo->isBusy(); }));
     EXPECT_EQ (deviceBlock(), editorBlock());
-    EXPECT_EQ (settingsUploads(), 2);
+    // The second choice joined the upload still waiting, or followed the one on the wire.
+    EXPECT_LE (settingsUploads(), 2);
 }
 
-TEST_F (SettingsOnDevice, AChoiceWaitsForABusyDeviceOnlyAsLongAsTheDevicesOwnDelayedSends)
+TEST_F (SettingsOnDevice, AChoiceIsSentHoweverLongTheDeviceStaysBusy)
 {
-    // The first upload's exchange must outlast the overlay's polls: a reply wait far longer.
+    // The first upload's exchange outlasts anything the overlay could have waited for.
     auto timings = fastTimings();
     timings.replyTimeoutMs = 20000;
     connectWith (randomBlock (32), timings);
@@ -353,12 +354,10 @@ TEST_F (SettingsOnDevice, AChoiceWaitsForABusyDeviceOnlyAsLongAsTheDevicesOwnDel
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->isBusy(); }));
     choose (Control::rightValue, 31);
     const auto& t = zarvo->getTimings();
-    pumpFor (t.busyPollMs * t.busyPollCount * 10);   // the polls run out
+    pumpFor (t.busyPollMs * t.busyPollCount * 10);
 
     device->holdReplies (false);
-    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
-    pumpFor (50);
-    EXPECT_EQ (deviceBlock()[68], 20) << "given up: the device keeps the first choice";
-    EXPECT_EQ (editorBlock()[68], 30) << "the block keeps the last one for the next send";
-    EXPECT_EQ (settingsUploads(), 1);
+    ASSERT_TRUE (pumpUntil ([&] { return deviceBlock()[68] == 30 && ! zarvo->isBusy(); }));
+    EXPECT_EQ (editorBlock()[68], 30);
+    EXPECT_EQ (deviceBlock(), editorBlock()) << "the last choice is on the device";
 }

@@ -1,0 +1,231 @@
+// What the user did reaches the device, or the user sees that it did not: edits made while an
+// upload or a load runs, the settings block the same, follow-ups that fail, selections the device
+// refuses, and replies that an earlier attempt still brings in.
+#include "DeviceTestSupport.h"
+
+#include <future>
+
+namespace
+{
+using Kind = ZarvoEmulatorFault::Kind;
+
+class CopyInStep : public ConnectedDeviceTest
+{
+protected:
+    bool atRest()
+    {
+        return pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }, 10000);
+    }
+
+    // Edits the current record as a panel does: under the store lock, then asks for the upload.
+    template <typename Edit>
+    void edit (Edit&& change)
+    {
+        auto lock = zarvo->lockStore();
+        change (zarvo->patternStore[zarvo->currentPattern]);
+    }
+
+    _DATA_PATTERN_BODY deviceData (int p)
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[(size_t) p].data; });
+    }
+};
+} // namespace
+
+TEST_F (CopyInStep, EditsMadeWhileAnUploadIsHeldAllReachTheDevice)
+{
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternUpload, { 1 }));
+    edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set (11); });
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+
+    // Another part, and the same part again, while the first upload waits for the device.
+    edit ([] (PatternRecord& r) { r.data.midiChannel[2] = 5; });
+    EXPECT_TRUE (zarvo->sendDataPattern (DataPart::InstrumentSettings)) << "queued, not refused";
+    edit ([] (PatternRecord& r) { r.data.instruments[3].filterLevel.set (33); });
+    EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    edit ([] (PatternRecord& r) { r.rhythm.swing = 7; });
+    EXPECT_TRUE (zarvo->sendRhythmPattern());
+
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    const auto data = deviceData (0);
+    EXPECT_EQ (data.instruments[1].filterLevel.get(), 11);
+    EXPECT_EQ (data.midiChannel[2], 5);
+    EXPECT_EQ (data.instruments[3].filterLevel.get(), 33);
+    EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].rhythm.swing; }), 7);
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
+    EXPECT_EQ (zarvo->getLastError(), "No errors");
+}
+
+TEST_F (CopyInStep, UploadsOfOnePartAskedForWhileOneWaitsGoOutOnceWithTheLastState)
+{
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternUpload, { 0 }));
+    ASSERT_TRUE (zarvo->sendRhythmPattern());
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    const int uploadsBefore = device->countReceived (ZarvoSysex::command (ZarvoSysex::patternUpload, { 1, 0, 0 }));
+
+    std::vector<bool> answers;
+    for (int step = 1; step <= 20; ++step)
+    {
+        edit ([step] (PatternRecord& r) { r.data.instruments[0].filterLevel.set ((uint16_t) step); });
+        ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, [&answers] (bool ok) { answers.push_back (ok); }));
+    }
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    ASSERT_TRUE (pumpUntil ([&] { return answers.size() == 20; })) << "every caller hears back";
+    EXPECT_EQ (answers, std::vector<bool> (20, true));
+    EXPECT_EQ (device->countReceived (ZarvoSysex::command (ZarvoSysex::patternUpload, { 1, 0, 0 })) - uploadsBefore, 1)
+        << "twenty edits of one part, one upload";
+    EXPECT_EQ (deviceData (0).instruments[0].filterLevel.get(), 20);
+}
+
+TEST_F (CopyInStep, ASettingsEditWhileTheSettingsUploadIsHeldReachesTheDevice)
+{
+    const auto setByte = [&] (size_t index, uint8_t value) {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        zarvo->ringSettingsMessage.ringSettingsBlock[index] = value;
+    };
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::ringSettingsData));
+    setByte (10, 21);
+    zarvo->sendRingSettings();
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    setByte (11, 22);
+    zarvo->sendRingSettings();
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    const auto block = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; });
+    EXPECT_EQ (block[10], 21);
+    EXPECT_EQ (block[11], 22);
+}
+
+TEST_F (CopyInStep, AnEditMadeWhileItsRecordLoadsIsKeptAndGoesOut)
+{
+    // The upload is asked for at once (it waits behind the load), or only once the load has ended
+    // (a window that edits under the store lock and asks for the upload after letting go of it).
+    for (const bool uploadAtOnce : { true, false })
+    {
+        const int pattern = uploadAtOnce ? 7 : 8;
+        // The pick's load stalls at the data part; the user edits the record meanwhile.
+        device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest, { 1, (uint8_t) pattern, 0 }));
+        ASSERT_TRUE (zarvo->setCurrentPattern (pattern));
+        ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+        edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set (77); r.rhythm.swing = -9; });
+        const auto upload = [&] {
+            ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+            ASSERT_TRUE (zarvo->sendRhythmPattern());
+        };
+        if (uploadAtOnce)
+            upload();
+        device->holdReplies (false);
+        ASSERT_TRUE (atRest());
+        if (! uploadAtOnce)
+        {
+            upload();
+            ASSERT_TRUE (atRest());
+        }
+
+        EXPECT_EQ (deviceData (pattern).instruments[1].filterLevel.get(), 77) << uploadAtOnce;
+        EXPECT_EQ (device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[(size_t) pattern].rhythm.swing; }), -9)
+            << uploadAtOnce;
+        EXPECT_EQ (storeRecord (pattern), deviceRecord (pattern)) << "the rest of the record is the device's";
+    }
+}
+
+TEST_F (CopyInStep, AnEditWhoseUploadWaitsBehindALoadOfItsRecordIsKept)
+{
+    // The device's user goes to a pattern never loaded; its load waits behind a names download,
+    // and the user edits what the window shows before the load begins.
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternListRequest));
+    auto names = std::async (std::launch::async, [&] { zarvo->requestPatternNames (false); });
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    device->reportCurrentPattern (12);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 12; }));
+    edit ([] (PatternRecord& r) { r.data.instruments[2].filterLevel.set (55); });
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    device->holdReplies (false);
+    names.get();
+    ASSERT_TRUE (atRest());
+
+    EXPECT_EQ (deviceData (12).instruments[2].filterLevel.get(), 55);
+    EXPECT_EQ (storeRecord (12), deviceRecord (12)) << "the rest of the record is the device's, not zeros";
+}
+
+TEST_F (CopyInStep, ARecordWhoseFollowUpFailedIsFetchedBeforeItsNextUpload)
+{
+    // The erase reaches the device, its follow-up download is lost.
+    ASSERT_NE (deviceData (0).instruments[3].soundNumber.get(), PatternLimits::soundOff);
+    device->injectFault ({ ZarvoSysex::patternRequest, Kind::staySilent, 0, 1 });
+    zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::eraseInstrument, { 3, 0 }), -1);
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (zarvo->getLastError(), "Error receiving Data Pattern response!");
+    EXPECT_FALSE (zarvo->isPatternLoaded (0));
+
+    // A later edit of the same record must not bring the erased instrument back.
+    edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set (12); });
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (deviceData (0).instruments[3].soundNumber.get(), PatternLimits::soundOff);
+    EXPECT_EQ (deviceData (0).instruments[1].filterLevel.get(), 12);
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
+}
+
+TEST_F (CopyInStep, AFailedUploadIsInTheErrorListAndTheCopyShowsWhatTheDeviceHolds)
+{
+    const auto held = storeRecord (0);
+    device->injectFault ({ ZarvoSysex::patternUpload, Kind::answerStatus, 8 });
+    edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set ((uint16_t) (r.data.instruments[1].filterLevel.get() + 1)); });
+    std::promise<bool> answered;
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, [&] (bool ok) { answered.set_value (ok); }));
+    auto result = answered.get_future();
+    ASSERT_TRUE (pumpUntil ([&] { return result.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
+    EXPECT_FALSE (result.get());
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (zarvo->getLastError(), "Error: data did not send correctly!");
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
+    EXPECT_EQ (storeRecord (0), held) << "the edit that did not get through is gone from the screen";
+}
+
+TEST_F (CopyInStep, ASelectionTheDeviceRefusesIsTakenBackOutOfTheCopy)
+{
+    const auto before = zarvo->selectedInstrument();
+    const uint8_t wanted = before == 5 ? 6 : 5;
+    device->injectFault ({ ZarvoSysex::selectInstrument, Kind::answerStatus, 6 });
+    zarvo->selectInstrument (wanted);
+    EXPECT_EQ (zarvo->selectedInstrument(), wanted) << "shown at once";
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && zarvo->selectedInstrument() == before; }));
+    EXPECT_EQ (deviceData (0).selectedInstrument, before);
+    EXPECT_NE (zarvo->getLastError(), "No errors");
+
+    zarvo->selectInstrument (wanted);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && deviceData (0).selectedInstrument == wanted; }));
+    EXPECT_EQ (zarvo->selectedInstrument(), wanted);
+}
+
+TEST_F (CopyInStep, OnlyTheThreeAutosaveModesGoOutAsAnEditMode)
+{
+    const std::pair<uint8_t, bool> cases[] = { { 0x00, false }, { 0x20, false }, { 0x7C, false }, { 0xFD, false },
+                                               { 0x7D, true },  { 0x7E, true },  { 0x7F, true } };
+    for (auto [value, sent] : cases)
+    {
+        device->clearReceived();
+        zarvo->sendEditMode (value);
+        ASSERT_TRUE (atRest());
+        EXPECT_EQ (device->countReceived (ZarvoSysex::command (ZarvoSysex::selectInstrument, { value })), sent ? 1 : 0) << (int) value;
+        EXPECT_EQ (device->received().size(), sent ? 1u : 0u) << (int) value;
+    }
+}
+
+TEST_F (CopyInStep, RepliesAnEarlierAttemptStillBringsInDoNotFailTheLastOne)
+{
+    // The device is slow: the replies to the first two requests arrive during the third.
+    const auto rhythmOf9 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 9, 0 });
+    device->holdRepliesFrom (rhythmOf9);
+    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (9, true); });
+    ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (rhythmOf9) == 3; }));
+    device->holdReplies (false);
+    EXPECT_TRUE (load.get());
+    EXPECT_EQ (zarvo->getLastError(), "No errors");
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (storeRecord (9), deviceRecord (9));
+}
