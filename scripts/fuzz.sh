@@ -71,7 +71,8 @@ inputs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | gr
 [ -z "$inputs" ] && inputs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
 elapsed=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | grep -oE 'in [0-9]+' | grep -oE '[0-9]+' || true)
 # Each process wrote "<inputs> <late>" when it ended.
-late=$(cat "$stats"/zarvo-stats-* 2>/dev/null | awk '{ n += $2 } END { print n + 0 }')
+# A process that failed wrote none.
+late=$( { cat "$stats"/zarvo-stats-* 2>/dev/null || true; } | awk '{ n += $2 } END { print n + 0 }')
 
 if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:|Test unit written' "$log" | head -20 >&2 || true

@@ -169,6 +169,7 @@ int main (int argc, char** argv)
                                   { Kind::releaseAll, 0, 0 } } },
         { "settings-during-upload", { { Kind::hold, 0, 0 }, { Kind::editSettings, 10, 0x34 }, { Kind::editSettings, 11, 0x35 },
                                       { Kind::release, 0, 1 }, { Kind::releaseAll, 0, 0 } } },
+        { "selection-then-pick", { { Kind::reportPattern, 1, 0 }, { Kind::settle, 0, 0 }, { Kind::reportSelection, 0, 17 }, { Kind::pick, 0, 0 } } },
         { "busy-once", { { Kind::busyOnce, 0, 1 }, { Kind::editData, 121, 0x77 }, { Kind::busyOnce, 0, 0 }, { Kind::pick, 3, 0 } } },
         { "edit-during-load", { { Kind::hold, 0, 0 }, { Kind::pick, 0, 0 }, { Kind::waitForDevice, 0, 0 }, { Kind::editRhythm, 40, 0x12 },
                                 { Kind::release, 0, 3 }, { Kind::settle, 0, 0 } } },

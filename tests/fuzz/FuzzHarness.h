@@ -113,8 +113,9 @@ private:
     FuzzModel takeModel();
     void checkRecord (int index, const std::vector<FuzzModel::Transfer>& transfers);
     void checkLists (const FuzzModel& model);
-    // Upload callbacks against the device's answers.
-    void checkUploads (const FuzzModel& model);
+    // Upload callbacks against the device's answers; true when every callback said success.
+    // mayJoin: several uploads may have been asked for one part while one was queued.
+    bool checkUploads (const FuzzModel& model, bool mayJoin);
     // The device's memory against the copy after each upload the device ended as done.
     void checkUploadedParts (const FuzzModel& model);
     std::string describePart (const uint8_t* part, size_t offset, size_t size);
@@ -131,7 +132,8 @@ private:
     // What the window does on the message thread with the device's selection.
     void passSelectionBack();
     // The last edit of the input, which must be in the copy and on the device at rest unless a
-    // later step may have changed the same byte on the device.
+    // later step may have changed the same byte on the device, or an upload failed (the copy
+    // then goes back to what the device holds).
     struct Edit
     {
         bool valid = false;
@@ -185,6 +187,8 @@ private:
     // stay so.
     std::vector<bool> inStep;
     void checkInStep (const FuzzModel& model);
+    // Fails for a record in step that drifted unless named; takes which records are in step now.
+    void compareInStep (const std::vector<bool>& named);
     std::vector<std::string> shadowNames;
     std::vector<AudioFileEntry> shadowAudioFiles, shadowActiveAudioFiles;
     std::array<uint8_t, ZarvoRingSettings::blockSize> shadowSettings {};

@@ -56,30 +56,45 @@ void FuzzHarness::checkRecord (int index, const std::vector<FuzzModel::Transfer>
     const bool dataChanged = std::memcmp (data, bytesOf (before.data), sizeof (now.data)) != 0;
     const bool rhythmChanged = std::memcmp (rhythm, bytesOf (before.rhythm), sizeof (now.rhythm)) != 0;
 
-    auto whole = [&] (FuzzModel::Block block, const uint8_t* part, bool stepNote)
+    auto whole = [&] (FuzzModel::Block block, const uint8_t* part, bool firstOfLoad)
     {
         for (auto& t : transfers)
-            if (t.block == block && t.pattern == index && t.stepNote == stepNote && samePart (part, t.payload))
+            if (t.block == block && t.pattern == index && t.firstOfLoad == firstOfLoad && samePart (part, t.payload))
                 return &t;
         return (const FuzzModel::Transfer*) nullptr;
     };
     auto failPart = [&] (const char* part, const char* what, const uint8_t* bytes, size_t offset, size_t size)
     {
-        int chunks = 0;
+        // How far each whole transfer of this pattern and part is from what the copy holds.
+        std::string near;
+        int count = 0;
         for (auto& t : transfers)
-            chunks += t.pattern == index ? 1 : 0;
-        fail ("pattern " + std::to_string (index) + ": its " + part + " part " + what + " (" + std::to_string (chunks)
+        {
+            if (t.pattern != index)
+                continue;
+            ++count;
+            if (t.payload.size() != size)
+                continue;
+            size_t differ = 0, first = size;
+            for (size_t i = 0; i < size; ++i)
+                if (t.payload[i] != bytes[i])
+                    first = std::min (first, i), ++differ;
+            near += "\n    a whole transfer" + std::string (t.stepNote ? " of a step note" : t.firstOfLoad ? " that began a load" : "") + " differs in " + std::to_string (differ)
+                    + " bytes, from byte " + std::to_string (first) + " on";
+        }
+        fail ("pattern " + std::to_string (index) + ": its " + part + " part " + what + " (" + std::to_string (count)
               + " whole transfers of this pattern, " + std::to_string (transfers.size()) + " in all)"
-              + describePart (bytes, offset, size));
+              + describePart (bytes, offset, size) + near);
     };
 
     if (dataChanged && whole (FuzzModel::Block::data, data, false) == nullptr)
         failPart ("data", "changed to what no whole transfer of it brought", data, PatternRecordOffset::dataPart, sizeof (now.data));
-    if (! rhythmChanged || whole (FuzzModel::Block::rhythm, rhythm, true) != nullptr)
+    // A rhythm part on its own: a step note's, or one downloaded again after its upload failed.
+    if (! rhythmChanged || whole (FuzzModel::Block::rhythm, rhythm, false) != nullptr)
         return;
     // A pattern load brings the rhythm part first and changes the record only once the data part
     // that follows it is whole too.
-    const auto* load = whole (FuzzModel::Block::rhythm, rhythm, false);
+    const auto* load = whole (FuzzModel::Block::rhythm, rhythm, true);
     if (load == nullptr)
         failPart ("rhythm", "changed to what no whole transfer of it brought", rhythm, PatternRecordOffset::rhythmPart, sizeof (now.rhythm));
     for (auto& t : transfers)
@@ -159,7 +174,7 @@ void FuzzHarness::checkUploadedParts (const FuzzModel& m)
     }
 }
 
-void FuzzHarness::checkUploads (const FuzzModel& m)
+bool FuzzHarness::checkUploads (const FuzzModel& m, bool mayJoin)
 {
     std::vector<int> answers;
     {
@@ -169,10 +184,13 @@ void FuzzHarness::checkUploads (const FuzzModel& m)
     int successes = 0, done = 0;
     for (auto a : answers)
         successes += a;
+    const bool allSucceeded = successes == (int) answers.size();
     for (auto& u : m.uploads())
         done += u.outcome == FuzzModel::Upload::Outcome::done ? 1 : 0;
-    if (successes <= done)
-        return;
+    // Uploads of one part asked for while one is queued join it: each callback then answers for
+    // the same upload.
+    if (mayJoin ? (successes == 0 || done > 0) : successes <= done)
+        return allSucceeded;
     std::string seen;
     for (auto& u : m.uploads())
     {
@@ -197,7 +215,7 @@ FuzzModel FuzzHarness::takeModel()
 void FuzzHarness::checkStore()
 {
     const auto seen = takeModel();
-    checkUploads (seen);
+    checkUploads (seen, false);
     checkUploadedParts (seen);
     {
         auto lock = zarvo->lockStore();
@@ -229,6 +247,11 @@ void FuzzHarness::checkInStep (const FuzzModel& m)
                    (int) zarvo->currentPattern.load() })
         if (p < Zarvo::patternCount)
             named[(size_t) p] = true;
+    compareInStep (named);
+}
+
+void FuzzHarness::compareInStep (const std::vector<bool>& named)
+{
 
     int drifted = -1;
     {

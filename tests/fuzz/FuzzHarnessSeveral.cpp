@@ -2,6 +2,7 @@
 // everything, and the object checked against the device once the link is at rest.
 #include "FuzzHarness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -29,7 +30,7 @@ void FuzzHarness::bringDeviceInStep()
     device->withMemory ([this] (ZarvoEmulatorMemory& m)
     {
         for (size_t i = 0; i < m.patterns.size(); ++i)
-            if (isPatternRecordLoaded (zarvo->patternStore[i]))
+            if (zarvo->isPatternLoaded ((int) i))
                 m.patterns[i] = zarvo->patternStore[i];
         m.currentPattern = zarvo->currentPattern.load();
         if (const auto* settings = zarvo->ringSettingsData())
@@ -46,7 +47,7 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
         auto lock = zarvo->lockStore();
         const int pattern = zarvo->currentPattern.load();
         auto& record = zarvo->patternStore[(size_t) pattern];
-        if (! isPatternRecordLoaded (record))
+        if (! zarvo->isPatternLoaded (pattern))
             return;
         const size_t at = dataPart ? offset % sizeof (record.data) : offset % sizeof (record.rhythm);
         (dataPart ? bytesOf (record.data) : bytesOf (record.rhythm))[at] = value;
@@ -155,7 +156,7 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
 void FuzzHarness::checkAtRest()
 {
     const auto seen = takeModel();
-    checkUploads (seen);
+    const bool uploadsSucceeded = checkUploads (seen, true);
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the connection ended, though the device never said goodbye");
 
@@ -171,7 +172,7 @@ void FuzzHarness::checkAtRest()
             for (size_t i = 0; i < m.patterns.size(); ++i)
             {
                 const auto& record = zarvo->patternStore[i];
-                if (! isPatternRecordLoaded (record) || std::memcmp (&record, &m.patterns[i], sizeof (PatternRecord)) == 0)
+                if (! zarvo->isPatternLoaded ((int) i) || std::memcmp (&record, &m.patterns[i], sizeof (PatternRecord)) == 0)
                     continue;
                 const auto* a = bytesOf (record);
                 const auto* b = bytesOf (m.patterns[i]);
@@ -184,8 +185,17 @@ void FuzzHarness::checkAtRest()
                 std::snprintf (text, sizeof text, "\n    pattern %zu: its %s part differs from the device's from byte %zu on "
                                "(0x%02X in the copy, 0x%02X on the device)", i, data ? "data" : "rhythm", offset, a[first], b[first]);
                 differences += text;
+                // A chunk of another pattern's transfer taken into this one shows as a stretch of 1024
+                // bytes that equals the same stretch of that pattern.
+                const auto partStart = data ? PatternRecordOffset::dataPart : PatternRecordOffset::rhythmPart;
+                const auto partSize = data ? sizeof (record.data) : sizeof (record.rhythm);
+                const auto chunkStart = partStart + (first - partStart) / 1024 * 1024;
+                const auto chunkLength = std::min<size_t> (1024, partStart + partSize - chunkStart);
+                for (size_t k = 0; k < m.patterns.size(); ++k)
+                    if (k != i && std::memcmp (a + chunkStart, bytesOf (m.patterns[k]) + chunkStart, chunkLength) == 0)
+                        differences += "; the chunk there equals the device's pattern " + std::to_string (k) + "'s";
             }
-            if (lastEdit.valid)
+            if (lastEdit.valid && uploadsSucceeded)
             {
                 const auto& record = zarvo->patternStore[(size_t) lastEdit.pattern];
                 const auto* part = lastEdit.dataPart ? bytesOf (record.data) : bytesOf (record.rhythm);
@@ -209,5 +219,6 @@ void FuzzHarness::checkAtRest()
             differences += "\n    error: " + e;
         fail ("at rest, the object and the device disagree:" + differences);
     }
+    compareInStep (std::vector<bool> (Zarvo::patternCount, true));   // the steps may have named any
     takeShadows();
 }

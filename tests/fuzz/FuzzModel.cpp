@@ -43,6 +43,12 @@ void FuzzModel::startRun()
 
 void FuzzModel::arm (Block block, int pattern, bool stepNote)
 {
+    if (block == Block::data && ! whole.empty())
+    {
+        auto& last = whole.back();
+        if (last.block == Block::rhythm && ! last.stepNote && last.pattern == pattern && last.request == armed.request)
+            last.firstOfLoad = true;
+    }
     armed.block = block;
     armed.pattern = pattern;
     armed.stepNote = stepNote;
@@ -176,11 +182,16 @@ void FuzzModel::incoming (const SysexBody& body)
     const auto carried = unpackedSize ((uint32_t) body.size() - 10);
     if (offset == 0)
         startRun();
+    // A chunk repeated (one before the expected offset) is passed over; one further on, or one
+    // that does not carry its length or passes the block's end, ends the transfer.
     const bool fits = length <= carried && (uint64_t) offset + length <= sizeOf (armed.block);
-    runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const Run& r) { return ! fits || offset != r.expected; }),
+    runs.erase (std::remove_if (runs.begin(), runs.end(),
+                                [&] (const Run& r) { return offset > r.expected || (offset == r.expected && ! fits); }),
                 runs.end());
     for (auto& r : runs)
     {
+        if (offset != r.expected)
+            continue;
         unpackSevenBit (r.payload.data() + offset, body.data() + 10, packedSize (length));
         r.expected = offset + length;
     }

@@ -12,15 +12,15 @@
 // A download is armed by its request (a pattern request names the pattern and the part; a step
 // note arms the rhythm part of the pattern the harness made it for). A transfer counts as whole
 // when its chunks follow each other from offset 0, each carrying the length it claims, and the
-// end marker comes when they reach the block's size; a busy reply starts it over, another
-// failure status or a chunk out of place ends it. Only a whole transfer may change what the
-// object holds, and only the block of the pattern it was armed for.
+// end marker comes when they reach the block's size; a chunk sent again (below the offset
+// expected) is passed over, a busy reply starts the transfer over, another failure status or a
+// chunk further on ends it. Only a whole transfer may change what the object holds, and only the
+// block of the pattern it was armed for.
 //
 // Seen from outside, a request is armed just before it goes out, and a chunk may arrive in
 // between: a transfer under way when a request goes out may go on for the new request, and a
 // chunk at offset 0 may start one at any time. The model follows each of these runs (a few at
-// most) and accepts what any of them makes whole. That accepts a repeated first chunk, never a
-// chunk repeated further on.
+// most) and accepts what any of them makes whole.
 class FuzzModel
 {
 public:
@@ -31,6 +31,9 @@ public:
         Block block = Block::none;
         int pattern = -1;
         bool stepNote = false;   // a rhythm part brought by a step note, not by a pattern load
+        // A rhythm part whose request the data part's of the same pattern followed: the first
+        // half of a pattern load, which changes the record only together with the second.
+        bool firstOfLoad = false;
         uint64_t request = 0;    // the number of the request that armed it, in order
         std::vector<uint8_t> payload;
     };
