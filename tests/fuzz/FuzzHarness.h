@@ -111,7 +111,7 @@ private:
     void checkStore();
     // What the model saw since it was last taken.
     FuzzModel takeModel();
-    void checkRecord (int index, const std::vector<FuzzModel::Transfer>& transfers);
+    void checkRecord (int index, const FuzzModel& model);
     void checkLists (const FuzzModel& model);
     // Upload callbacks against the device's answers; true when every callback said success.
     // mayJoin: several uploads may have been asked for one part while one was queued.

@@ -47,8 +47,9 @@ std::string FuzzHarness::describePart (const uint8_t* part, size_t offset, size_
     return text + "; the object's is " + std::to_string (zarvo->currentPattern.load());
 }
 
-void FuzzHarness::checkRecord (int index, const std::vector<FuzzModel::Transfer>& transfers)
+void FuzzHarness::checkRecord (int index, const FuzzModel& m)
 {
+    const auto& transfers = m.transfers();
     const auto& now = zarvo->patternStore[(size_t) index];
     const auto& before = shadow[(size_t) index];
     const auto* data = bytesOf (now.data);
@@ -56,10 +57,22 @@ void FuzzHarness::checkRecord (int index, const std::vector<FuzzModel::Transfer>
     const bool dataChanged = std::memcmp (data, bytesOf (before.data), sizeof (now.data)) != 0;
     const bool rhythmChanged = std::memcmp (rhythm, bytesOf (before.rhythm), sizeof (now.rhythm)) != 0;
 
+    // A whole transfer, or one whose first chunk is another first chunk delivered meanwhile: the
+    // object may have taken that one for a request armed again just before it went out.
+    auto sameTransfer = [&] (const uint8_t* part, const std::vector<uint8_t>& payload)
+    {
+        if (samePart (part, payload))
+            return true;
+        for (auto& chunk : m.firstChunks())
+            if (chunk.size() <= payload.size() && std::memcmp (part, chunk.data(), chunk.size()) == 0
+                && std::memcmp (part + chunk.size(), payload.data() + chunk.size(), payload.size() - chunk.size()) == 0)
+                return true;
+        return false;
+    };
     auto whole = [&] (FuzzModel::Block block, const uint8_t* part, bool firstOfLoad)
     {
         for (auto& t : transfers)
-            if (t.block == block && t.pattern == index && t.firstOfLoad == firstOfLoad && samePart (part, t.payload))
+            if (t.block == block && t.pattern == index && t.firstOfLoad == firstOfLoad && sameTransfer (part, t.payload))
                 return &t;
         return (const FuzzModel::Transfer*) nullptr;
     };
@@ -98,7 +111,7 @@ void FuzzHarness::checkRecord (int index, const std::vector<FuzzModel::Transfer>
     if (load == nullptr)
         failPart ("rhythm", "changed to what no whole transfer of it brought", rhythm, PatternRecordOffset::rhythmPart, sizeof (now.rhythm));
     for (auto& t : transfers)
-        if (t.block == FuzzModel::Block::data && t.pattern == index && t.request > load->request && samePart (data, t.payload))
+        if (t.block == FuzzModel::Block::data && t.pattern == index && t.request > load->request && sameTransfer (data, t.payload))
             return;
     failPart ("rhythm", "came from a load whose data part never came whole", rhythm, PatternRecordOffset::rhythmPart,
               sizeof (now.rhythm));
@@ -227,7 +240,7 @@ void FuzzHarness::checkStore()
         {
             if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) == 0)
                 continue;
-            checkRecord (i, seen.transfers());
+            checkRecord (i, seen);
             shadow[(size_t) i] = store[(size_t) i];
         }
     }

@@ -34,11 +34,15 @@ uint32_t FuzzModel::sizeOf (Block block)
     return 0;
 }
 
-void FuzzModel::startRun()
+void FuzzModel::startRun (bool byRequest)
 {
     if (runs.size() == runLimit)
-        runs.erase (runs.begin());
-    runs.push_back ({ std::vector<uint8_t> (sizeOf (armed.block), 0), 0 });
+    {
+        // The oldest run that no request started gives way.
+        auto oldest = std::find_if (runs.begin(), runs.end(), [] (const Run& r) { return ! r.armed; });
+        runs.erase (oldest != runs.end() ? oldest : runs.begin());
+    }
+    runs.push_back ({ std::vector<uint8_t> (blockSize(), 0), 0, armed.request, byRequest });
 }
 
 void FuzzModel::arm (Block block, int pattern, bool stepNote)
@@ -49,20 +53,32 @@ void FuzzModel::arm (Block block, int pattern, bool stepNote)
         if (last.block == Block::rhythm && ! last.stepNote && last.pattern == pattern && last.request == armed.request)
             last.firstOfLoad = true;
     }
+    // Only a run started since the last request may go on for the new one (a chunk taken between
+    // the arming and the request's going out); it gives way before the new request's own.
+    const auto previous = armed.request;
+    runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const Run& r) { return r.request != previous; }), runs.end());
+    for (auto& r : runs)
+        r.armed = false;
+
     armed.block = block;
     armed.pattern = pattern;
     armed.stepNote = stepNote;
     armed.request = ++requests;
     if (pattern >= 0)
         named.push_back (pattern);
-    if (block == Block::none)
-    {
-        runs.clear();
-        return;
-    }
+    const auto size = blockSize();
+    runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const Run& r) { return r.expected > size; }), runs.end());
     for (auto& r : runs)
-        r.payload.resize (sizeOf (block), 0);
-    startRun();
+        r.payload.resize (size, 0);
+    if (block != Block::none)
+        startRun (true);
+}
+
+uint32_t FuzzModel::blockSize() const
+{
+    // While no download is armed, a chunk may still be one of the next download's, taken by a
+    // request armed but not yet seen going out: it is bounded by the largest block.
+    return armed.block == Block::none ? sizeOf (Block::audioList) : sizeOf (armed.block);
 }
 
 void FuzzModel::clear()
@@ -70,6 +86,7 @@ void FuzzModel::clear()
     whole.clear();
     sentUploads.clear();
     named.clear();
+    first.clear();
     settings.clear();
 }
 
@@ -131,7 +148,7 @@ void FuzzModel::incoming (const SysexBody& body)
             upload->status = status;
         }
         if (armed.block != Block::none && status == statusBusy)
-            startRun();   // the request goes out again
+            startRun (true);   // the request goes out again
         else if (status != 0)
             runs.clear();
         return;
@@ -175,16 +192,25 @@ void FuzzModel::incoming (const SysexBody& body)
         return;
     }
 
-    if (! isCommand (body, dataChunk) || body.size() < 10 || armed.block == Block::none)
+    if (! isCommand (body, dataChunk) || body.size() < 10)
         return;
     const auto offset = body[5] + 128u * body[6] + 16384u * body[7];
     const auto length = body[8] + 128u * body[9];
     const auto carried = unpackedSize ((uint32_t) body.size() - 10);
     if (offset == 0)
-        startRun();
+    {
+        startRun (false);
+        if (length <= carried && length <= blockSize())
+        {
+            if (first.size() == firstChunkLimit)
+                first.erase (first.begin());
+            first.emplace_back (length);
+            unpackSevenBit (first.back().data(), body.data() + 10, packedSize (length));
+        }
+    }
     // A chunk repeated (one before the expected offset) is passed over; one further on, or one
     // that does not carry its length or passes the block's end, ends the transfer.
-    const bool fits = length <= carried && (uint64_t) offset + length <= sizeOf (armed.block);
+    const bool fits = length <= carried && (uint64_t) offset + length <= blockSize();
     runs.erase (std::remove_if (runs.begin(), runs.end(),
                                 [&] (const Run& r) { return offset > r.expected || (offset == r.expected && ! fits); }),
                 runs.end());
@@ -195,4 +221,12 @@ void FuzzModel::incoming (const SysexBody& body)
         unpackSevenBit (r.payload.data() + offset, body.data() + 10, packedSize (length));
         r.expected = offset + length;
     }
+    // Runs that came to the same bytes go on as one.
+    for (size_t i = 0; i < runs.size(); ++i)
+        for (size_t j = runs.size(); j-- > i + 1;)
+            if (runs[j].expected == runs[i].expected && runs[j].payload == runs[i].payload)
+            {
+                runs[i].armed = runs[i].armed || runs[j].armed;
+                runs.erase (runs.begin() + (std::ptrdiff_t) j);
+            }
 }

@@ -18,9 +18,9 @@
 // block of the pattern it was armed for.
 //
 // Seen from outside, a request is armed just before it goes out, and a chunk may arrive in
-// between: a transfer under way when a request goes out may go on for the new request, and a
-// chunk at offset 0 may start one at any time. The model follows each of these runs (a few at
-// most) and accepts what any of them makes whole.
+// between: a chunk at offset 0 may start a transfer at any time, and one under way when a
+// request goes out may go on for it. The model follows each of these runs (a few at most, the
+// request's own always) and accepts what any of them makes whole.
 class FuzzModel
 {
 public:
@@ -53,6 +53,9 @@ public:
 
     const std::vector<Transfer>& transfers() const noexcept { return whole; }
     const std::vector<Upload>& uploads() const noexcept { return sentUploads; }
+    // Every first chunk delivered that carries its length (its bytes), the last few: a request
+    // armed again may take one sent before it went out, in place of its transfer's own.
+    const std::vector<std::vector<uint8_t>>& firstChunks() const noexcept { return first; }
     // The patterns that a request, an upload or a step note of the object named.
     const std::vector<int>& namedPatterns() const noexcept { return named; }
     // Every settings block delivered whole (191 bytes).
@@ -70,9 +73,13 @@ private:
     {
         std::vector<uint8_t> payload;
         uint32_t expected = 0;
+        uint64_t request = 0;   // the request armed when it started
+        bool armed = false;     // started by the request going out (or going out again)
     };
-    void startRun();
-    static constexpr size_t runLimit = 4;
+    // byRequest: the run the request itself starts, never pushed out by first chunks.
+    void startRun (bool byRequest);
+    uint32_t blockSize() const;
+    static constexpr size_t runLimit = 6;
 
     Transfer armed;
     std::vector<Run> runs;
@@ -80,5 +87,7 @@ private:
     std::vector<Transfer> whole;
     std::vector<Upload> sentUploads;
     std::vector<int> named;
+    std::vector<std::vector<uint8_t>> first;
+    static constexpr size_t firstChunkLimit = 32;
     std::vector<std::vector<uint8_t>> settings;
 };
