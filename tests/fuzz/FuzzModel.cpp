@@ -200,7 +200,7 @@ void FuzzModel::incoming (const SysexBody& body)
     if (offset == 0)
     {
         startRun (false);
-        if (length <= carried && length <= blockSize())
+        if (length > 0 && length <= carried && length <= blockSize())
         {
             if (first.size() == firstChunkLimit)
                 first.erase (first.begin());
