@@ -191,7 +191,7 @@ void MainContentComponent::refreshRhythmHeader (const _RHYTHM_PATTERN_VER2* part
 
 void MainContentComponent::recolour()
 {
-    const auto c = ring.getSegmentColour (ring.getSelected());
+    const auto c = ring.getSelectionColour();
     midiLabelImage.setColour (tintColourId, c);
     bottomSideLabelImage.setColour (tintColourId, c);
     // The sliders' value text takes its colour from there.

@@ -1,11 +1,15 @@
 #include "ZarvoEditorApplication.h"
 #include "MainContentComponent.h"
+#include "XWindowManagerAtoms.h"
 #include "Zarvo.h"
+
+#include <cstdio>
 
 ZarvoEditorApplication::ZarvoEditorApplication() = default;
 
 ZarvoEditorApplication::~ZarvoEditorApplication()
 {
+    destroyWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset();
     if (lookAndFeel != nullptr && &juce::Desktop::getInstance().getDefaultLookAndFeel() == lookAndFeel.get())
@@ -20,17 +24,37 @@ bool ZarvoEditorApplication::moreThanOneInstanceAllowed() { return false; }
 
 void ZarvoEditorApplication::initialise (const juce::String&)
 {
+    initialised = true;
+    if (! XWindowManagerAtoms::prepare())
+    {
+        std::fprintf (stderr, "%s cannot open its window: there is no X display (DISPLAY is %s).\n"
+                              "On a machine without a display, start it under xvfb-run:\n"
+                              "    xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
+                      getApplicationName().toRawUTF8(),
+                      std::getenv ("DISPLAY") != nullptr ? ("\"" + juce::String (std::getenv ("DISPLAY")) + "\"").toRawUTF8() : "not set",
+                      juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toRawUTF8());
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     if (lookAndFeel == nullptr)
         lookAndFeel = std::make_unique<ZarvoLookAndFeel>();
+    destroyWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset (new MainWindow (getApplicationName(), *lookAndFeel));
     eventQueueWatch = std::make_unique<XEventQueueWatch> (*mainWindow);
+    // A window destroyed by another program ends the run as its close button would.
+    destroyWatch = std::make_unique<XWindowDestroyWatch> (*mainWindow, [this] { systemRequestedQuit(); });
 }
 
 void ZarvoEditorApplication::shutdown()
 {
     // A second start that found the first one running comes here without a window: it must not
     // reach for the device the first one is talking to.
+    if (! initialised)
+        std::fprintf (stderr, "%s already runs; only one copy runs at a time, so this one ends without opening a window.\n",
+                      getApplicationName().toRawUTF8());
     if (mainWindow == nullptr)
         return;
 
@@ -39,6 +63,7 @@ void ZarvoEditorApplication::shutdown()
     // out before the goodbye, but no longer than a device that stopped answering would hold one.
     const auto& t = device.getTimings();
     device.finishAndDisconnect (t.replyTimeoutMs + t.busyPollCount * t.busyPollMs);
+    destroyWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "XEventQueueWatch.h"
+#include "XWindowDestroyWatch.h"
 #include "ZarvoLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
 // The application: one instance at a time, one window. At the end of the run it disconnects
-// the device before the window goes. Message thread only.
+// the device before the window goes. A start that finds another copy running, or no display to
+// open its window on, says so on standard error and ends (without a display, with code 1).
+// Message thread only.
 class ZarvoEditorApplication : public juce::JUCEApplication
 {
 public:
@@ -41,6 +44,8 @@ private:
     // Declared first so that it goes last, after the window, and before JUCE shuts down.
     std::unique_ptr<ZarvoLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
-    // Goes before the window it watches.
+    // These go before the window they watch.
     std::unique_ptr<XEventQueueWatch> eventQueueWatch;
+    std::unique_ptr<XWindowDestroyWatch> destroyWatch;
+    bool initialised = false;
 };

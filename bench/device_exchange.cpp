@@ -3,66 +3,14 @@
 // under 5 ms), and the threads the device object has after 1,000 reports in one second (goal: at
 // most 4 more than at rest). Both are printed as counters of one benchmark run each.
 
+#include "DeviceBenchLink.h"
 #include "ProcessThreads.h"
-#include "VirtualMidiBus.h"
-#include "Zarvo.h"
-#include "ZarvoEmulator.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <fcntl.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (! condition())
-    {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
-
-// The program's timings but for the scan, which runs once: a stalled exchange waits its full
-// 2.5 s, far longer than the calls measured during it.
-struct Link
-{
-    Link()
-    {
-        juce::MessageManager::getInstance();   // this thread is the message thread
-        ZarvoTimings t;
-        t.scanIntervalMs = 600000;
-        // The audio list lines would flood the report.
-        std::fflush (stdout);
-        savedStdout = dup (1);
-        const int devNull = open ("/dev/null", O_WRONLY);
-        dup2 (devNull, 1);
-        close (devNull);
-        zarvo = std::make_unique<Zarvo> (bus, t);
-        connected = waitUntil ([this] { return zarvo->connectionState == ConnectionState::Connected && ! zarvo->isBusy(); });
-    }
-    ~Link()
-    {
-        device.holdReplies (false);
-        zarvo.reset();
-        std::fflush (stdout);
-        dup2 (savedStdout, 1);
-        close (savedStdout);
-    }
-
-    std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
-    ZarvoEmulator device { *bus };
-    std::unique_ptr<Zarvo> zarvo;
-    bool connected = false;
-    int savedStdout = -1;
-};
 
 // Every call the window makes on the message thread, once.
 void callEverything (Zarvo& z, double& worstMs)
@@ -106,7 +54,7 @@ void callEverything (Zarvo& z, double& worstMs)
 
 void BM_WindowCallsWhileTheDeviceStalls (benchmark::State& state)
 {
-    Link link;
+    BenchLink link;
     if (! link.connected)
     {
         state.SkipWithError ("no connection");
@@ -155,7 +103,7 @@ struct SlowListener : ZarvoListener
 
 void BM_ThreadsAfterAThousandReportsInOneSecond (benchmark::State& state)
 {
-    Link link;
+    BenchLink link;
     if (! link.connected)
     {
         state.SkipWithError ("no connection");

@@ -133,6 +133,7 @@ bool Zarvo::postExchange (std::string key, bool makesBusy, std::function<void()>
     return link.post ({ std::move (key), makesBusy, [this, queuedIn, fn = std::move (fn)] {
                            if (session.load() != queuedIn || stopping)
                                return;
+                           jobSession = queuedIn;
                            fn();
                            followCurrentPattern();
                        } });
@@ -166,7 +167,8 @@ Result Zarvo::onLinkThread (std::function<Result()> fn, Result whenNotRun)
         return fn();
     auto done = std::make_shared<std::promise<Result>>();
     auto result = done->get_future();
-    if (! link.post ({ {}, true, [done, fn = std::move (fn)] {
+    if (! link.post ({ {}, true, [this, done, queuedIn = session.load(), fn = std::move (fn)] {
+            jobSession = queuedIn;
             try
             {
                 done->set_value (fn());
@@ -244,16 +246,28 @@ void Zarvo::connect (std::function<void (bool)> onDone)
     }
 
     // Not through postExchange: the attempt always reports, so the scan resumes.
-    if (! linkAvailable() || ! link.post ({ "connect", true, [this, onDone] { connectWorker (onDone); } }))
+    const auto thisSession = session.load();
+    if (! linkAvailable() || ! link.post ({ "connect", true, [this, onDone, thisSession] {
+            jobSession = thisSession;
+            connectWorker (onDone);
+        } }))
     {
         disconnect();
         onDone (false);
     }
 }
 
+void Zarvo::record (const std::string& text)
+{
+    // A job that ran on into a later connection leaves that one's list alone; one whose ports
+    // closed under it still says what did not get through.
+    if (! link.isLinkThread() || session.load() <= jobSession + 1)
+        addError (text);
+}
+
 void Zarvo::failWith (const std::string& text)
 {
-    addError (text);
+    record (text);
     throw std::runtime_error (text);
 }
 
@@ -382,6 +396,9 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
 {
     for (int askedAgain = 0;; ++askedAgain)
     {
+        // A job of a connection that has ended sends nothing on the next one.
+        if (session.load() != jobSession)
+            return Answer::abandoned;
         const auto request = arm();
         // Not sent (the ports are gone): no reply will come, so none is waited for.
         const auto answer = sendToDevice (request) ? message.awaitAnswer() : Answer::noReply;
@@ -390,7 +407,7 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
             return answer;
         // Busy: asked again after a pause, a bounded number of times, unless the ports close or
         // the object goes away meanwhile.
-        if (askedAgain >= timings.busyPollCount)
+        if (askedAgain >= timings.busyAsksAgain())
             return Answer::noReply;
         const auto s = session.load();
         if (! link.pauseFor (timings.busyPollMs, [this, s] { return session.load() != s || stopping.load(); }))

@@ -70,8 +70,9 @@ enum class PendingAction : int
 //   downloads, a pattern load (both parts), an announce with its upload, a command with the reply
 //   and follow-up it owes, a step note with the rhythm part it brings back, the refreshes. An
 //   exchange ends with a reply, a failure status or a time-out, and leaves nothing armed. A
-//   device that answers busy is asked again from here after a pause (busyPollMs), at most
-//   busyPollCount times an exchange. The device counts as busy while a request is armed or a
+//   device that answers busy is asked again from here after a pause (busyPollMs), a bounded
+//   number of times an exchange (ZarvoTimings::busyAsksAgain). A transfer waits replyTimeoutMs
+//   for each of its answers, not for the whole of it, so a slow line does not cut it short. The device counts as busy while a request is armed or a
 //   busy-making exchange is queued or running; a selection and an edit mode are exchanges too
 //   but do not count as busy.
 // - The request routines (requestPattern, requestPatternNames, updateCurrentPatternData, the list
@@ -147,8 +148,9 @@ public:
     // Sends the disconnect command when the last connect succeeded and closes both ports.
     // connectionState keeps its value.
     void disconnect();
-    // The shutdown: lets what is queued (the last edit's upload) reach the device, for at most
-    // timeoutMs, then disconnects. False when the link was still busy at the bound.
+    // The shutdown's goodbye: lets what is queued (the last edit's upload) reach the device,
+    // waiting at most timeoutMs for the link to come to rest, then disconnect(). False when the
+    // link was still busy at the bound.
     bool finishAndDisconnect (int timeoutMs);
 
     // ZarvoOutput: sending is safe from any thread, also while the ports close; it waits for the
@@ -344,8 +346,9 @@ private:
     void runUpload (const UploadKey& key);
     std::vector<std::function<void (bool)>> takeQueuedUpload (const UploadKey& key);
     bool uploadWaits (uint16_t index, Part part);
-    Answer announce (int part, int value, uint16_t index);
-    void soundChoice (int part, int value, bool refresh, uint16_t index);
+    // On the instrument given, or (-1) the one selected in the record when it runs.
+    Answer announce (int part, int value, uint16_t index, int instrument = -1);
+    void soundChoice (int part, int value, bool refresh, uint16_t index, int instrument);
     void refreshAudioLists();
     void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
     void selectionExchange (uint16_t index);
@@ -368,6 +371,7 @@ private:
 
     // Wakes the waiter of the exchange in flight: its ports are gone.
     void abandonExchange();
+    void record (const std::string& text);                  // adds the text to the error list
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
     bool requestArmed() const;
@@ -425,9 +429,14 @@ private:
     std::array<uint8_t, 66> effectTypes {};
     // The settings block held a good download once; a later failed one leaves it as it was.
     std::atomic<bool> ringSettingsLoaded { false };
+    // Settings uploads asked for so far: one that failed brings the block back from the device
+    // only when no later one waits.
+    std::atomic<uint64_t> settingsEdits { 0 };
 
-    // Counts connections opened and closed: an exchange queued in an earlier one is dropped.
+    // Counts connections opened and closed: an exchange queued in an earlier one is dropped, and
+    // one that runs on into the next sends nothing more (jobSession, the link thread's own).
     std::atomic<uint64_t> session { 0 };
+    uint64_t jobSession = 0;
 
     std::mutex idleMutex;
     std::condition_variable idleChanged;

@@ -127,6 +127,7 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
         return true;
     }
 
+    noteProgress();
     sendToDevice (sysexOf (ZarvoSysex::respondence (0)));
     return true;
 }

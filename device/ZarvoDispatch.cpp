@@ -56,30 +56,33 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
         reportCrossed = reportCrossed || crossed;
         deviceCurrent = crossed ? -1 : (int) patternIndex;
     }
-    callEach ([patternIndex] (ZarvoListener*& l) { l->currentPatternChanged (patternIndex); return true; });
 
     // An edit of a record that was never downloaded would upload a part that is zero but for
     // that edit: fetch it first. Reports of the same pattern queue one load between them. The
     // exchange ends by bringing the device back to the current pattern if the two parted.
     if (crossed || ! isPatternLoaded (patternIndex))
         postExchange ("load " + std::to_string (patternIndex), true, [this, patternIndex] {
-        if (currentPattern.load() != patternIndex || isPatternLoaded (patternIndex))
-            return;
-        try
-        {
-            if (requestPattern (patternIndex, false))
-                sendChangeMessage();
-        }
-        catch (const std::exception&)
-        {
-        }
-    });
+            if (currentPattern.load() != patternIndex || isPatternLoaded (patternIndex))
+                return;
+            try
+            {
+                if (requestPattern (patternIndex, false))
+                    sendChangeMessage();
+            }
+            catch (const std::exception&)
+            {
+            }
+        });
+
+    // Told once what it brings is queued: a listener that then finds the link at rest finds it
+    // after the load.
+    callEach ([patternIndex] (ZarvoListener*& l) { l->currentPatternChanged (patternIndex); return true; });
 }
 
 void Zarvo::patternDataChanged()
 {
-    // The rhythm part's completion on the MIDI input thread: nothing to do here, the exchange
-    // that asked for it copies it into the store once it is whole and tells the listeners.
+    // Nothing to do here: the exchange that asked for a part copies it into the store once it is
+    // whole and tells the listeners.
 }
 
 void Zarvo::deviceDisconnected()

@@ -109,7 +109,7 @@ bool Zarvo::downloadPattern (uint16_t index)
             const auto outcome = fetchPart (part, index, attempt == 1);
             if (outcome == Outcome::whole)
                 return true;
-            if (stopping)
+            if (stopping || session.load() > jobSession + 1)
                 return false;
             // The third failure decides the text; ports that closed meanwhile decide it at once.
             if (attempt == 3 || ! isOutputOpen())
@@ -157,7 +157,7 @@ bool Zarvo::updatePatternData (uint16_t index)
     const auto outcome = fetchPart (Part::data, index);
     if (outcome != Outcome::whole)
     {
-        addError (outcome == Outcome::noReply ? "Error receiving Data Pattern response!"
+        record (outcome == Outcome::noReply ? "Error receiving Data Pattern response!"
                                               : "Error receiving correct Data Pattern response!");
         // The device may hold what the copy does not: fetched again before any upload of it.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
@@ -187,7 +187,7 @@ void Zarvo::followCurrentPattern()
     // Bounded: a device whose own user keeps switching could otherwise hold the link here.
     for (int round = 0; round < 3; ++round)
     {
-        if (stopping || ! isOutputOpen() || ! connectMessage.succeeded())
+        if (stopping || session.load() != jobSession || ! isOutputOpen() || ! connectMessage.succeeded())
             return;
         const uint16_t want = currentPattern;
         if (want >= patternCount)

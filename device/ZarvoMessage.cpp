@@ -89,6 +89,13 @@ void ZarvoMessage::complete()
         setState (State::done);
 }
 
+void ZarvoMessage::noteProgress()
+{
+    auto held = lock();
+    ++progress;
+    answered.notify_all();
+}
+
 void ZarvoMessage::completeAsFailed()
 {
     auto held = lock();
@@ -119,8 +126,15 @@ ZarvoMessage::Answer ZarvoMessage::awaitAnswer (uint64_t arming)
     const auto mine = generation;
     waitedGeneration = mine;
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (replyTimeoutMs.load());
-    answered.wait_until (held, deadline, [&] { return generation != mine || state != State::pending; });
+    const auto timeout = std::chrono::milliseconds (replyTimeoutMs.load());
+    for (;;)
+    {
+        const auto seen = progress;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        answered.wait_until (held, deadline, [&] { return generation != mine || state != State::pending || progress != seen; });
+        if (generation != mine || state != State::pending || progress == seen)
+            break;
+    }
 
     if (generation != mine)
         return Answer::noReply;   // armed again: whatever comes answers the new arming

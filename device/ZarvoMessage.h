@@ -53,7 +53,7 @@ public:
     // The generation of the latest arming.
     uint64_t armedGeneration() const;
     // Waits for the answer to the given arming (by default the latest), at most the reply
-    // timeout. Only one wait per arming: a second one, one for an arming that is no longer the
+    // timeout from the request or from the transfer's last step. Only one wait per arming: a second one, one for an arming that is no longer the
     // latest, or one on a message that expects no reply, answers noReply at once.
     Answer awaitAnswer();
     Answer awaitAnswer (uint64_t arming);
@@ -119,6 +119,9 @@ protected:
     void setExpectedReply (SysexBody body, std::vector<int> variable);
     void armPermanently();   // receive-only: pending for good, never completes on a match
 
+    // A transfer moved on (a chunk taken, an acknowledgement answered): its waiter's time for the
+    // next answer starts again, so a long transfer over a slow line is not cut short.
+    void noteProgress();
     // Completes the message as failed: done and the waiter woken, but never succeeded().
     void completeAsFailed();
     // The device answered busy: the arming ends, and its waiter asks again.
@@ -144,6 +147,7 @@ private:
     State state = State::idle;
     uint64_t generation = 0;         // armings so far
     uint64_t waitedGeneration = 0;   // the arming last waited for
+    uint64_t progress = 0;           // steps of the transfer so far
     bool permanent = false;
     ZarvoOutput* output = nullptr;
 

@@ -61,10 +61,12 @@ bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
         }
         else if (sent.load() >= payloadSize())
         {
+            noteProgress();
             sendToDevice (sysexOf (ZarvoSysex::sysexDataEnd));
         }
         else
         {
+            noteProgress();
             sendNextChunk();
         }
         return true;

@@ -7,9 +7,13 @@ struct ZarvoTimings
     int scanIntervalMs = 2000;      // port scan period
     int replyTimeoutMs = 2500;      // how long a request waits for its answer
     int busyPollMs = 60;            // the pause before asking a busy device again
-    int busyPollCount = 30;         // how many times an exchange asks a busy device again
+    int busyPollCount = 30;         // with the reply wait, how long a busy device is asked (busyAsksAgain)
     int disconnectDelayMs = 1000;   // from the device's disconnection report to closing the ports
     int sliderThrottleMs = 501;     // the panels' slider send throttle
+
+    // How many times an exchange asks a busy device again: for as long as a request once waited
+    // for a busy device, its polls and then its reply wait.
+    int busyAsksAgain() const { return busyPollCount + replyTimeoutMs / (busyPollMs > 0 ? busyPollMs : 1); }
 
     static ZarvoTimings defaults() { return {}; }
 };

@@ -58,6 +58,7 @@ bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)>
                                             takeQueuedUpload (key);
                                             return;
                                         }
+                                        jobSession = queuedIn;
                                         runUpload (key);
                                         followCurrentPattern();
                                     } });
@@ -100,7 +101,7 @@ void Zarvo::runUpload (const UploadKey& key)
     {
         if (ready && (! requestPattern (index, false) || ! bringDeviceTo (index)))
         {
-            addError ("Error: data did not send correctly!");
+            record ("Error: data did not send correctly!");
             ready = false;
         }
     }
@@ -129,7 +130,7 @@ void Zarvo::runUpload (const UploadKey& key)
     bool ok = announced == Answer::replied && setOscillatorMessage.succeeded();
     if (! ok)
     {
-        addError (announced == Answer::replied ? "Error: data did not send correctly!" : "Error waiting for data to send!");
+        record (announced == Answer::replied ? "Error: data did not send correctly!" : "Error waiting for data to send!");
     }
     else
     {
@@ -140,9 +141,9 @@ void Zarvo::runUpload (const UploadKey& key)
         });
         ok = reply == Answer::replied && message.succeeded();
         if (reply != Answer::replied)
-            addError ("Error waiting for data to send!");
+            record ("Error waiting for data to send!");
         else if (! ok)
-            addError ("Error: data did not send correctly!");   // ended by the device with a failure status
+            record ("Error: data did not send correctly!");   // ended by the device with a failure status
     }
 
     if (ok)
@@ -184,7 +185,7 @@ void Zarvo::restoreAfterFailedUpload (uint16_t index, Part part, const std::vect
     sendChangeMessage();
 }
 
-ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index)
+ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int chosenInstrument)
 {
     if (! isOutputOpen() || index >= patternCount)
         return Answer::noReply;
@@ -193,7 +194,9 @@ ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index)
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         const auto& data = patternStore[index].data;
-        const auto selected = data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : (uint8_t) 0;
+        auto selected = data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : (uint8_t) 0;
+        if (chosenInstrument >= 0 && chosenInstrument < PatternLimits::instrumentCount)
+            selected = (uint8_t) chosenInstrument;
         const auto sound = data.instruments[selected].soundNumber.get();
         if ((value & 0x8000) != 0)
             value = sound;
@@ -220,18 +223,22 @@ bool Zarvo::setOscillator (int part, int value, bool refresh)
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return false;
-    return postExchange ({}, true, [this, part, value, refresh, index] { soundChoice (part, value, refresh, index); });
+    // The instrument the user chose the sound for: the one selected now.
+    const int instrument = selectedInstrument();
+    return postExchange ({}, true, [this, part, value, refresh, index, instrument] {
+        soundChoice (part, value, refresh, index, instrument);
+    });
 }
 
-void Zarvo::soundChoice (int part, int value, bool refresh, uint16_t index)
+void Zarvo::soundChoice (int part, int value, bool refresh, uint16_t index, int instrument)
 {
     if (! bringDeviceTo (index))
         return;
-    const auto answer = announce (part, value, index);
+    const auto answer = announce (part, value, index, instrument);
     if (answer != Answer::replied)
-        addError ("Error waiting for data to send!");
+        record ("Error waiting for data to send!");
     else if (! setOscillatorMessage.succeeded())
-        addError ("Error: data did not send correctly!");
+        record ("Error: data did not send correctly!");
     // Whatever came of it, the copy shows what the device now holds.
     if (refresh)
     {
@@ -306,7 +313,7 @@ void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
     }
     if (answer != Answer::replied || ! rhythmPatternReq.transferSucceeded())
     {
-        addError (answer != Answer::replied ? "Error receiving Rhythm Pattern response!"
+        record (answer != Answer::replied ? "Error receiving Rhythm Pattern response!"
                                             : "Error receiving correct Rhythm Pattern response!");
         // The device may have taken the note: the copy is fetched before any upload of it.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
@@ -359,7 +366,7 @@ void Zarvo::selectionExchange (uint16_t index)
     }
     if (! taken)
     {
-        addError ("Error: instrument selection not taken: "
+        record ("Error: instrument selection not taken: "
                   + (onIt ? commandReply.respondenceText() : std::string ("no device")));
         sendChangeMessage();
     }
@@ -416,22 +423,37 @@ void Zarvo::sendRingSettings()
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded)
         return;
+    ++settingsEdits;
     // One waiting takes the block as it is when it runs: the overlay goes on editing meanwhile.
     postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
 }
 
 void Zarvo::ringSettingsUpload()
 {
+    const auto editsBefore = settingsEdits.load();
     std::array<uint8_t, ZarvoRingSettings::blockSize> block;
     {
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
         block = ringSettingsMessage.ringSettingsBlock;
     }
     const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (block.data()); });
-    if (reply != Answer::replied)
-        addError ("Error waiting for data to send!");
-    else if (! sendRingSettingsMessage.succeeded())
-        addError ("Error: data did not send correctly!");
+    if (reply == Answer::replied && sendRingSettingsMessage.succeeded())
+        return;
+    record (reply != Answer::replied ? "Error waiting for data to send!" : "Error: data did not send correctly!");
+
+    // The overlay shows what the device holds, unless a later choice waits to go out: then that
+    // upload carries the block as the user left it.
+    if (settingsEdits.load() != editsBefore)
+        return;
+    try
+    {
+        requestRingSettings();
+        sendChangeMessage();
+    }
+    catch (const std::exception&)
+    {
+        // Recorded.
+    }
 }
 
 uint8_t* Zarvo::ringSettingsData()

@@ -246,7 +246,14 @@ void VirtualMidiBus::detachInput (VirtualMidiInput* input)
 void VirtualMidiBus::recordOnWire (const juce::MidiMessage& message)
 {
     std::lock_guard<std::mutex> lock (wireMutex);
-    wire.push_back (message);
+    if (keepingWire)
+        wire.push_back (message);
+}
+
+void VirtualMidiBus::keepWireLog()
+{
+    std::lock_guard<std::mutex> lock (wireMutex);
+    keepingWire = true;
 }
 
 void VirtualMidiBus::clearWireLog()

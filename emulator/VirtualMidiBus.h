@@ -31,8 +31,10 @@ public:
     // From the peer to every editor input opened on the input endpoint.
     void sendFromPeer (int inputEndpointId, const juce::MidiMessage& message);
 
-    // Every message the editor sent on any output port opened on this bus, in order, whether or
-    // not a peer was still there to take it.
+    // Every message the editor sent on any output port opened on this bus since keepWireLog, in
+    // order, whether or not a peer was still there to take it. Kept only when asked for: a long
+    // session would keep every upload.
+    void keepWireLog();
     std::vector<juce::MidiMessage> wireLog() const;
     int countOnWire (const std::vector<uint8_t>& sysexBody) const;
     // Forgets what the wire log holds; a long run keeps it from growing without end.
@@ -56,5 +58,6 @@ private:
     std::vector<std::shared_ptr<Endpoint>> outputs, inputs;
     mutable std::mutex wireMutex;
     std::vector<juce::MidiMessage> wire;
+    bool keepingWire = false;
     int nextId = 1;
 };

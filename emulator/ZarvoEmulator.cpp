@@ -62,7 +62,10 @@ bool ZarvoEmulator::isConnected() const
 void ZarvoEmulator::receive (const juce::MidiMessage& message)
 {
     std::lock_guard<std::mutex> lock (mutex);
-    log.push_back (message);
+    if (receivedWriter)
+        receivedWriter (message);
+    else
+        log.push_back (message);
     if (silent || ! message.isSysEx())
         return;
     const auto body = ZarvoMessage::bodyOf (message);
@@ -213,4 +216,12 @@ void ZarvoEmulator::clearReceived()
 {
     std::lock_guard<std::mutex> lock (mutex);
     log.clear();
+}
+
+void ZarvoEmulator::writeReceivedTo (std::function<void (const juce::MidiMessage&)> writer)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    receivedWriter = std::move (writer);
+    log.clear();
+    log.shrink_to_fit();
 }

@@ -3,11 +3,13 @@
 #include "VirtualMidiBus.h"
 #include "ZarvoEmulatorCore.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
 // The emulated device on a VirtualMidiBus: registers ports named "ZV-70" (output and input),
-// answers the protocol through its core, and records everything it receives.
+// answers the protocol through its core, and records everything it receives (or, in a long
+// session, hands it on as it comes and keeps nothing).
 //
 // Thread-safe: the editor's sends reach it on the sender's thread; tests call it from theirs.
 // One mutex serialises both. Replies travel to the editor on the input port's own thread, never
@@ -52,8 +54,12 @@ public:
     // Sends a message as it stands, also one no well-behaved device sends (a lone F0).
     void sendMessageToEditor (const juce::MidiMessage& message);
 
-    // Everything received, in order.
+    // Everything received, in order; empty while a writer takes the messages.
     std::vector<juce::MidiMessage> received() const;
+    // From now on each received message goes to the writer as it arrives, under the device's
+    // lock on the sender's thread, and is not kept; what was kept is forgotten. An empty writer
+    // keeps them again.
+    void writeReceivedTo (std::function<void (const juce::MidiMessage&)> writer);
     // How many received system-exclusive messages equal the body.
     int countReceived (const SysexBody& body) const;
     void clearReceived();
@@ -92,6 +98,7 @@ private:
     mutable std::mutex mutex;
     ZarvoEmulatorCore core;
     std::vector<juce::MidiMessage> log;
+    std::function<void (const juce::MidiMessage&)> receivedWriter;
     bool silent = false;
     bool holding = false;
     std::optional<SysexBody> holdFrom;

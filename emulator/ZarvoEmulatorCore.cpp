@@ -1,8 +1,10 @@
 #include "ZarvoEmulatorCore.h"
 #include "SevenBitPacking.h"
+#include "Zarvo.h"
 #include "ZarvoEmulatorListEdits.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 namespace
@@ -362,7 +364,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadRequest (const SysexBody& 
     const int part = body[5], pattern = fourteenBits (body, 6);
     if (part > 1 || pattern >= (int) mem.patterns.size())
         return status (statusIllegalAddress);
-    upload = Upload { true, part, pattern, 0, 0, fault };
+    upload = Upload { true, part, pattern, 0, 0, fault, seen.lastAnnounce };
     return uploadReply();
 }
 
@@ -410,13 +412,32 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadEnd()
 {
     if (! upload.active)
         return {};
-    const auto fault = upload.fault;
-    const int answers = upload.answers;
-    upload = Upload {};
-    if (auto lost = transferAnswer ({}, answers, fault); lost.empty() || lost.front() == ZarvoSysex::sysexDisconnect)
+    const auto done = std::exchange (upload, Upload {});
+    if (auto lost = transferAnswer ({}, done.answers, done.fault); lost.empty() || lost.front() == ZarvoSysex::sysexDisconnect)
         return lost;
+    keepInsertEffectValues (done);
     ++seen.uploadsCompleted;
     return { ZarvoSysex::sysexUploadDone };
+}
+
+void ZarvoEmulatorCore::keepInsertEffectValues (const Upload& done)
+{
+    if (done.part != 1 || ! done.announce || done.announce->part != (uint8_t) DataPart::InsertEffect)
+        return;
+    const auto& data = mem.patterns[(size_t) done.pattern].data;
+    const auto instrument = done.announce->instrument;
+    if (instrument >= PatternLimits::instrumentCount)
+        return;
+    const auto slot = data.instruments[instrument].insertEffectSlot;
+    if (slot >= PatternLimits::insertEffectSlots)
+        return;
+    const auto& effect = data.insertEffects[slot];
+    const auto type = (size_t) effect.type.get();
+    constexpr size_t stride = 6;
+    if ((type + 1) * stride > mem.effectTable.size())
+        return;
+    for (size_t k = 0; k < 3; ++k)
+        setU16 (mem.effectTable.data() + type * stride + 2 * k, effect.parameters[k].get());
 }
 
 //==============================================================================

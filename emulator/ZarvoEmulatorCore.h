@@ -101,7 +101,12 @@ private:
         int chunks = 0;
         int answers = 0;
         std::optional<ZarvoEmulatorFault> fault;
+        std::optional<Observations::Announce> announce;   // what the editor announced before it
     };
+
+    // An insert-effect upload sets the effect table's values of the instrument's effect type to
+    // what the user gave its slot, as the device keeps them.
+    void keepInsertEffectValues (const Upload& done);
 
     // A transfer's answer, or nothing (or the disconnect report) once its fault ends the transfer.
     Replies transferAnswer (SysexBody answer, int answersSoFar, const std::optional<ZarvoEmulatorFault>& fault);

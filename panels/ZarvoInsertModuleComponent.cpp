@@ -42,8 +42,9 @@ juce::StringArray itemsOf (Items items)
     return {};
 }
 
-// One parameter's control. A knob shows the device's word + bias and stores its value minus its
-// minimum; a list shows and stores the item index.
+// One parameter's control. A knob shows the device's word plus its minimum and stores its value
+// minus its minimum, so that what it shows is what it stores; a list shows and stores the item
+// index.
 struct Param
 {
     enum Kind
@@ -53,28 +54,27 @@ struct Param
         list
     } kind;
     double minimum = 0, maximum = 0, interval = 1;
-    int bias = 0;
     Items items = Items::none;
 };
 
-constexpr Param knob (double minimum, double maximum, int bias = 0, double interval = 1)
+constexpr Param knob (double minimum, double maximum, double interval = 1)
 {
-    return { Param::knob, minimum, maximum, interval, bias, Items::none };
+    return { Param::knob, minimum, maximum, interval, Items::none };
 }
-constexpr Param list (Items items) { return { Param::list, 0, 0, 1, 0, items }; }
+constexpr Param list (Items items) { return { Param::list, 0, 0, 1, items }; }
 constexpr Param none { Param::none };
 
 const Param effectParams[ZarvoInsertModuleComponent::effectCount][ZarvoInsertModuleComponent::paramCount] = {
-    { knob (4, 16, 4), knob (0, 50), knob (0, 100) },                        // Bit Crusher
+    { knob (4, 16), knob (0, 50), knob (0, 100) },                           // Bit Crusher
     { knob (0, 100), knob (0, 100), knob (0, 100) },                         // Distortion
-    { knob (0, 100), knob (1, 50, 1), knob (0, 100) },                       // Chorus
+    { knob (0, 100), knob (1, 50), knob (0, 100) },                          // Chorus
     { list (Items::rateA), list (Items::phaserColour), knob (0, 100) },      // Phaser
     { knob (0, 100), list (Items::rateB), knob (0, 100) },                   // Flanger
-    { knob (1, 50, 1), knob (0, 10), knob (0, 100) },                        // Ring Modulator
-    { knob (-12, 12, -12, 0.1), knob (-12, 12, -12, 0.1), knob (-12, 12, -12, 0.1) }, // 3 Band EQ
-    // DECAY shows the device's word + 1 yet stores the knob's value as it is (its minimum is 0).
-    { knob (0, 100, 1), list (Items::talkType), knob (0, 100) },             // Talk Filter
-    { knob (30, 250, 30, 10), knob (0, 100), none },                         // Sub Bass
+    { knob (1, 50), knob (0, 10), knob (0, 100) },                           // Ring Modulator
+    { knob (-12, 12, 0.1), knob (-12, 12, 0.1), knob (-12, 12, 0.1) },       // 3 Band EQ
+    // DECAY shows the device's word as it is, the value it stores.
+    { knob (0, 100), list (Items::talkType), knob (0, 100) },                // Talk Filter
+    { knob (30, 250, 10), knob (0, 100), none },                             // Sub Bass
     { knob (0, 100), list (Items::syncRates), none },                        // Pumper
     { knob (0, 10), list (Items::attack), knob (0, 10) },                    // Compressor
 };
@@ -195,7 +195,7 @@ void ZarvoInsertModuleComponent::configureEffectControls (juce::ComboBox* combo)
 
         for (int k = 0; k < paramCount; ++k)
             if (params[k].kind == Param::knob)
-                paramKnobs[(size_t) k].setValue (words[k] + params[k].bias, juce::dontSendNotification);
+                paramKnobs[(size_t) k].setValue (words[k] + params[k].minimum, juce::dontSendNotification);
     }
     else
     {

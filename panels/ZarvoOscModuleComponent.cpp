@@ -196,10 +196,23 @@ void ZarvoOscModuleComponent::buildAudioFileMenu()
     soundCombo.getRootMenu()->addSubMenu (audioFileMenuName, *audioFileMenu);
 }
 
+namespace
+{
+// The device names an active file by its full name's stem (without the extension), cut to the
+// active list's 16 bytes. Bytes, not characters: a cut may split a UTF-8 sequence.
+std::string activeNameOf (const std::string& fullName)
+{
+    const auto dot = fullName.rfind ('.');
+    const auto stem = dot == std::string::npos ? fullName : fullName.substr (0, dot);
+    return stem.substr (0, ZarvoLists::activeAudioFileNameLength);
+}
+} // namespace
+
 int ZarvoOscModuleComponent::audioFileItemFor (int activeFileNumber) const
 {
     // Sound 539 + k names the active list's entry k; the menu lists the device's full list, so
-    // the file is found again by its name.
+    // the file is found there by the name the device gave the active entry: the full name
+    // itself, or else the first whose stem, cut as the device cuts it, is that name.
     std::vector<AudioFileEntry> active;
     device.getActiveAudioFiles (active);
     const auto file = std::find_if (active.begin(), active.end(),
@@ -209,7 +222,9 @@ int ZarvoOscModuleComponent::audioFileItemFor (int activeFileNumber) const
 
     std::vector<AudioFileEntry> all;
     device.getAudioFiles (all);
-    const auto named = std::find_if (all.begin(), all.end(), [&file] (const AudioFileEntry& e) { return e.name == file->name; });
+    auto named = std::find_if (all.begin(), all.end(), [&file] (const AudioFileEntry& e) { return e.name == file->name; });
+    if (named == all.end())
+        named = std::find_if (all.begin(), all.end(), [&file] (const AudioFileEntry& e) { return activeNameOf (e.name) == file->name; });
     if (named == all.end())
         return 0;
     return firstAudioFileItemId + named->index;
@@ -217,13 +232,21 @@ int ZarvoOscModuleComponent::audioFileItemFor (int activeFileNumber) const
 
 void ZarvoOscModuleComponent::selectSound (int soundNumber)
 {
-    const int id = soundNumber < ZarvoConstants::waveformCount
-                       ? soundNumber + 1
-                       : audioFileItemFor (soundNumber - PatternLimits::firstUserAudioSound);
-    // A file that the menu does not hold keeps the selection too.
-    if (id == 0 || soundCombo.indexOfItemId (id) < 0)
+    const bool audioFile = soundNumber >= PatternLimits::firstUserAudioSound;
+    const int id = audioFile ? audioFileItemFor (soundNumber - PatternLimits::firstUserAudioSound) : soundNumber + 1;
+    if (id != 0 && soundCombo.indexOfItemId (id) >= 0)
+    {
+        unlistedAudioFile = false;
+        soundCombo.setSelectedId (id, juce::dontSendNotification);
         return;
-    soundCombo.setSelectedId (id, juce::dontSendNotification);
+    }
+    if (! audioFile)
+        return;   // a built-in sound always has its item
+
+    // An audio file that no list holds: no item, never the one shown before, which may be
+    // another instrument's sound.
+    unlistedAudioFile = true;
+    soundCombo.setSelectedId (0, juce::dontSendNotification);
 }
 
 void ZarvoOscModuleComponent::updateSoundCategory (juce::ComboBox* combo)
@@ -231,7 +254,9 @@ void ZarvoOscModuleComponent::updateSoundCategory (juce::ComboBox* combo)
     if (combo != &soundCombo)
         return;
 
-    const int sound = selectedSoundIndex();
+    // An audio file that the lists cannot name still shows what an audio file shows.
+    const bool placeholder = unlistedAudioFile && soundCombo.getSelectedId() == 0;
+    const int sound = placeholder ? PatternLimits::firstUserAudioSound : selectedSoundIndex();
     const int category = itemCategory (sound);
 
     launchCombo.setVisible (category == userAudioCategory);

@@ -78,14 +78,16 @@ private:
     // Binds the two knobs to the view shown (the sample's pitch and REVERSE, or the selected
     // oscillator's pitch and LEVEL), gives them its ranges and sets them from the record.
     void showKnobs();
-    // Selects the device's sound number in the list; leaves it alone for an audio file that the
-    // lists cannot name.
+    // Selects the device's sound number in the list; an audio file that the lists cannot name
+    // selects nothing and shows the placeholder.
     void selectSound (int soundNumber);
     int audioFileItemFor (int activeFileNumber) const;
     void selectTab (int index);
     void chooseWaveShape (int oscillator, int waveShapeId);
     int selectedSoundIndex() const { return soundCombo.getSelectedId() - 1; }
 
+    // The sound shown is an audio file that no list names; the list then selects nothing.
+    bool unlistedAudioFile = false;
     // The lists the audio file menu was built from.
     std::vector<AudioFileEntry> menuFiles, menuActiveFiles;
 

@@ -61,6 +61,11 @@ void ZarvoRingComponent::setCount (int n, bool selectOnDevice)
         angle += span;
     }
 
+    if (selectedBeyondCount >= 0 && selectedBeyondCount < count)
+    {
+        setSelected (selectedBeyondCount);
+        return;
+    }
     if (selected < count)
     {
         repaint();
@@ -68,7 +73,7 @@ void ZarvoRingComponent::setCount (int n, bool selectOnDevice)
     }
     if (! selectOnDevice)
     {
-        showSelection (-1);
+        showSelection (selected);
         return;
     }
     if (count - 1 < colouredCount)
@@ -88,6 +93,7 @@ void ZarvoRingComponent::updateFromDevice()
     else
     {
         selected = -1;
+        selectedBeyondCount = -1;
     }
     repaint();
 }
@@ -113,6 +119,7 @@ void ZarvoRingComponent::setSelected (int index)
     if (index < 0 || index >= count)
         return;
     selected = index;
+    selectedBeyondCount = -1;
     sendChangeMessage();
     repaint();
 }
@@ -124,11 +131,20 @@ void ZarvoRingComponent::showSelection (int index)
         setSelected (index);
         return;
     }
-    if (selected == -1)
+    const int beyond = index >= count && index < colouredCount ? index : -1;
+    if (selected == -1 && selectedBeyondCount == beyond)
         return;
     selected = -1;
+    selectedBeyondCount = beyond;
     sendChangeMessage();
     repaint();
+}
+
+Colour ZarvoRingComponent::getSelectionColour() const
+{
+    if (selectedBeyondCount >= 0)
+        return ledPalette()[(size_t) getLevel (selectedBeyondCount)];
+    return getSegmentColour (selected);
 }
 
 int ZarvoRingComponent::instrumentAt (Point<float> point) const
@@ -156,7 +172,9 @@ void ZarvoRingComponent::mouseUp (const MouseEvent& e)
 void ZarvoRingComponent::paint (Graphics& g)
 {
     const auto& palette = ledPalette();
-    const bool hasSelection = selected >= 0 && selected < colouredCount;
+    // The grey ring is for no selection at all (no device); a selection beyond the count still
+    // shows the pattern's colours.
+    const bool hasSelection = (selected >= 0 && selected < colouredCount) || selectedBeyondCount >= 0;
 
     for (size_t i = 0; i < segments.size(); ++i)
     {

@@ -34,8 +34,13 @@ public:
     juce::Colour getSegmentColour (int index) const;
     // Selects an instrument of the ring (no message to the device); ignored outside the ring.
     void setSelected (int index);
-    // Shows the device's selection: the instrument when the ring has it, else no selection.
+    // Shows the device's selection: the instrument when the ring has it, else no selection. An
+    // instrument of the pattern beyond the ring's count keeps the colours shown, each segment
+    // as an unselected one, and lends the window its colour.
     void showSelection (int index);
+    // The colour the window takes: the selected instrument's, or that of the device's selection
+    // beyond the count; dark grey with neither.
+    juce::Colour getSelectionColour() const;
 
     int getCount() const noexcept { return count; }
     int getSelected() const noexcept { return selected; }
@@ -51,6 +56,7 @@ private:
     Zarvo& device;
     int count = 32;
     int selected = -1;
+    int selectedBeyondCount = -1;   // the device's selection, when the ring has no segment for it
     std::vector<juce::Path> segments;
     std::array<int, colouredCount> levels;   // palette index per instrument, 32 for no colour
 

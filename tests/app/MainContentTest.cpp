@@ -223,6 +223,11 @@ TEST_F (MainContent, TheInstrumentControlsLoadFromTheRecord)
         { 9, 0, 0, 0, 1, 5, 10, 1, 100, -60, 1, 1 },     // variation off: the steppers keep their values
     };
     const int inst = zarvo->selectedInstrument();
+    const auto dataBytes = [] (const _DATA_PATTERN_BODY& d) { return std::vector<uint8_t> (bytesOf (d), bytesOf (d) + sizeof (d)); };
+    const auto currentData = [&] {
+        auto lock = zarvo->lockStore();
+        return dataBytes (zarvo->patternStore[zarvo->currentPattern].data);
+    };
     for (auto& k : cases)
     {
         changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
@@ -233,7 +238,17 @@ TEST_F (MainContent, TheInstrumentControlsLoadFromTheRecord)
             d.autosave = k.autosave;
             d.instrumentCount = k.countIndex;
         });
-        reload();
+        ASSERT_TRUE (zarvo->requestPattern (zarvo->currentPattern, true));
+        ASSERT_TRUE (settled());
+        const auto before = currentData();
+        device->clearReceived();
+
+        content->refreshAll();
+        pumpFor (100);   // room for an echo of the refresh to go out
+
+        EXPECT_TRUE (device->received().empty()) << "a refresh sends nothing";
+        EXPECT_EQ (currentData(), before) << "a refresh writes nothing into the record";
+        EXPECT_EQ (dataBytes (deviceRecord().data), before) << "the device keeps what it had";
         EXPECT_EQ (c.channelCombo.getSelectedId(), k.channelId);
         EXPECT_EQ (c.variationCombo.getSelectedId(), k.variationId);
         EXPECT_EQ (c.sideStepper.isVisible(), k.variation != 0);
@@ -337,16 +352,20 @@ class MainContentWhileConnecting : public EmulatedDeviceTest
 
 TEST_F (MainContentWhileConnecting, ASelectionReportedBeforeTheConnectionShowsOnTheRing)
 {
-    device->injectFault ({ ZarvoSysex::connect, ZarvoEmulatorFault::Kind::staySilent, 0, -1 });
+    // The device keeps its answer to the connect command back until the test ends, so the attempt
+    // runs throughout however slowly the test's threads are given the processor; the waits below
+    // end on their events, their bounds are only there to fail a test that hangs.
+    device->holdRepliesFrom (ZarvoSysex::sysexConnect);
     auto timings = fastTimings();
-    timings.replyTimeoutMs = 8000;   // connecting for the whole test
+    timings.replyTimeoutMs = 600000;
     makeDevice (timings);
-    ASSERT_TRUE (connectionReaches (ConnectionState::Connecting));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }, 60000));
+    ASSERT_EQ (zarvo->connectionState, ConnectionState::Connecting);
     MainContentComponent content (*zarvo);
     ASSERT_EQ (content.ring.getSelected(), -1);
 
     device->reportInstrumentSelected (4);
-    EXPECT_TRUE (pumpUntil ([&] { return content.ring.getSelected() == 4; }));
+    EXPECT_TRUE (pumpUntil ([&] { return content.ring.getSelected() == 4; }, 60000));
     EXPECT_EQ (zarvo->connectionState, ConnectionState::Connecting);
 }
 
@@ -455,13 +474,20 @@ TEST_F (MainContent, TheRulerAndThePianoRollShowTheSameBarsWhicheverScrolls)
     auto& c = *content;
     choose (c.stepQuantizeCombo, 2);
     choose (c.barLengthCombo, 8);   // 4096 pixels: room to scroll
+    // Both go where the ruler was scrolled (as far as the roll reaches), not back to where the
+    // roll was.
+    const int furthest = c.pianoRoll.getWidth() - c.pianoRollViewport.getViewWidth();
+    ASSERT_GT (furthest, 3000);
     for (int x : { 700, 3000, 0, 9999 })
     {
         c.rulerViewport.setViewPosition (x, 0);   // what the mouse wheel over the ruler does
-        EXPECT_EQ (c.pianoRollViewport.getViewPositionX(), c.rulerViewport.getViewPositionX()) << x;
+        const int expected = juce::jlimit (0, furthest, x);
+        EXPECT_EQ (c.rulerViewport.getViewPositionX(), expected) << x;
+        EXPECT_EQ (c.pianoRollViewport.getViewPositionX(), expected) << x;
         EXPECT_GT (c.pianoRollViewport.getViewPositionY(), 0) << "the roll keeps its rows";
     }
     c.pianoRollViewport.setViewPosition (1234, 300);
+    EXPECT_EQ (c.pianoRollViewport.getViewPositionX(), 1234);
     EXPECT_EQ (c.rulerViewport.getViewPositionX(), 1234);
 }
 

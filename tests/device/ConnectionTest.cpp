@@ -6,7 +6,11 @@ const SysexBody identityRequest = ZarvoSysex::identityRequest;
 const SysexBody disconnectCommand = ZarvoSysex::sysexDisconnect;
 } // namespace
 
-using Connection = EmulatedDeviceTest;
+// These tests look at what went out on the wire.
+struct Connection : EmulatedDeviceTest
+{
+    Connection() { bus->keepWireLog(); }
+};
 
 TEST_F (Connection, TheFirstUseStartsAnAttemptWhenTheDeviceIsAlreadyThere)
 {
@@ -59,6 +63,7 @@ TEST_F (Connection, PortsThatAreNotExactlyTheDevicesCountAsNoDevice)
     for (auto& c : cases)
     {
         auto caseBus = std::make_shared<VirtualMidiBus>();
+        caseBus->keepWireLog();
         caseBus->addOutputEndpoint (c.output, [] (const juce::MidiMessage&) {});
         if (c.input != nullptr)
             caseBus->addInputEndpoint (c.input);

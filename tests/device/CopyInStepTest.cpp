@@ -229,3 +229,68 @@ TEST_F (CopyInStep, RepliesAnEarlierAttemptStillBringsInDoNotFailTheLastOne)
     ASSERT_TRUE (atRest());
     EXPECT_EQ (storeRecord (9), deviceRecord (9));
 }
+
+namespace
+{
+// The bus's ports with the output held up for a while on every message, as a slow line would.
+class SlowLinePorts : public MidiPorts
+{
+public:
+    SlowLinePorts (std::shared_ptr<VirtualMidiBus> b, int msPerMessage) : bus (std::move (b)), delayMs (msPerMessage) {}
+    juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
+    juce::StringArray getInputNames() override { return bus->getInputNames(); }
+    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
+    {
+        return bus->openInput (index, callback);
+    }
+    std::unique_ptr<MidiOutputPort> openOutput (int index) override
+    {
+        struct Output : MidiOutputPort
+        {
+            std::unique_ptr<MidiOutputPort> port;
+            int delayMs;
+            void sendMessageNow (const juce::MidiMessage& m) override
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (delayMs));
+                port->sendMessageNow (m);
+            }
+        };
+        auto port = bus->openOutput (index);
+        if (port == nullptr)
+            return nullptr;
+        auto out = std::make_unique<Output>();
+        out->port = std::move (port);
+        out->delayMs = delayMs;
+        return out;
+    }
+
+private:
+    std::shared_ptr<VirtualMidiBus> bus;
+    int delayMs;
+};
+} // namespace
+
+TEST (SlowLine, TransfersLongerThanTheReplyWaitGoThroughWhileEachStepIsAnswered)
+{
+    // Every message takes a fifth of the reply wait on the line: a pattern part of ten chunks
+    // takes twice the wait in all, though no single answer is late.
+    auto bus = std::make_shared<VirtualMidiBus>();
+    ZarvoEmulator device (*bus);
+    auto timings = fastTimings();
+    timings.replyTimeoutMs = 200;
+    Zarvo zarvo (std::make_shared<SlowLinePorts> (bus, timings.replyTimeoutMs / 5), timings);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }, 60000));
+    EXPECT_EQ (zarvo.getLastError(), "No errors");
+
+    {
+        auto lock = zarvo.lockStore();
+        zarvo.patternStore[0].rhythm.swing = 17;
+    }
+    std::promise<bool> uploaded;
+    ASSERT_TRUE (zarvo.sendRhythmPattern ([&] (bool ok) { uploaded.set_value (ok); }));
+    auto result = uploaded.get_future();
+    ASSERT_TRUE (pumpUntil ([&] { return result.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 60000));
+    EXPECT_TRUE (result.get());
+    EXPECT_EQ (device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].rhythm.swing; }), 17);
+    EXPECT_EQ (zarvo.getLastError(), "No errors");
+}

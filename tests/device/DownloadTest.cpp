@@ -237,11 +237,11 @@ TEST_F (Downloads, ABusyDeviceIsAskedAgainAfterAPauseABoundedNumberOfTimes)
     EXPECT_EQ (requestsFor (0x04), before + 2) << "asked once more";
     EXPECT_EQ (zarvo->getLastError(), "No errors");
 
-    // Busy for good: asked again busyPollCount times, then given up on with the exchange's text.
+    // Busy for good: asked again a bounded number of times, then given up on with the exchange's text.
     before = requestsFor (0x04);
     device->injectFault ({ 0x04, Kind::answerStatus, 126, -1 });
     EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
-    EXPECT_EQ (requestsFor (0x04), before + 1 + fastTimings().busyPollCount);
+    EXPECT_EQ (requestsFor (0x04), before + 1 + fastTimings().busyAsksAgain());
     EXPECT_EQ (zarvo->getLastError(), "Error receiving Pattern Name List response!");
     device->clearFaults();
 }

@@ -109,7 +109,7 @@ TEST_F (Exchanges, APickRacingAReportEndsWithOneCurrentPatternAndTheNextEditsLan
             const auto& data = m.patterns[(size_t) current].data;
             return data.instruments[data.selectedInstrument].soundNumber.get();
         });
-        EXPECT_EQ (sound, 100 + round) << round << ": the sound choice landed in the pattern it was made in";
+        EXPECT_EQ (sound, 100 + round) << round << ": the sound choice landed in the pattern and instrument it was made for";
         EXPECT_EQ (storeRecord (current), deviceRecord (current)) << round;
         expectEveryLoadedRecordWhole ("round " + std::to_string (round));
     }

@@ -388,7 +388,7 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     {
         EXPECT_EQ (held(), before) << row.name << ": the copy keeps what it held";
     }
-    else if (transfer() != Transfer::settingsUpload && ! row.portsVanish)
+    else if (! row.portsVanish)
     {
         // The edit did not get through: the screen shows what the device holds, not the edit.
         EXPECT_EQ (held(), deviceHolds()) << row.name << ": the copy is brought back to the device's";

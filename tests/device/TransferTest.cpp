@@ -397,7 +397,7 @@ TEST (RingSettings, ABlockTakenWhileTheRequestIsArmedAgainAnswersOnlyTheRequestI
     EXPECT_FALSE (settings.isDone()) << "the late block answered the new request";
 }
 
-TEST (RingSettings, AWrongHeaderGoesToTheNextReceiverAndBusyResends)
+TEST (RingSettings, AWrongHeaderGoesToTheNextReceiverAndBusyEndsTheArming)
 {
     RecordingOutput output;
     ZarvoRingSettings settings;
@@ -410,8 +410,10 @@ TEST (RingSettings, AWrongHeaderGoesToTheNextReceiverAndBusyResends)
     EXPECT_FALSE (settings.handleMessage (sysex (ZarvoSysex::respondence (6))));
     EXPECT_TRUE (output.sent.empty());
 
+    // Asked again by the link thread after a pause, not from here.
     EXPECT_TRUE (settings.handleMessage (sysex (ZarvoSysex::respondence (ZarvoSysex::statusBusy))));
-    EXPECT_EQ (output.sent.back(), ZarvoSysex::sysexRingSettingsRequest);
+    EXPECT_TRUE (output.sent.empty());
+    EXPECT_EQ (settings.awaitAnswer(), ZarvoMessage::Answer::busy);
 }
 
 TEST (RingSettings, TheUploadCarriesTheBlockPacked)

@@ -98,7 +98,6 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         shadow = zarvo->patternStore;
     }
     takeShadows();
-    deviceEffects = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; });
     viewListener = std::make_unique<ViewListener>();
     zarvo->addListener (viewListener.get());
     checkUsable();
@@ -453,7 +452,8 @@ void FuzzHarness::checkUsable()
         {
             if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
                 outcome = "the request was not sent";
-            else if (zarvo->effectTypeTable() != deviceEffects)
+            // The table as the device holds it now: an insert-effect upload changes it.
+            else if (zarvo->effectTypeTable() != device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }))
                 outcome = "the effect table differs from the device's";
             else
                 return;

@@ -182,7 +182,7 @@ private:
 
     std::unique_ptr<ViewListener> viewListener;
 
-    std::vector<PatternRecord> shadow;   // the store as last checked
+    PatternStore shadow;   // the store as last checked
     // Records that equal the emulated device's, as last checked: one that no request names must
     // stay so.
     std::vector<bool> inStep;
@@ -193,7 +193,6 @@ private:
     std::vector<AudioFileEntry> shadowAudioFiles, shadowActiveAudioFiles;
     std::array<uint8_t, ZarvoRingSettings::blockSize> shadowSettings {};
     std::vector<SysexBody> replies;
-    std::array<uint8_t, ZarvoEmulatorMemory::effectTableSize> deviceEffects {};
     uint64_t inputs = 0;
     static constexpr size_t historyLength = 16;
     std::mutex historyMutex;

@@ -114,10 +114,17 @@ TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesThe
     panel.updateFromDevice();
     ASSERT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
 
-    // The device's values change; the panel must show them after its upload.
+    // The device's values change; the panel must show them after its upload. The device keeps
+    // the values the upload gave the chosen effect, here the slot's.
     std::array<uint8_t, 66> newTable {};
     fillEffectTable (newTable, { 40, 21, 60 });
     emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { m.effectTable = newTable; });
+    const uint16_t slotValues[] = { 33, 9, 70 };
+    for (size_t k = 0; k < 3; ++k)
+    {
+        data().insertEffects[1].parameters[k].set (slotValues[k]);
+        setU16 (newTable.data() + (chorus - 1) * 6 + 2 * k, slotValues[k]);
+    }
     const int requestsBefore = emulated.countReceived (ZarvoSysex::sysexRequestEffects);
     ChangeRecorder changes (*zarvo);
 
@@ -133,9 +140,9 @@ TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesThe
     EXPECT_EQ (zarvo->effectTypeTable(), newTable);
 
     panel.updateFromDevice();
-    EXPECT_EQ (panel.getParamKnob (0).getValue(), 40);
-    EXPECT_EQ (panel.getParamKnob (1).getValue(), 22) << "RATE shows the word + 1";
-    EXPECT_EQ (panel.getParamKnob (2).getValue(), 60);
+    EXPECT_EQ (panel.getParamKnob (0).getValue(), 33);
+    EXPECT_EQ (panel.getParamKnob (1).getValue(), 10) << "RATE shows the word + 1";
+    EXPECT_EQ (panel.getParamKnob (2).getValue(), 70);
 }
 
 TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetchTheTableAgain)
@@ -161,6 +168,10 @@ TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetc
     ASSERT_TRUE (uploadsSettle (2, ++requests));
     EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::InsertEffect);
     EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
+    // The table the upload fetched again holds what was uploaded: the knob stays where it was put.
+    ASSERT_TRUE (pumpUntil ([&] { return getU16 (zarvo->effectTypeTable().data() + (phaser - 1) * 6 + 4) == 77; }));
+    panel.updateFromDevice();
+    EXPECT_EQ (panel.getParamKnob (2).getValue(), 77);
 
     // One right after only changes the record; the drag end delivers it.
     panel.getParamKnob (2).setValue (12, juce::sendNotificationSync);
@@ -201,7 +212,7 @@ TEST_F (InsertPanelTest, EachEffectShowsItsControlsWithTheDevicesValues)
         { flanger, { { true, 0, 100, 1, 2 }, hidden, { true, 0, 100, 1, 4 } }, { 0, 79 }, { "", "3" } },
         { ringModulator, { { true, 1, 50, 1, 3 }, { true, 0, 10, 1, 3 }, { true, 0, 100, 1, 4 } }, { 0, 0 }, { "", "" } },
         { bandEq, { { true, -12, 12, 0.1, -10 }, { true, -12, 12, 0.1, -9 }, { true, -12, 12, 0.1, -8 } }, { 0, 0 }, { "", "" } },
-        { talkFilter, { { true, 0, 100, 1, 3 }, hidden, { true, 0, 100, 1, 4 } }, { 0, 4 }, { "", "oA" } },
+        { talkFilter, { { true, 0, 100, 1, 2 }, hidden, { true, 0, 100, 1, 4 } }, { 0, 4 }, { "", "oA" } },
         { subBass, { { true, 30, 250, 10, 30 }, { true, 0, 100, 1, 3 }, hidden }, { 0, 0 }, { "", "" } },
         { pumper, { { true, 0, 100, 1, 2 }, hidden, hidden }, { 0, 12 }, { "", "1/16 D" } },
         // The device's index 3 is past the two items: none shows.
@@ -257,7 +268,7 @@ TEST_F (InsertPanelTest, KnobsStoreTheirValueMinusTheirMinimumTruncated)
         { bandEq, 1, 12, 24 },
         { subBass, 0, 250, 220 },
         { subBass, 0, 30, 0 },
-        { talkFilter, 0, 50, 50 }, // shows the device's word + 1, stores itself
+        { talkFilter, 0, 50, 50 },
         { bitCrusher, 0, 16, 12 },
         { chorus, 1, 1, 0 },
         { ringModulator, 0, 50, 49 },
@@ -285,6 +296,59 @@ TEST_F (InsertPanelTest, KnobsStoreTheirValueMinusTheirMinimumTruncated)
     EXPECT_EQ (panel.sends, sends);
     panel.sliderDragEnded (&panel.getParamKnob (0));
     EXPECT_EQ (panel.laterSends, 1);
+}
+
+TEST_F (InsertPanelTest, EveryKnobStoresTheWordItWasShown)
+{
+    // Per effect: for each knob, the device's words to show (its lowest, its next step, its
+    // highest); an empty list for no knob.
+    const struct
+    {
+        int id;
+        std::vector<uint16_t> words[3];
+    } cases[] = {
+        { bitCrusher, { { 0, 1, 12 }, { 0, 1, 50 }, { 0, 1, 100 } } },
+        { distortion, { { 0, 1, 100 }, { 0, 1, 100 }, { 0, 1, 100 } } },
+        { chorus, { { 0, 1, 100 }, { 0, 1, 49 }, { 0, 1, 100 } } },
+        { phaser, { {}, {}, { 0, 1, 100 } } },
+        { flanger, { { 0, 1, 100 }, {}, { 0, 1, 100 } } },
+        { ringModulator, { { 0, 1, 49 }, { 0, 1, 10 }, { 0, 1, 100 } } },
+        { bandEq, { { 0, 1, 24 }, { 0, 13, 24 }, { 0, 11, 24 } } },
+        { talkFilter, { { 0, 1, 60, 100 }, {}, { 0, 1, 100 } } },
+        { subBass, { { 0, 10, 220 }, { 0, 1, 100 }, {} } },
+        { pumper, { { 0, 1, 100 }, {}, {} } },
+        { compressor, { { 0, 1, 10 }, {}, { 0, 1, 10 } } },
+    };
+    ASSERT_TRUE (connect());
+    useSlots ({ { 4, 3 } }, 4);
+    ProbeInsertPanel panel (*zarvo);
+    auto& slot = data().insertEffects[3];
+
+    for (const auto& c : cases)
+        for (int k = 0; k < 3; ++k)
+            for (const auto word : c.words[k])
+            {
+                SCOPED_TRACE (::testing::Message() << c.id << " knob " << k << " word " << word);
+                slot.type.set ((uint16_t) (c.id - 1));
+                std::array<uint16_t, 3> words { 0, 0, 0 };
+                words[(size_t) k] = word;
+                emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { fillEffectTable (m.effectTable, words); });
+                // Asked again until the download was not skipped for a busy device.
+                ASSERT_TRUE (pumpUntil ([&] {
+                    zarvo->requestEffects();
+                    return getU16 (zarvo->effectTypeTable().data() + (size_t) (c.id - 1) * 6 + 2 * (size_t) k) == word;
+                }));
+                panel.updateFromDevice();
+                auto& knob = panel.getParamKnob (k);
+                ASSERT_TRUE (knob.isVisible());
+                const double shown = knob.getValue();
+
+                // The user leaves the knob where the device put it, after a move away and back.
+                slot.parameters[k].set (0xffff);
+                knob.setValue (shown == knob.getMinimum() ? knob.getMaximum() : knob.getMinimum(), juce::sendNotificationSync);
+                knob.setValue (shown, juce::sendNotificationSync);
+                EXPECT_EQ (slot.parameters[k].get(), word);
+            }
 }
 
 TEST_F (InsertPanelTest, ParameterListsStoreTheItemIndexAndSendOnlyWhenItChanges)

@@ -57,8 +57,10 @@ void putName (uint8_t* field, size_t length, const std::string& name)
 }
 
 // The device's audio lists for these tests. Full list: 0, 2, 5 (disabled), 7 and 9, where 9
-// repeats 7's name. Active list: 0, 1 and 3 name full entries 2, 7 and 0; 2 is a gap; 4 is in no
-// full entry.
+// repeats 7's name, then 11 to 13. The device names an active file by its full name's stem cut to
+// 16 bytes. Active list: 0, 1 and 3 name full entries 2 (by its stem), 7 and 0; 2 is a gap; 4 is
+// in no full entry; 5 is 11's stem cut to 16 bytes; 6 is 13's name and 12's stem; 7 is the start
+// of 12's stem, which the device would not cut.
 void putAudioLists (ZarvoEmulatorMemory& m)
 {
     using namespace ZarvoLists;
@@ -66,7 +68,8 @@ void putAudioLists (ZarvoEmulatorMemory& m)
     std::fill (m.activeAudioFileList.begin(), m.activeAudioFileList.end(), 0);
 
     const std::tuple<size_t, const char*, bool> files[] = {
-        { 0, "Kick_Long", true }, { 2, "Snare Tight", true }, { 5, "Pad", false }, { 7, "Vox Take", true }, { 9, "Vox Take", true },
+        { 0, "Kick_Long", true }, { 2, "Snare Tight.wav", true }, { 5, "Pad", false }, { 7, "Vox Take", true }, { 9, "Vox Take", true },
+        { 11, "Pad_Strings_With_A_Long_Name.wav", true }, { 12, "Hat Open.wav", true }, { 13, "Hat Open", true },
     };
     for (auto [i, name, enabled] : files)
     {
@@ -74,7 +77,8 @@ void putAudioLists (ZarvoEmulatorMemory& m)
         putName (entry, audioFileNameLength, name);
         entry[audioFileDisabledByte] = enabled ? 0 : 1;
     }
-    const std::pair<size_t, const char*> active[] = { { 0, "Snare Tight" }, { 1, "Vox Take" }, { 3, "Kick_Long" }, { 4, "Only Active" } };
+    const std::pair<size_t, const char*> active[] = { { 0, "Snare Tight" }, { 1, "Vox Take" }, { 3, "Kick_Long" }, { 4, "Only Active" },
+                                                        { 5, "Pad_Strings_With" }, { 6, "Hat Open" }, { 7, "Hat Op" } };
     for (auto [i, name] : active)
         putName (m.activeAudioFileList.data() + i * activeAudioFileEntrySize, activeAudioFileNameLength, name);
 }
@@ -248,7 +252,8 @@ TEST_F (OscPanel, TheSoundListHoldsEveryBuiltInSoundOnceInItsMenuAndTheAudioFile
 
     // The device's full list, by its own numbers; the disabled file is offered but not choosable.
     const std::tuple<int, const char*, bool> files[] = {
-        { 0, "Kick_Long", true }, { 2, "Snare Tight", true }, { 5, "Pad", false }, { 7, "Vox Take", true }, { 9, "Vox Take", true },
+        { 0, "Kick_Long", true }, { 2, "Snare Tight.wav", true }, { 5, "Pad", false }, { 7, "Vox Take", true }, { 9, "Vox Take", true },
+        { 11, "Pad_Strings_With_A_Long_Name.wav", true }, { 12, "Hat Open.wav", true }, { 13, "Hat Open", true },
     };
     for (auto [index, name, enabled] : files)
     {
@@ -258,7 +263,7 @@ TEST_F (OscPanel, TheSoundListHoldsEveryBuiltInSoundOnceInItsMenuAndTheAudioFile
         EXPECT_EQ (found[0].text, name);
         EXPECT_EQ (found[0].enabled, enabled);
     }
-    EXPECT_EQ (items.size(), (size_t) (539 + 5));
+    EXPECT_EQ (items.size(), (size_t) (539 + 8));
 }
 
 TEST_F (OscPanel, TheWaveShapeMenuOffersFiveSixAndNineShapesWithTheirPictures)
@@ -384,8 +389,10 @@ TEST_F (OscPanel, TheRefreshSetsEveryControlFromTheEntryAndSendsNothing)
         { 0, { 4, 3, 2 }, 2, 1, { 5, 4, 3 }, 3 },
         { 538, { 0, 0, 0 }, 1, 539, { 5, 4, 3 }, 2 },        // not the tab view: the buttons keep their shapes
         { 539 + 1, { 0, 0, 0 }, 1, 547, { 5, 4, 3 }, 2 },    // active file 1 is "Vox Take": the first full entry, 7
-        { 539 + 0, { 0, 0, 0 }, 0, 542, { 5, 4, 3 }, 1 },
+        { 539 + 0, { 0, 0, 0 }, 0, 542, { 5, 4, 3 }, 1 },    // "Snare Tight.wav" by its stem
         { 539 + 3, { 0, 0, 0 }, 0, 540, { 5, 4, 3 }, 1 },    // after the gap: by the entry's own number
+        { 539 + 5, { 0, 0, 0 }, 2, 551, { 5, 4, 3 }, 3 },    // a 16-byte active name without the extension
+        { 539 + 6, { 0, 0, 0 }, 1, 553, { 5, 4, 3 }, 2 },    // the full name itself before another's stem
         { 69, { 9, 65535, 6 }, 3, 70, { 0, 0, 7 }, 0 },     // out-of-range shapes and launch mode show nothing
     };
     emulated.clearReceived();
@@ -410,18 +417,29 @@ TEST_F (OscPanel, TheRefreshSetsEveryControlFromTheEntryAndSendsNothing)
     EXPECT_TRUE (emulated.received().empty());
 }
 
-TEST_F (OscPanel, AnAudioFileThatTheListsCannotNameLeavesTheSelectionAsItWas)
+TEST_F (OscPanel, AnAudioFileThatNoListNamesShowsThePlaceholderNeverTheSoundShownBefore)
 {
-    showSound (222);
-    ASSERT_EQ (panel.soundCombo.getSelectedId(), 223);
-    // Active entry 2 is a gap, 4's name is in no full entry, 500 and 65535 - 539 are no entries.
-    for (int sound : { 539 + 2, 539 + 4, 539 + 500, 65535 })
-    {
-        showSound (sound);
-        EXPECT_EQ (panel.soundCombo.getSelectedId(), 223) << sound;
-        EXPECT_TRUE (sameImage (panel.icon.getImage(), ZarvoOscTables::categoryPicture (0))) << sound;
-    }
+    // Active entry 2 is a gap, 4's name is in no full entry, 7's is no stem the device would
+    // cut, 500 and 65535 - 539 are no entries.
+    for (int before : { 222, 539 + 5 })
+        for (int sound : { 539 + 2, 539 + 4, 539 + 7, 539 + 500, 65535 })
+        {
+            showSound (before);
+            ASSERT_NE (panel.soundCombo.getSelectedId(), 0);
+            entry().launchMode = 2;
+            showSound (sound);
+            EXPECT_EQ (panel.soundCombo.getSelectedId(), 0) << before << " then " << sound;
+            EXPECT_TRUE (sameImage (panel.icon.getImage(), ZarvoOscTables::categoryPicture (ZarvoOscTables::userAudioCategory)))
+                << before << " then " << sound;
+            EXPECT_TRUE (panel.launchCombo.isVisible()) << before << " then " << sound;
+            EXPECT_EQ (panel.launchCombo.getSelectedId(), 3) << "the launch mode is still this instrument's to edit";
+        }
 
+    // A built-in sound afterwards is shown as ever.
+    showSound (2);
+    EXPECT_EQ (panel.soundCombo.getSelectedId(), 3);
+    EXPECT_FALSE (panel.launchCombo.isVisible());
+    EXPECT_TRUE (panel.tabButtons[0].isVisible());
 }
 
 TEST_F (OscPanel, TheAudioFileMenuFollowsTheDevicesFilesWhenItReportsAChangeAndSendsNothing)

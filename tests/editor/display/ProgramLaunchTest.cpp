@@ -239,11 +239,14 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
     // A second start while this one runs ends at once, opens nothing and leaves its device alone.
     {
         juce::ChildProcess second;
-        ASSERT_TRUE (second.start (juce::StringArray { ZARVO_EDITOR_EMULATED_EXE }, juce::ChildProcess::wantStdOut));
+        ASSERT_TRUE (second.start (juce::StringArray { ZARVO_EDITOR_EMULATED_EXE },
+                                   juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
         EndsWithTest secondGuard { second };
         ASSERT_TRUE (second.waitForProcessToFinish (15000));
         EXPECT_EQ (second.getExitCode(), 0u);
-        EXPECT_FALSE (second.readAllProcessOutput().contains ("Emulated device received"));
+        const auto said = second.readAllProcessOutput();
+        EXPECT_FALSE (said.contains ("Emulated device received"));
+        EXPECT_TRUE (said.contains ("Zarvo Editor already runs")) << said;
         EXPECT_EQ (x.findWindows (title).size(), 1u);
     }
 
@@ -328,4 +331,111 @@ TEST_F (ProgramLaunchTest, ProgramWithoutADeviceOpensItsWindowAndQuitsWhenClosed
     ASSERT_TRUE (x.requestClose (window));
     ASSERT_TRUE (program.waitForProcessToFinish (60000));
     EXPECT_EQ (program.getExitCode(), 0u);
+}
+
+TEST_F (ProgramLaunchTest, AWindowDestroyedFromOutsideEndsTheProgramWithItsGoodbyeAndFreesTheNextStart)
+{
+    juce::ChildProcess program;
+    EndsWithTest guard { program };
+    const auto window = launch (program, { ZARVO_EDITOR_EMULATED_EXE }, juce::ChildProcess::wantStdOut, x);
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (waitUntil ([&] { return showsConnected (x.geometry (window)); })) << "the device object never connected";
+
+    // As a session's end or a tool's "close" does it: the window is destroyed, nothing asked.
+    ASSERT_TRUE (runs ({ "xdotool", "windowclose", juce::String (window) }));
+    ASSERT_TRUE (program.waitForProcessToFinish (60000)) << "the program ran on without its window";
+    EXPECT_EQ (program.getExitCode(), 0u);
+    const auto lines = juce::StringArray::fromLines (program.readAllProcessOutput().trim());
+    EXPECT_EQ (lines.indexOf (hexLine (ZarvoSysex::sysexDisconnect)), lines.size() - 1) << lines.joinIntoString ("\n");
+
+    // The single-instance lock went with it.
+    juce::ChildProcess next;
+    EndsWithTest nextGuard { next };
+    ASSERT_TRUE (next.start (juce::StringArray { ZARVO_EDITOR_EXE }, 0));
+    const auto nextWindows = waitForWindow (x, next);
+    ASSERT_EQ (nextWindows.size(), 1u);
+    ASSERT_TRUE (x.requestClose (nextWindows.front()));
+    EXPECT_TRUE (next.waitForProcessToFinish (60000));
+}
+
+TEST_F (ProgramLaunchTest, WithoutADisplayEachProgramSaysWhatToDoAndEndsWithAnError)
+{
+    // JUCE tries display 0 when DISPLAY is unset; where a server listens there, a display
+    // number nobody uses stands in.
+    const bool displayZeroListens = juce::File ("/tmp/.X11-unix/X0").exists();
+    for (const char* exe : { ZARVO_EDITOR_EXE, ZARVO_EDITOR_EMULATED_EXE })
+        for (const auto& display : { juce::String(), juce::String (":1999") })
+        {
+            if (display.isEmpty() && displayZeroListens)
+                continue;
+            SCOPED_TRACE (::testing::Message() << exe << " DISPLAY=" << display);
+            juce::StringArray command { "env" };
+            command.addArray (display.isEmpty() ? juce::StringArray { "-u", "DISPLAY" } : juce::StringArray { "DISPLAY=" + display });
+            command.add (exe);
+
+            // A copy running elsewhere answers first, whatever the display: start again until
+            // this start is the only one.
+            juce::String said;
+            juce::uint32 exitCode = 0;
+            ASSERT_TRUE (waitUntil ([&] {
+                juce::ChildProcess program;
+                EndsWithTest guard { program };
+                if (! program.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+                    return false;
+                said = program.readAllProcessOutput();
+                if (! program.waitForProcessToFinish (30000))
+                    return false;
+                exitCode = program.getExitCode();
+                return ! said.contains ("already runs");
+            }, 240000));
+            EXPECT_EQ (exitCode, 1u) << said;
+            EXPECT_TRUE (said.contains ("DISPLAY")) << said;
+            EXPECT_TRUE (said.contains ("xvfb-run")) << said;
+            EXPECT_FALSE (said.contains ("Emulated device received")) << said;
+        }
+}
+
+//==============================================================================
+// Fifty starts and closes of each program on an X server that no window manager prepared. The
+// test's own connection comes after each start and goes before the next, so the server resets
+// between runs, as it does on a machine where nothing else stays connected.
+TEST_F (ProgramLaunchTest, EveryCloseRequestOnAServerNoWindowManagerPreparedIsHonoured)
+{
+    FreshXServer server;
+    ASSERT_FALSE (server.name.empty()) << "Xvfb did not start";
+    constexpr int startsEach = 50;
+
+    for (const char* exe : { ZARVO_EDITOR_EXE, ZARVO_EDITOR_EMULATED_EXE })
+    {
+        int closed = 0, ignored = 0;
+        const auto end = now() + 240000;
+        while (closed + ignored < startsEach && now() < end)
+        {
+            juce::ChildProcess program;
+            EndsWithTest guard { program };
+            ASSERT_TRUE (program.start (juce::StringArray { "env", "DISPLAY=" + juce::String (server.name), exe }, 0));
+
+            // Connecting may meet the server in its reset: try again.
+            std::unique_ptr<XWindowProbe> probe;
+            ASSERT_TRUE (waitUntil ([&] {
+                probe = std::make_unique<XWindowProbe> (server.name.c_str());
+                return probe->isOpen();
+            }));
+            const auto windows = waitForWindow (*probe, program);
+            if (windows.size() != 1)
+            {
+                ASSERT_FALSE (program.isRunning()) << exe << ": a start showed no window";
+                // Another copy held the single-instance lock: not a start of ours.
+                juce::Thread::sleep (200);
+                continue;
+            }
+            ASSERT_TRUE (probe->requestClose (windows.front()));
+            if (program.waitForProcessToFinish (30000))
+                ++closed;
+            else
+                ++ignored;
+        }
+        EXPECT_EQ (closed, startsEach) << exe;
+        EXPECT_EQ (ignored, 0) << exe;
+    }
 }

@@ -372,3 +372,35 @@ TEST_F (RingOnDevice, ReducingTheCountBelowTheSelectionSelectsTheLastInstrumentO
     EXPECT_EQ (zarvo->selectedInstrument(), 7);
     EXPECT_TRUE (pumpUntil ([&] { return deviceSelection() == 7; }));
 }
+
+TEST_F (RingOnDevice, ASelectionBeyondTheCountKeepsTheColoursAndLendsTheWindowItsOwn)
+{
+    ring->updateFromDevice();
+    ring->setCount (8, false);
+    ChangeCounter changes (*ring);
+    // As the refresh shows a pattern whose selected instrument, 20, lies beyond its count.
+    ring->showSelection (20);
+    EXPECT_EQ (ring->getSelected(), -1) << "the ring has no segment for it";
+    EXPECT_EQ (changes.take(), 1);
+    EXPECT_EQ (ring->getSelectionColour(), ledPalette()[(size_t) ring->getLevel (20)]);
+    EXPECT_NE (ring->getSelectionColour(), darkGrey);
+
+    const auto image = PaintProbe::snapshot (*ring);
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto fill = pixelAt (image, pointAt (segmentMiddle (i, 8), midRadius));
+        EXPECT_TRUE (PaintProbe::near (fill, ring->getSegmentColour (i).withAlpha ((juce::uint8) 204), 4))
+            << i << ": " << fill.toDisplayString (true);
+    }
+
+    // Once the count reaches it, it is the ring's selection again.
+    ring->setCount (32, false);
+    EXPECT_EQ (ring->getSelected(), 20);
+    EXPECT_EQ (ring->getSelectionColour(), ledPalette()[(size_t) ring->getLevel (20)]);
+
+    // Without a device there is no selection at all: grey, and the window dark grey.
+    ring->setCount (8, false);
+    ring->showSelection (-1);
+    EXPECT_EQ (ring->getSelectionColour(), darkGrey);
+    EXPECT_TRUE (PaintProbe::near (pixelAt (PaintProbe::snapshot (*ring), pointAt (segmentMiddle (3, 8), midRadius)), lightGrey));
+}
