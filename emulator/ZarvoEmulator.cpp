@@ -111,12 +111,6 @@ void ZarvoEmulator::releaseHeldReplies (size_t count)
     heldReplies.erase (heldReplies.begin(), heldReplies.begin() + (std::ptrdiff_t) count);
 }
 
-size_t ZarvoEmulator::heldReplyCount() const
-{
-    std::lock_guard<std::mutex> lock (mutex);
-    return heldReplies.size();
-}
-
 bool ZarvoEmulator::isHolding() const
 {
     std::lock_guard<std::mutex> lock (mutex);
