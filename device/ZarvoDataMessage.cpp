@@ -138,6 +138,15 @@ ZarvoDataMessage::Take ZarvoDataMessage::takeChunk (const SysexView& body)
     const auto carried = unpackedSize ((uint32_t) (body.size - dataStart));
     const auto expected = received.load();
 
+    if (offset == 0 && expected > 0)
+    {
+        // A transfer's first chunk again: the answer to the latest request, which the device
+        // sends after every older one's. What came before it belonged to an older request.
+        debugTrace ("chunk at 0 starts %s over (%d bytes taken before)", name.c_str(), (int) expected);
+        std::memset (payload(), 0, payloadSize());
+        received = 0;
+        return takeChunk (body);
+    }
     if (offset < expected)
     {
         debugTrace ("chunk at %d repeats one taken (expecting %d) for %s", (int) offset, (int) expected, name.c_str());

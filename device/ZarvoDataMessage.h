@@ -13,8 +13,9 @@
 //
 // Chunks are taken in order only, each with exactly the bytes its length field claims, so a
 // transfer succeeds only when the end marker (or its single chunk) finds the whole payload
-// arrived. A chunk below the next expected offset repeats one already taken: it is what an
-// earlier request of the same transfer still brings in, and it is ignored (neither written nor
+// arrived. Answers to an earlier request of the same message may still come in: a first chunk
+// starts the transfer over (the device answers the latest request last), and any other chunk
+// below the next expected offset repeats one already taken and is ignored (neither written nor
 // acknowledged). A failure status, another size, a hole, one that claims more than it carries or
 // one that would pass the payload's end ends it as failed; a chunk's unclaimed extra bytes are
 // dropped. Nothing is ever written outside the payload. A busy reply ends the arming as busy:

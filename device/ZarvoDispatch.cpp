@@ -91,7 +91,26 @@ void Zarvo::deviceDisconnected()
     relay.postDelayed (timings.disconnectDelayMs, [this] { closeAfterGoodbye(); });
 }
 
-void Zarvo::instrumentSelected (uint8_t instrument) { relay.postSelection (instrument); }
+void Zarvo::instrumentSelected (uint8_t instrument)
+{
+    // The device's user chose it in the pattern the device is on: the copy of that pattern holds
+    // it now, whatever the window shows by the time the report reaches it.
+    if (instrument < PatternLimits::instrumentCount)
+    {
+        int on;
+        {
+            std::lock_guard<std::mutex> lock (currentMutex);
+            on = deviceCurrent;
+        }
+        if (on >= 0 && on < patternCount)
+        {
+            std::lock_guard<std::recursive_mutex> lock (storeMutex);
+            patternStore[(size_t) on].data.selectedInstrument = instrument;
+            deviceImage[(size_t) on].data.selectedInstrument = instrument;
+        }
+    }
+    relay.postSelection (instrument);
+}
 
 void Zarvo::transportChanged (int value) { relay.postTransport (value); }
 

@@ -2,6 +2,7 @@
 #include "ZarvoMessage.h"
 
 #include <algorithm>
+#include <cstddef>
 
 ZarvoEmulator::ZarvoEmulator (VirtualMidiBus& b, bool plugInNow) : bus (b)
 {
@@ -99,6 +100,15 @@ void ZarvoEmulator::holdRepliesFrom (const SysexBody& requestPrefix)
 {
     std::lock_guard<std::mutex> lock (mutex);
     holdFrom = requestPrefix;
+}
+
+void ZarvoEmulator::releaseHeldReplies (size_t count)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    count = std::min (count, heldReplies.size());
+    for (size_t i = 0; i < count; ++i)
+        sendLocked (heldReplies[i]);
+    heldReplies.erase (heldReplies.begin(), heldReplies.begin() + (std::ptrdiff_t) count);
 }
 
 bool ZarvoEmulator::isHolding() const

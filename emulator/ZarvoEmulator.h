@@ -36,6 +36,9 @@ public:
     // the replies to the requests before it still flow.
     void holdRepliesFrom (const SysexBody& requestPrefix);
     bool isHolding() const;
+    // Sends the first `count` replies held back, in order, and keeps holding the rest and what
+    // follows: a test or fuzzer lets the device answer one step at a time.
+    void releaseHeldReplies (size_t count);
 
     // Reports the device sends on its own (each also changes what the device holds, as the
     // core's report functions say).

@@ -8,6 +8,13 @@
 # New inputs go to build-fuzz/fuzz-corpus (kept between runs, seeded from tests/fuzz/corpus),
 # a crash, hang or failed check to build-fuzz/fuzz-artifacts/, the whole log to
 # build-fuzz/fuzz.log. Exits non-zero on any crash, hang, failed check or leak.
+#
+# The closing line gives the inputs run, the edges covered and the inputs whose messages arrived
+# late. Edges are counted the same way whatever the mode: the corpus at the end of the run is
+# run once more in one process, and its "cov" is the number of code edges of the device object
+# (and of the input decoder) that the corpus reaches. An input is late when the messages it feeds
+# in the device's place arrived after the reply time-out of the exchange they answer had passed:
+# that exchange may have been given up already, so the input tested less than it says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,23 +56,40 @@ flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -max_len=
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:malloc_context_size=8"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ZARVO_FUZZ_HISTORY_DIR="$PWD/$artifacts"
+stats="$dir/fuzz-stats"
+rm -rf "$stats" && mkdir -p "$stats"
+export ZARVO_FUZZ_STATS_DIR="$PWD/$stats"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"
 
 status=0
 rm -f "$dir/fuzz-summary.txt"
 "$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 || status=$?
 
-# libFuzzer's last status line holds the inputs run and the edges covered, in either mode.
+# libFuzzer's last status line holds the inputs run, in either mode.
 last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
 inputs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' || true)
 [ -z "$inputs" ] && inputs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
-edges=$(echo "$last" | grep -oE 'cov: [0-9]+' | grep -oE '[0-9]+' || true)
 elapsed=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | grep -oE 'in [0-9]+' | grep -oE '[0-9]+' || true)
+# Each process wrote "<inputs> <late>" when it ended.
+# A process that failed wrote none.
+late=$( { cat "$stats"/zarvo-stats-* 2>/dev/null || true; } | awk '{ n += $2 } END { print n + 0 }')
 
 if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:|Test unit written' "$log" | head -20 >&2 || true
     echo "Fuzzer: FAILED after ${inputs:-?} inputs (log: $log, inputs kept in $artifacts/)" >&2
     exit 1
 fi
-summary="Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, no crash, hang, leak or failed check"
+
+# The edges the final corpus reaches, counted by one replay of it in one process.
+unset ZARVO_FUZZ_STATS_DIR
+replay="$dir/fuzz-replay.log"
+if ! "$dir/tests/fuzz/zarvo_fuzz_device" -runs=0 -close_fd_mask=1 -detect_leaks=0 -timeout=30 -max_len=8192 \
+        -artifact_prefix="$artifacts/" "$corpus" tests/fuzz/corpus >"$replay" 2>&1; then
+    grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:' "$replay" | head -20 >&2 || true
+    echo "Fuzzer: FAILED replaying the corpus (log: $replay)" >&2
+    exit 1
+fi
+edges=$(grep -oE 'INITED cov: [0-9]+' "$replay" | tail -1 | grep -oE '[0-9]+$' || true)
+
+summary="Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, ${late} late, no crash, hang, leak or failed check"
 echo "$summary" | tee "$dir/fuzz-summary.txt"

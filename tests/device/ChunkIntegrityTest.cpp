@@ -52,8 +52,9 @@ TEST (ChunkedDownload, TakesChunksOnlyInOrderAndWithTheBytesTheyClaim)
         { "every chunk in order, then the end marker", inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 6 },
         { "only the last chunk, then the end marker", { chunkOf (5120, 320, 320), endMarker }, false, 0, 0 },
         { "a hole after the first chunk", inOrder (0, 1024) + inOrder (2048, 5440) + std::vector<Step> { endMarker }, false, 1024, 1 },
-        // What an earlier request of the same transfer still brings in: taken once, acknowledged once.
-        { "a chunk sent twice", inOrder (0, 1024) + inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 6 },
+        // What an earlier request of the same transfer still brings in: a first chunk starts over,
+        // a later one is passed over.
+        { "a first chunk again", inOrder (0, 1024) + inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 7 },
         { "an older chunk in the middle", inOrder (0, 3072) + inOrder (1024, 2048) + inOrder (3072, 5440) + std::vector<Step> { endMarker },
           true, 5440, 6 },
         { "a first chunk far past the end", { chunkOf (2000000, 1024, 1024), endMarker }, false, 0, 0 },

@@ -294,3 +294,31 @@ TEST (SlowLine, TransfersLongerThanTheReplyWaitGoThroughWhileEachStepIsAnswered)
     EXPECT_EQ (device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].rhythm.swing; }), 17);
     EXPECT_EQ (zarvo.getLastError(), "No errors");
 }
+
+TEST_F (CopyInStep, AFirstChunkOfAnEarlierRequestForAnotherPatternEndsUpInNoRecord)
+{
+    // The device holds back its answers to a load that is given up; a load of another pattern
+    // follows, and the held answers come in ahead of its own.
+    const auto rhythmOf40 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 40, 0 });
+    const auto rhythmOf41 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 41, 0 });
+    device->holdRepliesFrom (rhythmOf40);
+    EXPECT_THROW (zarvo->requestPattern (40, true), std::runtime_error);
+    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (41, true); });
+    ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (rhythmOf41) >= 1; }));
+    device->holdReplies (false);
+    EXPECT_TRUE (load.get());
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (storeRecord (41), deviceRecord (41));
+}
+
+TEST_F (CopyInStep, AnInstrumentTheDevicesUserSelectsIsInTheCopyOfItsPattern)
+{
+    const uint8_t chosen = deviceData (0).selectedInstrument == 17 ? 18 : 17;
+    device->reportInstrumentSelected (chosen);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && zarvo->selectedInstrument() == chosen; }));
+    // The window moves on to another pattern; the one the selection was made in keeps it.
+    ASSERT_TRUE (zarvo->setCurrentPattern (5));
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
+    EXPECT_EQ (deviceData (0).selectedInstrument, chosen);
+}

@@ -65,7 +65,7 @@ int main (int argc, char** argv)
     // to mutate quickly: chunks as chunk operations that carry the start of their data, and the
     // first 4096 bytes of the same as one byte stream. A new connection's own replies stop at the
     // first chunk: the emulated device sends the rest once the input is through.
-    for (int t = 1; t < (int) FuzzTarget::count; ++t)
+    for (int t = 1; t < (int) FuzzTarget::several; ++t)
     {
         const auto target = (FuzzTarget) t;
         const auto param = paramFor (target);
@@ -127,6 +127,61 @@ int main (int argc, char** argv)
                    .op (FuzzOp::chunk, { 0x00, 0x48, 0x00, 0x14, 0x00, 0x14, 0x00, 1, 0x44 })   // 9216, 20 bytes
                    .op (FuzzOp::endMarker, {})
                    .bytes());
+
+    // A play position that the harness's listener throws on, told on the MIDI input thread.
+    out.write ("seed-report-position-that-throws", FuzzInputWriter (FuzzTarget::none, 0).op (FuzzOp::report, { 0, 17 + 61, 0 }).bytes());
+
+    // Patterns past 255, which byte 1 alone does not reach.
+    out.write ("seed-rhythm-download-pattern-300", FuzzInputWriter::aboutPattern (FuzzTarget::rhythmDownload, 300).bytes());
+    out.write ("seed-step-note-pattern-383", FuzzInputWriter::aboutPattern (FuzzTarget::stepNote, 383).bytes());
+    out.write ("seed-data-upload-pattern-256", FuzzInputWriter::aboutPattern (FuzzTarget::dataUpload, 256).bytes());
+
+    // A whole data part with its second chunk sent twice, as a device does that missed an
+    // acknowledgement.
+    {
+        FuzzInputWriter w (FuzzTarget::dataDownload, 1);
+        w.op (FuzzOp::nextChunk, { 0, 2, 0x11, 0x22 }).op (FuzzOp::nextChunk, { 0, 2, 0x33, 0x44 });
+        w.op (FuzzOp::repeatChunk, { 2, 0x55, 0x66 });
+        for (int i = 0; i < 4; ++i)
+            w.op (FuzzOp::nextChunk, { 0, 1, (uint8_t) (0x10 * i) });
+        out.write ("seed-data-download-repeated-chunk", w.op (FuzzOp::endMarker, {}).bytes());
+    }
+
+    // Several exchanges at once: each step alone, then the races that lose a user's work.
+    using Kind = FuzzStep::Kind;
+    const struct
+    {
+        const char* name;
+        std::vector<FuzzStep> steps;
+    } several[] = {
+        { "pick", { { Kind::pick, 300, 0 } } },
+        { "report-pattern", { { Kind::reportPattern, 7, 0 } } },
+        { "report-selection", { { Kind::reportSelection, 0, 3 } } },
+        { "position-that-throws", { { Kind::reportPosition, 17 + 61, 0 } } },
+        { "edit-data", { { Kind::editData, 100, 0x55 } } },
+        { "edit-rhythm", { { Kind::editRhythm, 200, 0x44 } } },
+        { "step-note", { { Kind::stepNote, 120, 5 } } },
+        { "sound-choice", { { Kind::soundChoice, 12, 0 } } },
+        { "select", { { Kind::selectInstrument, 0, 2 } } },
+        { "settings", { { Kind::editSettings, 10, 0x33 } } },
+        { "pick-crosses-report", { { Kind::pick, 50, 0 }, { Kind::reportPattern, 60, 0 }, { Kind::stepNote, 0, 1 }, { Kind::soundChoice, 3, 0 } } },
+        { "edit-during-upload", { { Kind::hold, 0, 0 }, { Kind::editData, 100, 0x56 }, { Kind::waitForDevice, 0, 0 },
+                                  { Kind::release, 0, 0 }, { Kind::waitForDevice, 0, 0 }, { Kind::editData, 300, 0x57 },
+                                  { Kind::releaseAll, 0, 0 } } },
+        { "settings-during-upload", { { Kind::hold, 0, 0 }, { Kind::editSettings, 10, 0x34 }, { Kind::editSettings, 11, 0x35 },
+                                      { Kind::release, 0, 1 }, { Kind::releaseAll, 0, 0 } } },
+        { "selection-then-pick", { { Kind::reportPattern, 1, 0 }, { Kind::settle, 0, 0 }, { Kind::reportSelection, 0, 17 }, { Kind::pick, 0, 0 } } },
+        { "busy-once", { { Kind::busyOnce, 0, 1 }, { Kind::editData, 121, 0x77 }, { Kind::busyOnce, 0, 0 }, { Kind::pick, 3, 0 } } },
+        { "edit-during-load", { { Kind::hold, 0, 0 }, { Kind::pick, 0, 0 }, { Kind::waitForDevice, 0, 0 }, { Kind::editRhythm, 40, 0x12 },
+                                { Kind::release, 0, 3 }, { Kind::settle, 0, 0 } } },
+    };
+    for (auto& input : several)
+    {
+        FuzzInputWriter w (FuzzTarget::several, 0);
+        for (auto& step : input.steps)
+            w.step (step.kind, step.a, step.b);
+        out.write (juce::String ("seed-several-") + input.name, w.bytes());
+    }
 
     std::printf ("%d corpus files written to %s\n", out.files, out.folder.getFullPathName().toRawUTF8());
     return 0;

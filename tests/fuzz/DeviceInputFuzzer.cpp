@@ -3,14 +3,34 @@
 //
 //   ZARVO_FUZZ_HANG_SECONDS   the hang limit for one input (default 10)
 //   ZARVO_FUZZ_HISTORY_DIR    where a failure writes the inputs before the failing one (default: .)
+//   ZARVO_FUZZ_SKIP_SEVERAL=1 inputs of the target `several` do nothing
+//   ZARVO_FUZZ_STATS_DIR      where the process writes, when it ends, how many inputs it ran and how
+//                             many of them were late (zarvo-stats-<pid>: "<inputs> <late>")
 #include "FuzzHarness.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
 // Lives for the process, as the program's device object does.
 FuzzHarness* harness = nullptr;
+
+void writeStats()
+{
+    const char* dir = std::getenv ("ZARVO_FUZZ_STATS_DIR");
+    if (dir == nullptr || harness == nullptr)
+        return;
+    const auto path = std::string (dir) + "/zarvo-stats-" + std::to_string ((long) getpid());
+    if (auto* f = std::fopen (path.c_str(), "w"))
+    {
+        std::fprintf (f, "%llu %llu\n", (unsigned long long) harness->inputsRun(), (unsigned long long) harness->lateInputs());
+        std::fclose (f);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -18,7 +38,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     FuzzHarness::Options options;
     if (const char* hang = std::getenv ("ZARVO_FUZZ_HANG_SECONDS"))
         options.hangSeconds = std::max (1, std::atoi (hang));
+    if (const char* skip = std::getenv ("ZARVO_FUZZ_SKIP_SEVERAL"))
+        options.skipSeveral = std::atoi (skip) != 0;
     harness = new FuzzHarness (options);
+    std::atexit (writeStats);
     return 0;
 }
 

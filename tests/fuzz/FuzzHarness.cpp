@@ -1,6 +1,8 @@
 #include "FuzzHarness.h"
 #include "SevenBitPacking.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,8 +33,9 @@ ZarvoTimings fuzzTimings()
 // The body as the device object sees it (JUCE's view: all but the first and the last byte).
 SysexBody bodyAsSeen (const juce::MidiMessage& message)
 {
+    // Only a whole message: one cut short is no reply of any kind.
     const auto size = message.getRawDataSize();
-    if (size < 2 || message.getRawData()[0] != 0xF0)
+    if (size < 2 || ! message.isSysEx() || message.getRawData()[size - 1] != 0xF7)
         return {};
     return SysexBody (message.getRawData() + 1, message.getRawData() + size - 1);
 }
@@ -88,13 +91,15 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         std::lock_guard<std::mutex> lock (tapMutex);
         recording = false;
         replies = std::move (recorded);
-        deliveredChunks.clear();
-        touchedPatterns.clear();
+        model.clear();
     }
     {
         auto lock = zarvo->lockStore();
         shadow = zarvo->patternStore;
     }
+    takeShadows();
+    viewListener = std::make_unique<ViewListener>();
+    zarvo->addListener (viewListener.get());
     checkUsable();
     inputStartedMs = 0;
 }
@@ -109,6 +114,7 @@ FuzzHarness::~FuzzHarness()
     actionWake.notify_all();
     actionThread.join();
     watchdogThread.join();
+    zarvo->removeListener (viewListener.get());
     zarvo.reset();
     device.reset();
 }
@@ -136,7 +142,8 @@ void FuzzHarness::writeHistory()
     {
         if (&input == &history.back())
             break;   // the failing input itself
-        auto file = folder.getChildFile ("zarvo-history-" + juce::String (n++).paddedLeft ('0', 2));
+        // Workers that fail at the same moment write side by side.
+        auto file = folder.getChildFile ("zarvo-history-" + juce::String ((int) getpid()) + "-" + juce::String (n++).paddedLeft ('0', 2));
         file.replaceWithData (input.data(), input.size());
         files += " " + file.getFullPathName();
     }
@@ -187,31 +194,25 @@ bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeout
 //==============================================================================
 void FuzzHarness::onIncoming (const juce::MidiMessage& message)
 {
+    lastDeliveredMs = nowMs();
     const auto body = bodyAsSeen (message);
     if (body.empty())
         return;
     std::lock_guard<std::mutex> lock (tapMutex);
     if (recording)
         recorded.push_back (body);
-
-    if (startsWith (body, ZarvoSysex::sysexDataChunk) && body.size() >= 10)
-        deliveredChunks.push_back (body);
-    else if (body.size() == 7 && startsWith (body, ZarvoSysex::command (ZarvoSysex::currentPattern)))
-    {
-        touchedPatterns.insert (body[5] + 128 * body[6]);
-    }
+    model.incoming (body);
 }
 
 void FuzzHarness::onOutgoing (const juce::MidiMessage& message)
 {
-    // Pattern requests and uploads name the record they are about.
     const auto body = bodyAsSeen (message);
-    if (body.size() >= 8 && startsWith (body, ZarvoSysex::command (ZarvoSysex::patternRequest))
-        && (body[4] == ZarvoSysex::patternRequest || body[4] == ZarvoSysex::patternUpload))
-    {
-        std::lock_guard<std::mutex> lock (tapMutex);
-        touchedPatterns.insert (body[6] + 128 * body[7]);
-    }
+    if (body.empty())
+        return;
+    std::lock_guard<std::mutex> lock (tapMutex);
+    if (! armingPrefix.empty() && armingSentMs == 0 && startsWith (body, armingPrefix))
+        armingSentMs = nowMs();
+    model.outgoing (body, stepNotePattern.load());
 }
 
 //==============================================================================
@@ -235,7 +236,7 @@ SysexBody FuzzHarness::holdPrefix (FuzzTarget target, uint8_t param) const
         case FuzzTarget::rhythmUpload: return command (patternUpload, { 0 });
         case FuzzTarget::stepNote: return command (stepNote);
         case FuzzTarget::followUp: return param % 4 == 0 ? command (selectInstrument) : command (swapInstruments);
-        case FuzzTarget::none: case FuzzTarget::count: break;
+        case FuzzTarget::none: case FuzzTarget::several: case FuzzTarget::count: break;
     }
     return {};
 }
@@ -260,7 +261,25 @@ bool FuzzHarness::connectAndWait()
     return zarvo->connectionState == ConnectionState::Connected;
 }
 
-void FuzzHarness::startAction (FuzzTarget target, uint8_t param)
+std::function<void (bool)> FuzzHarness::uploadCallback()
+{
+    return [this] (bool ok)
+    {
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        uploadAnswers.push_back (ok ? 1 : 0);
+    };
+}
+
+void FuzzHarness::makeCurrent (uint16_t pattern)
+{
+    const auto onDevice = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.currentPattern; });
+    if (onDevice == pattern && zarvo->currentPattern.load() == pattern)
+        return;
+    device->reportCurrentPattern (pattern);
+    settle();
+}
+
+void FuzzHarness::startAction (FuzzTarget target, uint8_t param, uint16_t pattern)
 {
     if (target == FuzzTarget::identity || target == FuzzTarget::connect)
     {
@@ -270,14 +289,13 @@ void FuzzHarness::startAction (FuzzTarget target, uint8_t param)
     {
         std::lock_guard<std::mutex> lock (actionMutex);
         actionDone = false;
-        nextAction = [this, target, param] { runAction (target, param); };
+        nextAction = [this, target, param, pattern] { runAction (target, param, pattern); };
     }
     actionWake.notify_all();
 }
 
-void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
+void FuzzHarness::runAction (FuzzTarget target, uint8_t param, uint16_t pattern)
 {
-    const int pattern = param;
     try
     {
         switch (target)
@@ -288,7 +306,7 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
                 break;
             case FuzzTarget::rhythmDownload:
             case FuzzTarget::dataDownload:
-                zarvo->requestPattern ((uint16_t) pattern, true);
+                zarvo->requestPattern (pattern, true);
                 break;
             case FuzzTarget::patternNames: zarvo->requestPatternNames ((param & 1) != 0); break;
             case FuzzTarget::audioList: zarvo->requestAudioFileList(); break;
@@ -297,10 +315,11 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
             case FuzzTarget::settings: zarvo->requestRingSettings(); break;
             case FuzzTarget::settingsUpload: zarvo->sendRingSettings(); break;
             case FuzzTarget::dataUpload:
-                zarvo->sendDataPattern ((DataPart) dataParts[param % dataPartCount], [] (bool) {});
+                zarvo->sendDataPattern ((DataPart) dataParts[param % dataPartCount], uploadCallback());
                 break;
-            case FuzzTarget::rhythmUpload: zarvo->sendRhythmPattern ([] (bool) {}); break;
+            case FuzzTarget::rhythmUpload: zarvo->sendRhythmPattern (uploadCallback()); break;
             case FuzzTarget::stepNote:
+                stepNotePattern = zarvo->currentPattern.load();
                 zarvo->sendStepNote ((uint8_t) (36 + param % 48), (uint8_t) (param % 33), 100, (uint16_t) (param * 30));
                 break;
             case FuzzTarget::followUp:
@@ -323,7 +342,8 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param)
                 zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::swapInstruments, { instrument, instrument }), patternIndex);
                 break;
             }
-            case FuzzTarget::none: case FuzzTarget::identity: case FuzzTarget::connect: case FuzzTarget::count:
+            case FuzzTarget::none: case FuzzTarget::identity: case FuzzTarget::connect: case FuzzTarget::several:
+            case FuzzTarget::count:
                 break;
         }
     }
@@ -378,110 +398,6 @@ void FuzzHarness::settle()
         if (zarvo->waitUntilIdle (0) && ports->delivered() == before)
             return;
     }
-}
-
-//==============================================================================
-std::vector<FuzzHarness::Chunk> FuzzHarness::chunksOf (const std::vector<SysexBody>& bodies)
-{
-    std::vector<Chunk> chunks;
-    for (auto& body : bodies)
-    {
-        Chunk c;
-        c.offset = body[5] + 128u * body[6] + 16384u * body[7];
-        const auto packed = (uint32_t) body.size() - 10;
-        c.data.resize (unpackedSize (packed));
-        unpackSevenBit (c.data.data(), body.data() + 10, packed);
-        chunks.push_back (std::move (c));
-    }
-    return chunks;
-}
-
-void FuzzHarness::checkPart (int index, size_t offset, size_t size, const std::vector<SysexBody>& chunkBodies,
-                             std::vector<Chunk>& chunks)
-{
-    const auto* now = bytesOf (zarvo->patternStore[(size_t) index]) + offset;
-    const auto* before = bytesOf (shadow[(size_t) index]) + offset;
-    if (std::memcmp (now, before, size) == 0)
-        return;
-    if (chunks.empty())
-        chunks = chunksOf (chunkBodies);
-
-    // A part that changed must be whole: each of its bytes arrived at its place in some chunk.
-    // (Lenient on order and on the source: the checks of the transfer itself are the device
-    // object's; this one catches holes, stale bytes and parts of other blocks.)
-    std::vector<bool> covered (size, false);
-    for (auto& c : chunks)
-        for (size_t i = 0; i < c.data.size() && c.offset + i < size; ++i)
-            if (c.data[i] == now[c.offset + i])
-                covered[c.offset + i] = true;
-
-    for (size_t p = 0; p < size; ++p)
-    {
-        if (! covered[p])
-        {
-            char text[300];
-            std::snprintf (text, sizeof text,
-                           "pattern %d: its %s part changed, but not as a whole: byte %zu (0x%02X now, 0x%02X before) came in no chunk "
-                           "at that place (%zu chunks arrived)",
-                           index, offset == 0 ? "data" : "rhythm", p, now[p], before[p], chunkBodies.size());
-            fail (text + describePart (now, offset, size));
-        }
-    }
-}
-
-std::string FuzzHarness::describePart (const uint8_t* part, size_t offset, size_t size)
-{
-    // What the part looks like, to tell a torn write from a whole part of the wrong pattern.
-    size_t zeros = 0;
-    for (size_t i = 0; i < size; ++i)
-        zeros += part[i] == 0 ? 1 : 0;
-    std::string text = "; " + std::to_string (zeros) + " of its " + std::to_string (size) + " bytes are zero";
-    device->withMemory ([&] (ZarvoEmulatorMemory& m)
-    {
-        for (size_t k = 0; k < m.patterns.size(); ++k)
-            if (std::memcmp (bytesOf (m.patterns[k]) + offset, part, size) == 0)
-                text += "; it equals the emulated device's pattern " + std::to_string (k);
-        text += "; the device's current pattern is " + std::to_string (m.currentPattern);
-        return 0;
-    });
-    return text + "; the object's is " + std::to_string (zarvo->currentPattern.load());
-}
-
-void FuzzHarness::checkStore (bool everyRecord)
-{
-    std::vector<SysexBody> chunkBodies;
-    std::vector<Chunk> chunks;
-    std::set<int> touched;
-    {
-        std::lock_guard<std::mutex> lock (tapMutex);
-        chunkBodies.swap (deliveredChunks);
-        touched.swap (touchedPatterns);
-    }
-    touched.insert (zarvo->currentPattern.load());
-
-    auto lock = zarvo->lockStore();
-    auto& store = zarvo->patternStore;
-    if (store.size() != shadow.size())
-        fail ("the store has " + std::to_string (store.size()) + " records");
-
-    auto check = [&] (int index)
-    {
-        if (std::memcmp (&store[(size_t) index], &shadow[(size_t) index], sizeof (PatternRecord)) == 0)
-            return;
-        checkPart (index, PatternRecordOffset::dataPart, sizeof (_DATA_PATTERN_BODY), chunkBodies, chunks);
-        checkPart (index, PatternRecordOffset::rhythmPart, sizeof (_RHYTHM_PATTERN_VER2), chunkBodies, chunks);
-        shadow[(size_t) index] = store[(size_t) index];
-    };
-
-    for (auto i : touched)
-        if (i >= 0 && i < (int) store.size())
-            check (i);
-
-    // Now and then every record: one that nothing named must not change at all.
-    if (everyRecord)
-        for (int i = 0; i < (int) store.size(); ++i)
-            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) != 0)
-                fail ("pattern " + std::to_string (i) + " changed, though no request, report or selection named it");
 }
 
 void FuzzHarness::checkUsable()
@@ -569,41 +485,75 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     bus->clearWireLog();
     device->clearReceived();
     zarvo->clearErrors();
+
+    if (plan.target == FuzzTarget::several)
     {
-        // A step note or a selection writes the record current when it is made.
-        std::lock_guard<std::mutex> lock (tapMutex);
-        touchedPatterns.insert (zarvo->currentPattern.load());
+        if (! options.skipSeveral)
+            runSeveral (plan);
+    }
+    else
+    {
+        // These act on the current pattern: the input's pattern is made current first.
+        const bool aboutCurrent = plan.target == FuzzTarget::stepNote || plan.target == FuzzTarget::dataUpload
+                                  || plan.target == FuzzTarget::rhythmUpload || plan.target == FuzzTarget::followUp
+                                  || plan.target == FuzzTarget::announce;
+        if (aboutCurrent)
+        {
+            setStage ("making the pattern current");
+            makeCurrent (plan.pattern);
+            checkStore();
+        }
+
+        setStage ("arming");
+        {
+            std::lock_guard<std::mutex> lock (tapMutex);
+            armingPrefix = holdPrefix (plan.target, plan.param);
+            armingSentMs = 0;
+        }
+        if (plan.target != FuzzTarget::none)
+        {
+            device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
+            startAction (plan.target, plan.param, plan.pattern);
+            // A call may hand its exchange to the device object's own threads and return at once:
+            // nothing was armed only when the call and those threads are done and no hold began.
+            const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
+            auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
+            if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitUntilIdle (0)); }, hangMs))
+                fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
+            if (! device->isHolding())
+                device->holdReplies (false);   // refused: nothing armed, and nothing to hold for
+        }
+
+        setStage ("feeding");
+        for (auto& m : plan.messages)
+            device->sendMessageToEditor (m);
+        if (! plan.messages.empty() && zarvo->isInputOpen())
+        {
+            // Once the marker is through, the last fed message has been handled.
+            const auto marker = ports->makeMarker();
+            device->sendMessageToEditor (marker.message);
+            ports->waitForMarker (marker, hangMs);
+            const auto sent = armingSentMs.load();
+            if (sent != 0 && lastDeliveredMs.load() - sent > zarvo->getTimings().replyTimeoutMs)
+                ++late;
+        }
+        device->holdReplies (false);
+
+        setStage ("finishing the exchange");
+        joinAction();
+        settle();
+        {
+            std::lock_guard<std::mutex> lock (tapMutex);
+            armingPrefix.clear();
+        }
+
+        setStage ("store check");
+        checkStore();
     }
 
-    setStage ("arming");
-    if (plan.target != FuzzTarget::none)
-    {
-        device->holdRepliesFrom (holdPrefix (plan.target, plan.param));
-        startAction (plan.target, plan.param);
-        // A call may hand its exchange to the device object's own threads and return at once:
-        // nothing was armed only when the call and those threads are done and no hold began.
-        const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
-        auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
-        if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitUntilIdle (0)); }, hangMs))
-            fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
-        if (! device->isHolding())
-            device->holdReplies (false);   // refused: nothing armed, and nothing to hold for
-    }
-
-    setStage ("feeding");
-    for (auto& m : plan.messages)
-        device->sendMessageToEditor (m);
-    device->holdReplies (false);
-
-    setStage ("finishing the exchange");
-    joinAction();
-    settle();
-
-    setStage ("store check");
-    checkStore (inputs % 512 == 0);
     setStage ("usability check");
     checkUsable();
-    checkStore (false);   // a new connection downloads the current pattern again
+    checkStore();   // a new connection downloads the current pattern again
 
     if (inputs % 256 == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
@@ -622,7 +572,7 @@ std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t p
     }
     if (target != FuzzTarget::none)
     {
-        startAction (target, param);
+        startAction (target, param, param);
         if (target == FuzzTarget::identity || target == FuzzTarget::connect)
             waitUntil ([this] { return connectResult != -1; }, hangMs);
         joinAction();
@@ -634,10 +584,10 @@ std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t p
         recording = false;
         out.swap (recorded);
     }
-    checkStore (true);
+    checkStore();
     checkUsable();
     settle();
-    checkStore (false);
+    checkStore();
     inputStartedMs = 0;
     return out;
 }

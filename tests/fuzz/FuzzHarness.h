@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
+#include "FuzzModel.h"
 #include "FuzzPorts.h"
 #include "Zarvo.h"
 #include "ZarvoEmulator.h"
@@ -12,13 +13,21 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 // A device object on in-process ports, wired to the emulated device and connected once; each
 // input then arms one exchange, sends what the input describes, lets the exchange finish, and
-// checks that the object is still whole and usable. Everything runs from the thread that made
-// the harness, which is the message thread.
+// checks what the object holds against what it may have accepted (FuzzModel) and that it is
+// still usable. An input of the target `several` instead runs its steps (picks, uploads, step
+// notes, reports, the device holding back and letting go) and checks the object against the
+// emulated device once everything is at rest. Everything runs from the thread that made the
+// harness, which is the message thread.
+//
+// A listener of the harness's own throws on some play positions and transport values, as a
+// careless view might; under the target `several` it also passes the device's selection back to
+// the object, as the window does.
 //
 // A failed check or an input that takes longer than the hang limit prints what went wrong and
 // aborts the process, which libFuzzer reports with the input.
@@ -28,12 +37,20 @@ public:
     struct Options
     {
         int hangSeconds = 10;
+        // Inputs of the target `several` do nothing: for a look at the other checks while a
+        // fault that those inputs find at once still stands.
+        bool skipSeveral = false;
     };
 
     explicit FuzzHarness (Options options);
     ~FuzzHarness();
 
     void run (const uint8_t* data, size_t size);
+
+    // Inputs whose fed messages arrived after the reply time-out of the exchange they were fed
+    // to had passed (the exchange may have been given up by then: the input tested less).
+    uint64_t lateInputs() const noexcept { return late; }
+    uint64_t inputsRun() const noexcept { return inputs; }
 
     // What the emulated device sent in the first connection and for each report: the replay
     // table of the input format.
@@ -44,13 +61,26 @@ public:
     std::vector<SysexBody> recordExchange (FuzzTarget target, uint8_t param);
 
 private:
-    struct Chunk
+    // Stands in for the window. It throws where a careless view might: the device object must keep
+    // going, whichever of its threads told the listener. And it keeps the device's own selection for
+    // the harness to pass back, as the window does on the message thread.
+    class ViewListener final : public ZarvoListener
     {
-        uint32_t offset = 0;
-        std::vector<uint8_t> data;
+    public:
+        std::atomic<int> selection { -1 };
+
+        void instrumentSelected (uint8_t instrument) override { selection = instrument; }
+        void positionChanged (uint16_t position) override
+        {
+            if (position % 61 == 17)
+                throw std::runtime_error ("a listener failed on a position");
+        }
+        void transportChanged (int value) override
+        {
+            if (value == 2)
+                throw std::runtime_error ("a listener failed on a transport value");
+        }
     };
-    // Unpacks the chunks among the bodies.
-    static std::vector<Chunk> chunksOf (const std::vector<SysexBody>& bodies);
 
     [[noreturn]] void fail (const std::string& what);
     // Writes the inputs before the current one to $ZARVO_FUZZ_HISTORY_DIR (default: here).
@@ -63,8 +93,10 @@ private:
 
     void startConnection();
     bool connectAndWait();
-    void startAction (FuzzTarget target, uint8_t param);
-    void runAction (FuzzTarget target, uint8_t param);
+    void startAction (FuzzTarget target, uint8_t param, uint16_t pattern);
+    void runAction (FuzzTarget target, uint8_t param, uint16_t pattern);
+    // Makes the pattern current on the device and in the object, as the device's user would.
+    void makeCurrent (uint16_t pattern);
     // Waits until the call of startAction has returned.
     void joinAction();
     void actionLoop();
@@ -74,12 +106,44 @@ private:
     static void pauseBeforeRetry (int attempt);
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
-    void checkStore (bool everyRecord);
+    // Every record, the names, both audio lists and the settings block against what the model
+    // allows; afterwards the shadow copies hold what the object holds.
+    void checkStore();
+    // What the model saw since it was last taken.
+    FuzzModel takeModel();
+    void checkRecord (int index, const FuzzModel& model);
+    void checkLists (const FuzzModel& model);
+    // Upload callbacks against the device's answers; true when every callback said success.
+    // mayJoin: several uploads may have been asked for one part while one was queued.
+    bool checkUploads (const FuzzModel& model, bool mayJoin);
+    // The device's memory against the copy after each upload the device ended as done.
+    void checkUploadedParts (const FuzzModel& model);
     std::string describePart (const uint8_t* part, size_t offset, size_t size);
-    // Unpacks the chunks only when the part changed.
-    void checkPart (int index, size_t offset, size_t size, const std::vector<SysexBody>& chunkBodies,
-                    std::vector<Chunk>& chunks);
     void checkUsable();
+    void takeShadows();
+    bool readSettings (std::array<uint8_t, ZarvoRingSettings::blockSize>& out);
+
+    // The target `several` (FuzzHarnessSeveral.cpp).
+    void runSeveral (const FuzzPlan& plan);
+    void runStep (const FuzzStep& step);
+    void editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce);
+    // The device made to hold what the object holds, before the steps.
+    void bringDeviceInStep();
+    // What the window does on the message thread with the device's selection.
+    void passSelectionBack();
+    // The last edit of the input, which must be in the copy and on the device at rest unless a
+    // later step may have changed the same byte on the device, or an upload failed (the copy
+    // then goes back to what the device holds).
+    struct Edit
+    {
+        bool valid = false;
+        int pattern = 0;
+        bool dataPart = true;
+        size_t offset = 0;
+        uint8_t value = 0;
+    };
+    Edit lastEdit;
+    void checkAtRest();
     SysexBody holdPrefix (FuzzTarget target, uint8_t param) const;
 
     const Options options;
@@ -100,12 +164,34 @@ private:
 
     // What went past the ports since the last store check, under tapMutex.
     std::mutex tapMutex;
-    std::vector<SysexBody> deliveredChunks;
-    std::set<int> touchedPatterns;
+    FuzzModel model;
     bool recording = false;
     std::vector<SysexBody> recorded;
+    std::atomic<int> stepNotePattern { -1 };   // the pattern of the step note about to go out
+
+    // When the request that the input's messages answer went out, and when the last of its
+    // messages arrived.
+    SysexBody armingPrefix;
+    std::atomic<int64_t> armingSentMs { 0 }, lastDeliveredMs { 0 };
+    uint64_t late = 0;
+
+    // What the upload callbacks answered this input: 1 success, 0 failure.
+    std::mutex callbackMutex;
+    std::vector<int> uploadAnswers;
+    std::function<void (bool)> uploadCallback();
+
+    std::unique_ptr<ViewListener> viewListener;
 
     PatternStore shadow;   // the store as last checked
+    // Records that equal the emulated device's, as last checked: one that no request names must
+    // stay so.
+    std::vector<bool> inStep;
+    void checkInStep (const FuzzModel& model);
+    // Fails for a record in step that drifted unless named; takes which records are in step now.
+    void compareInStep (const std::vector<bool>& named);
+    std::vector<std::string> shadowNames;
+    std::vector<AudioFileEntry> shadowAudioFiles, shadowActiveAudioFiles;
+    std::array<uint8_t, ZarvoRingSettings::blockSize> shadowSettings {};
     std::vector<SysexBody> replies;
     uint64_t inputs = 0;
     static constexpr size_t historyLength = 16;

@@ -89,7 +89,7 @@ const char* fuzzTargetName (FuzzTarget target)
     static const char* const names[] = { "none", "identity", "connect", "announce", "rhythm-download",
                                          "data-download", "pattern-names", "audio-list", "active-audio-list",
                                          "effects", "settings", "settings-upload", "data-upload", "rhythm-upload",
-                                         "step-note", "follow-up" };
+                                         "step-note", "follow-up", "several" };
     static_assert (std::size (names) == (size_t) FuzzTarget::count);
     return names[(size_t) target % (size_t) FuzzTarget::count];
 }
@@ -109,17 +109,43 @@ uint32_t fuzzPayloadSize (FuzzTarget target)
     }
 }
 
+std::vector<uint32_t> fuzzPayloadSizes (FuzzTarget target)
+{
+    if (target == FuzzTarget::rhythmDownload)
+        return { 9236, 5440 };
+    return { std::max<uint32_t> (fuzzPayloadSize (target), 1024) };
+}
+
 FuzzPlan decodeFuzzInput (const uint8_t* data, size_t size, const std::vector<SysexBody>& replies)
 {
     Reader in (data, size);
     FuzzPlan plan;
-    plan.target = (FuzzTarget) (in.byte() % (uint8_t) FuzzTarget::count);
+    const auto first = in.byte();
+    constexpr auto targets = (uint8_t) FuzzTarget::count;
+    plan.target = (FuzzTarget) (first % targets);
     plan.param = in.byte();
+    plan.pattern = (uint16_t) ((plan.param + 256 * ((first / targets) & 1)) % 384);
+
+    if (plan.target == FuzzTarget::several)
+    {
+        while (! in.atEnd())
+        {
+            FuzzStep step;
+            step.kind = (FuzzStep::Kind) (in.byte() % (uint8_t) FuzzStep::Kind::count);
+            step.a = (uint16_t) in.u16 (65535);
+            step.b = in.byte();
+            plan.steps.push_back (step);
+        }
+        return plan;
+    }
 
     auto& out = plan.messages;
     auto add = [&out] (const SysexBody& body) { out.push_back (ZarvoMessage::sysexOf (body)); };
-    const uint32_t blockSize = std::max<uint32_t> (fuzzPayloadSize (plan.target), 1024);
-    uint32_t runningOffset = 0;
+    // An end marker ends a block: the chunks after it belong to the next one.
+    const auto blocks = fuzzPayloadSizes (plan.target);
+    size_t block = 0;
+    uint32_t blockSize = blocks[0];
+    uint32_t runningOffset = 0, lastLength = 0;
     juce::MidiDataConcatenator concatenator (256);
     Collector collector { out };
 
@@ -150,6 +176,17 @@ FuzzPlan decodeFuzzInput (const uint8_t* data, size_t size, const std::vector<Sy
                 add (chunkBody ((uint8_t) (o & 0x7F), (uint8_t) ((o >> 7) & 0x7F), (uint8_t) ((o >> 14) & 0x7F),
                                 (uint8_t) (length & 0x7F), (uint8_t) ((length >> 7) & 0x7F), in.filled (length)));
                 runningOffset += length;
+                lastLength = length;
+                break;
+            }
+
+            case FuzzOp::repeatChunk:
+            {
+                // The device sends a chunk again, as after a lost acknowledgement.
+                const auto length = lastLength != 0 ? lastLength : std::min<uint32_t> (1024, blockSize);
+                const auto o = runningOffset - std::min (runningOffset, lastLength);
+                add (chunkBody ((uint8_t) (o & 0x7F), (uint8_t) ((o >> 7) & 0x7F), (uint8_t) ((o >> 14) & 0x7F),
+                                (uint8_t) (length & 0x7F), (uint8_t) ((length >> 7) & 0x7F), in.filled (length)));
                 break;
             }
 
@@ -163,6 +200,10 @@ FuzzPlan decodeFuzzInput (const uint8_t* data, size_t size, const std::vector<Sy
 
             case FuzzOp::endMarker:
                 add (ZarvoSysex::sysexDataEnd);
+                block = std::min (block + 1, blocks.size() - 1);
+                blockSize = blocks[block];
+                runningOffset = 0;
+                lastLength = 0;
                 break;
 
             case FuzzOp::uploadDone:
@@ -248,6 +289,22 @@ FuzzPlan decodeFuzzInput (const uint8_t* data, size_t size, const std::vector<Sy
 
 //==============================================================================
 FuzzInputWriter::FuzzInputWriter (FuzzTarget target, uint8_t param) : out { (uint8_t) target, param } {}
+
+FuzzInputWriter FuzzInputWriter::aboutPattern (FuzzTarget target, uint16_t pattern)
+{
+    FuzzInputWriter w (target, (uint8_t) (pattern & 0xFF));
+    if (pattern >= 256)
+        w.out[0] = (uint8_t) ((uint8_t) target + (uint8_t) FuzzTarget::count);
+    return w;
+}
+
+FuzzInputWriter& FuzzInputWriter::step (FuzzStep::Kind kind, uint16_t a, uint8_t b)
+{
+    out.push_back ((uint8_t) kind);
+    u16 (a);
+    out.push_back (b);
+    return *this;
+}
 
 void FuzzInputWriter::u16 (size_t value)
 {

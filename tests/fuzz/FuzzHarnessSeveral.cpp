@@ -1,0 +1,224 @@
+// The target `several`: what a user and the device's own user do at once, the device answering
+// everything, and the object checked against the device once the link is at rest.
+#include "FuzzHarness.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace
+{
+// Long enough for a few exchanges to pile up, short enough to keep an input quick.
+constexpr size_t stepLimit = 48;
+constexpr int waitForDeviceMs = 25;
+
+// The requests a busy answer may meet: pattern loads, uploads, sound choices, settings uploads,
+// step notes, selections.
+constexpr uint8_t busyCommands[] = { ZarvoSysex::patternRequest, ZarvoSysex::patternUpload, ZarvoSysex::setOscillator,
+                                     ZarvoSysex::ringSettingsData, ZarvoSysex::stepNote, ZarvoSysex::selectInstrument };
+
+constexpr DataPart announceParts[] = { DataPart::Noise, DataPart::InsertEffect, DataPart::Filter, DataPart::AmpEnvelope,
+                                       DataPart::Output, DataPart::EffectSend, DataPart::Modulation, DataPart::Scale,
+                                       DataPart::InstrumentSettings, DataPart::PatternSettings };
+} // namespace
+
+void FuzzHarness::bringDeviceInStep()
+{
+    // Inputs of the other targets feed the object data the device never held: from here on,
+    // the device holds what the object holds, and both are on the same pattern.
+    auto lock = zarvo->lockStore();
+    device->withMemory ([this] (ZarvoEmulatorMemory& m)
+    {
+        for (size_t i = 0; i < m.patterns.size(); ++i)
+            if (zarvo->isPatternLoaded ((int) i))
+                m.patterns[i] = zarvo->patternStore[i];
+        m.currentPattern = zarvo->currentPattern.load();
+        if (const auto* settings = zarvo->ringSettingsData())
+            std::memcpy (m.ringSettings.data(), settings, m.ringSettings.size());
+        return 0;
+    });
+}
+
+void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce)
+{
+    // As the window does: the edit goes into the record the user sees, then its upload is asked
+    // for. A record that is not loaded yet takes no edit.
+    {
+        auto lock = zarvo->lockStore();
+        const int pattern = zarvo->currentPattern.load();
+        auto& record = zarvo->patternStore[(size_t) pattern];
+        if (! zarvo->isPatternLoaded (pattern))
+            return;
+        const size_t at = dataPart ? offset % sizeof (record.data) : offset % sizeof (record.rhythm);
+        (dataPart ? bytesOf (record.data) : bytesOf (record.rhythm))[at] = value;
+        lastEdit = { true, pattern, dataPart, at, value };
+    }
+    if (dataPart)
+        zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], uploadCallback());
+    else
+        zarvo->sendRhythmPattern (uploadCallback());
+}
+
+void FuzzHarness::passSelectionBack()
+{
+    const auto selection = viewListener->selection.exchange (-1);
+    if (selection >= 0)
+        zarvo->selectInstrument ((uint8_t) selection);
+}
+
+void FuzzHarness::runStep (const FuzzStep& step)
+{
+    using Kind = FuzzStep::Kind;
+    // These change the device's record on its own side, where an edit may have been.
+    if (step.kind == Kind::stepNote || step.kind == Kind::soundChoice || step.kind == Kind::selectInstrument
+        || step.kind == Kind::reportSelection)
+        lastEdit.valid = false;
+    switch (step.kind)
+    {
+        case Kind::pick: zarvo->setCurrentPattern (step.a % Zarvo::patternCount); break;
+        case Kind::reportPattern: device->reportCurrentPattern ((uint16_t) (step.a % Zarvo::patternCount)); break;
+        case Kind::reportSelection: device->reportInstrumentSelected ((uint8_t) (step.b % 33)); break;
+        case Kind::reportPosition: device->reportPosition ((uint16_t) (step.a & 0x3FFF)); break;
+        case Kind::editData: editAndUpload (true, step.a, step.b, step.b); break;
+        case Kind::editRhythm: editAndUpload (false, step.a, step.b, 0); break;
+        case Kind::stepNote:
+            stepNotePattern = zarvo->currentPattern.load();
+            zarvo->sendStepNote ((uint8_t) (36 + step.b % 48), (uint8_t) (step.b % 33), 100, step.a);
+            break;
+        case Kind::soundChoice: zarvo->setOscillator ((int) DataPart::Oscillator, step.a % 600, true); break;
+        case Kind::selectInstrument: zarvo->selectInstrument ((uint8_t) (step.b % 33)); break;
+        case Kind::editSettings:
+        {
+            {
+                auto lock = zarvo->lockStore();
+                auto* settings = zarvo->ringSettingsData();
+                if (settings == nullptr)
+                    break;
+                settings[step.a % ZarvoRingSettings::blockSize] = step.b;
+            }
+            zarvo->sendRingSettings();
+            break;
+        }
+        case Kind::hold: device->holdReplies (true); break;
+        case Kind::release: device->releaseHeldReplies ((size_t) (step.b % 4 + 1)); break;
+        case Kind::releaseAll: device->holdReplies (false); break;
+        case Kind::waitForDevice:
+        {
+            const auto before = device->received().size();
+            const auto more = (size_t) (step.b % 4 + 1);
+            waitUntil ([&] { return device->received().size() >= before + more; }, waitForDeviceMs);
+            break;
+        }
+        case Kind::settle: settle(); break;
+        case Kind::busyOnce:
+        {
+            ZarvoEmulatorFault fault;
+            fault.command = busyCommands[step.b % std::size (busyCommands)];
+            fault.kind = ZarvoEmulatorFault::Kind::answerStatus;
+            fault.value = ZarvoSysex::statusBusy;
+            device->injectFault (fault);
+            break;
+        }
+        case Kind::count: break;
+    }
+}
+
+void FuzzHarness::runSeveral (const FuzzPlan& plan)
+{
+    setStage ("several: in step");
+    settle();
+    device->clearFaults();
+    bringDeviceInStep();
+    {
+        std::lock_guard<std::mutex> lock (tapMutex);
+        model.clear();
+    }
+
+    viewListener->selection = -1;
+    lastEdit.valid = false;
+
+    setStage ("several: steps");
+    for (size_t i = 0; i < plan.steps.size() && i < stepLimit; ++i)
+    {
+        runStep (plan.steps[i]);
+        passSelectionBack();
+    }
+
+    setStage ("several: at rest");
+    device->clearFaults();   // one that met no request stays out of later inputs
+    device->holdReplies (false);
+    settle();
+    passSelectionBack();
+    settle();
+    checkAtRest();
+}
+
+void FuzzHarness::checkAtRest()
+{
+    const auto seen = takeModel();
+    const bool uploadsSucceeded = checkUploads (seen, true);
+    if (zarvo->connectionState != ConnectionState::Connected)
+        fail ("the connection ended, though the device never said goodbye");
+
+    std::string differences;
+    {
+        auto lock = zarvo->lockStore();
+        const int current = zarvo->currentPattern.load();
+        device->withMemory ([&] (ZarvoEmulatorMemory& m)
+        {
+            if (m.currentPattern != current)
+                differences += "\n    the object is on pattern " + std::to_string (current) + ", the device on "
+                               + std::to_string (m.currentPattern);
+            for (size_t i = 0; i < m.patterns.size(); ++i)
+            {
+                const auto& record = zarvo->patternStore[i];
+                if (! zarvo->isPatternLoaded ((int) i) || std::memcmp (&record, &m.patterns[i], sizeof (PatternRecord)) == 0)
+                    continue;
+                const auto* a = bytesOf (record);
+                const auto* b = bytesOf (m.patterns[i]);
+                size_t first = 0;
+                while (a[first] == b[first])
+                    ++first;
+                const bool data = first < sizeof (record.data);
+                const auto offset = data ? first : first - PatternRecordOffset::rhythmPart;
+                char text[200];
+                std::snprintf (text, sizeof text, "\n    pattern %zu: its %s part differs from the device's from byte %zu on "
+                               "(0x%02X in the copy, 0x%02X on the device)", i, data ? "data" : "rhythm", offset, a[first], b[first]);
+                differences += text;
+                // A chunk of another pattern's transfer taken into this one shows as a stretch of 1024
+                // bytes that equals the same stretch of that pattern.
+                const auto partStart = data ? PatternRecordOffset::dataPart : PatternRecordOffset::rhythmPart;
+                const auto partSize = data ? sizeof (record.data) : sizeof (record.rhythm);
+                const auto chunkStart = partStart + (first - partStart) / 1024 * 1024;
+                const auto chunkLength = std::min<size_t> (1024, partStart + partSize - chunkStart);
+                for (size_t k = 0; k < m.patterns.size(); ++k)
+                    if (k != i && std::memcmp (a + chunkStart, bytesOf (m.patterns[k]) + chunkStart, chunkLength) == 0)
+                        differences += "; the chunk there equals the device's pattern " + std::to_string (k) + "'s";
+            }
+            if (lastEdit.valid && uploadsSucceeded)
+            {
+                const auto& record = zarvo->patternStore[(size_t) lastEdit.pattern];
+                const auto* part = lastEdit.dataPart ? bytesOf (record.data) : bytesOf (record.rhythm);
+                if (part[lastEdit.offset] != lastEdit.value)
+                    differences += "\n    the last edit (pattern " + std::to_string (lastEdit.pattern) + ", "
+                                   + (lastEdit.dataPart ? "data" : "rhythm") + " part, byte " + std::to_string (lastEdit.offset)
+                                   + ") is gone from the copy";
+            }
+            const auto* settings = zarvo->ringSettingsData();
+            if (settings != nullptr && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
+                differences += "\n    the settings block differs from the device's";
+            return 0;
+        });
+        shadow = zarvo->patternStore;
+    }
+    if (! differences.empty())
+    {
+        std::vector<std::string> errors;
+        zarvo->getErrors (errors);
+        for (auto& e : errors)
+            differences += "\n    error: " + e;
+        fail ("at rest, the object and the device disagree:" + differences);
+    }
+    compareInStep (std::vector<bool> (Zarvo::patternCount, true));   // the steps may have named any
+    takeShadows();
+}
