@@ -3,6 +3,7 @@
 #include "JuceMidiPorts.h"
 
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -169,14 +170,22 @@ Result Zarvo::onLinkThread (std::function<Result()> fn, Result whenNotRun)
     auto result = done->get_future();
     if (! link.post ({ {}, true, [this, done, queuedIn = session.load(), fn = std::move (fn)] {
             jobSession = queuedIn;
+            std::optional<Result> value;
+            std::exception_ptr error;
             try
             {
-                done->set_value (fn());
+                value = fn();
             }
             catch (...)
             {
-                done->set_exception (std::current_exception());
+                error = std::current_exception();
             }
+            // Whatever it moved, the device is back on the current pattern before the caller hears.
+            followCurrentPattern();
+            if (error)
+                done->set_exception (error);
+            else
+                done->set_value (*value);
         } }))
         return whenNotRun;
     try

@@ -413,6 +413,10 @@ private:
     std::mutex currentMutex;
     int deviceCurrent = -1;
     bool currentSensitiveOut = false, reportCrossed = false;
+    // The patterns the device may be on while such an exchange is out, and whether a selection
+    // of the device's user came in meanwhile (it landed in one of them).
+    int sensitiveFrom = -1, sensitiveTo = -1;
+    bool selectionCrossed = false;
 
     // Uploads queued, with the callbacks of every call that joined them. An upload counts as
     // queued until it takes its record.

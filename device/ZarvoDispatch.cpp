@@ -99,8 +99,11 @@ void Zarvo::instrumentSelected (uint8_t instrument)
     {
         int on;
         {
+            // While an exchange that moves or acts on the device's pattern is out, which pattern
+            // took the selection is not known; that exchange's end sees to it.
             std::lock_guard<std::mutex> lock (currentMutex);
-            on = deviceCurrent;
+            on = currentSensitiveOut ? -1 : deviceCurrent;
+            selectionCrossed = selectionCrossed || currentSensitiveOut;
         }
         if (on >= 0 && on < patternCount)
         {

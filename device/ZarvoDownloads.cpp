@@ -215,15 +215,36 @@ void Zarvo::beginCurrentSensitive (int movesTo)
     std::lock_guard<std::mutex> lock (currentMutex);
     currentSensitiveOut = true;
     reportCrossed = false;
+    selectionCrossed = false;
+    sensitiveFrom = deviceCurrent;
     if (movesTo >= 0)
         deviceCurrent = movesTo;
+    sensitiveTo = deviceCurrent;
 }
 
 bool Zarvo::endCurrentSensitive()
 {
-    std::lock_guard<std::mutex> lock (currentMutex);
-    currentSensitiveOut = false;
-    return std::exchange (reportCrossed, false);
+    int from, to;
+    bool selection;
+    bool crossed;
+    {
+        std::lock_guard<std::mutex> lock (currentMutex);
+        currentSensitiveOut = false;
+        from = sensitiveFrom;
+        to = sensitiveTo;
+        selection = std::exchange (selectionCrossed, false);
+        crossed = std::exchange (reportCrossed, false);
+    }
+    if (selection)
+    {
+        // The device's user selected an instrument in one of the two: both are fetched again
+        // before they are used.
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        for (int p : { from, to })
+            if (p >= 0 && p < patternCount)
+                doubtful[(size_t) p] = 1;
+    }
+    return crossed;
 }
 
 bool Zarvo::bringDeviceTo (uint16_t index)

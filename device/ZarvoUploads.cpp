@@ -359,8 +359,10 @@ void Zarvo::selectionExchange (uint16_t index)
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         auto& copy = patternStore[index].data.selectedInstrument;
         auto& image = deviceImage[index].data.selectedInstrument;
+        // Taken: the copy shows it too, also where the fetch that brought the device to this
+        // pattern put the device's older selection over it.
         if (taken)
-            image = selection;
+            image = copy = selection;
         else if (copy == selection)
             copy = image;   // refused: the copy shows what the device has
     }

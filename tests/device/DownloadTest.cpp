@@ -267,10 +267,11 @@ TEST_F (Downloads, ALoadedRecordIsNotDownloadedAgainUnlessForced)
     EXPECT_TRUE (zarvo->requestPattern (0, false));
     EXPECT_EQ (requestsFor (0x00), before);
 
-    // Only the last 4 bytes set: not loaded.
+    // Only the last 4 bytes set: not loaded. (The device is brought back to pattern 0 after.)
     std::memset (bytesOf (zarvo->patternStore[9]) + sizeof (PatternRecord) - 4, 0xFF, 4);
     EXPECT_TRUE (zarvo->requestPattern (9, false));
-    EXPECT_EQ (requestsFor (0x00), before + 2);
+    EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 0, 9, 0 })), 1);
+    EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 1, 9, 0 })), 1);
     EXPECT_EQ (storeRecord (9), deviceRecord (9));
 }
 

@@ -3,6 +3,7 @@
 #include "FuzzHarness.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -52,8 +53,13 @@ void FuzzHarness::checkRecord (int index, const FuzzModel& m)
     const auto& transfers = m.transfers();
     const auto& now = zarvo->patternStore[(size_t) index];
     const auto& before = shadow[(size_t) index];
-    const auto* data = bytesOf (now.data);
     const auto* rhythm = bytesOf (now.rhythm);
+    // The device's user may select an instrument at any time: the report writes that one byte of
+    // the pattern the device is on, outside any transfer. The checks below look past it.
+    constexpr size_t selection = offsetof (_DATA_PATTERN_BODY, selectedInstrument);
+    std::vector<uint8_t> dataWithSelectionBefore (bytesOf (now.data), bytesOf (now.data) + sizeof (now.data));
+    dataWithSelectionBefore[selection] = bytesOf (before.data)[selection];
+    const auto* data = dataWithSelectionBefore.data();
     const bool dataChanged = std::memcmp (data, bytesOf (before.data), sizeof (now.data)) != 0;
     const bool rhythmChanged = std::memcmp (rhythm, bytesOf (before.rhythm), sizeof (now.rhythm)) != 0;
 
@@ -69,10 +75,19 @@ void FuzzHarness::checkRecord (int index, const FuzzModel& m)
                 return true;
         return false;
     };
+    // A transfer that brought this part, the selection byte of a data part aside.
+    auto brought = [&] (const FuzzModel::Transfer& t, const uint8_t* part)
+    {
+        if (t.block != FuzzModel::Block::data || t.payload.size() <= selection)
+            return sameTransfer (part, t.payload);
+        std::vector<uint8_t> withItsSelection (part, part + t.payload.size());
+        withItsSelection[selection] = t.payload[selection];
+        return sameTransfer (withItsSelection.data(), t.payload);
+    };
     auto whole = [&] (FuzzModel::Block block, const uint8_t* part, bool firstOfLoad)
     {
         for (auto& t : transfers)
-            if (t.block == block && t.pattern == index && t.firstOfLoad == firstOfLoad && sameTransfer (part, t.payload))
+            if (t.block == block && t.pattern == index && t.firstOfLoad == firstOfLoad && brought (t, part))
                 return &t;
         return (const FuzzModel::Transfer*) nullptr;
     };
@@ -111,7 +126,7 @@ void FuzzHarness::checkRecord (int index, const FuzzModel& m)
     if (load == nullptr)
         failPart ("rhythm", "changed to what no whole transfer of it brought", rhythm, PatternRecordOffset::rhythmPart, sizeof (now.rhythm));
     for (auto& t : transfers)
-        if (t.block == FuzzModel::Block::data && t.pattern == index && t.request > load->request && sameTransfer (data, t.payload))
+        if (t.block == FuzzModel::Block::data && t.pattern == index && t.request > load->request && brought (t, data))
             return;
     failPart ("rhythm", "came from a load whose data part never came whole", rhythm, PatternRecordOffset::rhythmPart,
               sizeof (now.rhythm));
