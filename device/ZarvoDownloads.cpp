@@ -100,6 +100,11 @@ bool Zarvo::isPatternLoaded (int index) const
 
 bool Zarvo::downloadPattern (uint16_t index)
 {
+    {
+        // In doubt no more once this comes whole, unless something crosses it on the wire.
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        doubtful[index] = 0;
+    }
     auto download = [&] (Part part, const char* noReplyText, const char* incorrectText)
     {
         for (int attempt = 1;; ++attempt)
@@ -128,7 +133,6 @@ bool Zarvo::downloadPattern (uint16_t index)
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         loaded[index] = 1;
-        doubtful[index] = 0;
     }
     debugTrace ("Received data for pattern %d: %s", (int) index, "record");
     tellPatternDataChanged();
