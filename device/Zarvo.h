@@ -436,6 +436,9 @@ private:
     // Settings uploads asked for so far: one that failed brings the block back from the device
     // only when no later one waits.
     std::atomic<uint64_t> settingsEdits { 0 };
+    // The block as the device last confirmed it (a whole download, a confirmed upload), under
+    // the settings message's blockMutex.
+    std::array<uint8_t, ZarvoRingSettings::blockSize> settingsImage {};
 
     // Counts connections opened and closed: an exchange queued in an earlier one is dropped, and
     // one that runs on into the next sends nothing more (jobSession, the link thread's own).

@@ -334,6 +334,10 @@ void Zarvo::requestRingSettings()
         failWith ("Error receiving Ring Settings!");
     if (! ringSettingsMessage.isDone())
         failWith ("Error receiving correct Ring settings response!");
+    {
+        std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
+        settingsImage = ringSettingsMessage.ringSettingsBlock;
+    }
     ringSettingsLoaded = true;
 }
 

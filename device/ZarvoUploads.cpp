@@ -440,8 +440,21 @@ void Zarvo::ringSettingsUpload()
     }
     const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (block.data()); });
     if (reply == Answer::replied && sendRingSettingsMessage.succeeded())
+    {
+        std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
+        settingsImage = block;
         return;
+    }
     record (reply != Answer::replied ? "Error waiting for data to send!" : "Error: data did not send correctly!");
+    {
+        // What the failed upload carried goes back to what the device held; choices made after it
+        // stay, with their own upload queued.
+        std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
+        auto& now = ringSettingsMessage.ringSettingsBlock;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] == block[i])
+                now[i] = settingsImage[i];
+    }
 
     // The overlay shows what the device holds, unless a later choice waits to go out: then that
     // upload carries the block as the user left it.

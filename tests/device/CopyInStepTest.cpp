@@ -321,3 +321,24 @@ TEST_F (CopyInStep, AnInstrumentTheDevicesUserSelectsIsInTheCopyOfItsPattern)
     EXPECT_EQ (storeRecord (0), deviceRecord (0));
     EXPECT_EQ (deviceData (0).selectedInstrument, chosen);
 }
+
+TEST_F (CopyInStep, AFailedSettingsUploadWhoseBlockCannotBeFetchedShowsWhatTheDeviceLastHeld)
+{
+    const auto block = [&] {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        return zarvo->ringSettingsMessage.ringSettingsBlock;
+    };
+    const auto deviceBlock = [&] { return device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }); };
+    ASSERT_EQ (block(), deviceBlock());
+    device->injectFault ({ ZarvoSysex::ringSettingsData, Kind::answerStatus, 8 });
+    device->injectFault ({ ZarvoSysex::ringSettingsRequest, Kind::staySilent, 0, -1 });
+    {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        zarvo->ringSettingsMessage.ringSettingsBlock[12] ^= 0x15;
+    }
+    zarvo->sendRingSettings();
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (zarvo->getLastError(), "Error receiving Ring Settings!");
+    EXPECT_EQ (block(), deviceBlock()) << "the choice that did not get through is gone from the overlay";
+    device->clearFaults();
+}
