@@ -348,28 +348,33 @@ void Zarvo::selectionExchange (uint16_t index)
         selection = patternStore[index].data.selectedInstrument;
     }
     const bool onIt = bringDeviceTo (index);
-    bool taken = false;
+    auto answer = Answer::noReply;
     if (onIt)
     {
         const auto message = ZarvoSelectInstrument (selection).build();
-        exchange (commandReply, [&] { commandReply.build(); return message; });
-        taken = commandReply.succeeded();
+        answer = exchange (commandReply, [&] { commandReply.build(); return message; });
     }
+    const bool taken = answer == Answer::replied && commandReply.succeeded();
+    const bool refused = answer == Answer::replied && ! taken;
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         auto& copy = patternStore[index].data.selectedInstrument;
         auto& image = deviceImage[index].data.selectedInstrument;
         // Taken: the copy shows it too, also where the fetch that brought the device to this
-        // pattern put the device's older selection over it.
+        // pattern put the device's older selection over it. Refused: the copy shows what the
+        // device has. Unanswered: the device may have taken it or not, so the record is fetched
+        // again before it is used.
         if (taken)
             image = copy = selection;
-        else if (copy == selection)
-            copy = image;   // refused: the copy shows what the device has
+        else if (refused && copy == selection)
+            copy = image;
+        else if (! refused)
+            doubtful[index] = 1;
     }
     if (! taken)
     {
-        record ("Error: instrument selection not taken: "
-                  + (onIt ? commandReply.respondenceText() : std::string ("no device")));
+        record (refused ? "Error: instrument selection not taken: " + commandReply.respondenceText()
+                        : std::string ("Error: instrument selection not answered!"));
         sendChangeMessage();
     }
     runFollowUp (PendingAction::InstrumentSelected, index);

@@ -342,3 +342,14 @@ TEST_F (CopyInStep, AFailedSettingsUploadWhoseBlockCannotBeFetchedShowsWhatTheDe
     EXPECT_EQ (block(), deviceBlock()) << "the choice that did not get through is gone from the overlay";
     device->clearFaults();
 }
+
+TEST_F (CopyInStep, ASelectionTheDeviceLeavesUnansweredLeavesItsRecordToBeFetchedAgain)
+{
+    // The device may have taken it: neither the copy's nor the device's word can be trusted.
+    const uint8_t wanted = zarvo->selectedInstrument() == 5 ? 6 : 5;
+    device->injectFault ({ ZarvoSysex::selectInstrument, Kind::staySilent, 0, 1 });
+    zarvo->selectInstrument (wanted);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isPatternLoaded (0); }));
+    EXPECT_EQ (zarvo->getLastError(), "Error: instrument selection not answered!");
+    EXPECT_EQ (zarvo->selectedInstrument(), wanted) << "the user's choice stays on the screen";
+}
