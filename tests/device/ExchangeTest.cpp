@@ -369,8 +369,8 @@ TEST_F (Exchanges, OnlyInstrumentsZeroToThirtyTwoAreSelected)
         zarvo->selectInstrument (5);   // a known selection first
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy() && device->countReceived (ZarvoSysex::command (0x12, { 5 })) == 1; }));
         zarvo->selectInstrument ((uint8_t) index);
-        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
-        pumpFor (20);
+        // A selection is an exchange that does not count as busy: wait for the link at rest.
+        ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }));
         EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x12, { (uint8_t) (index & 0x7F) })), sent ? 1 : 0) << index;
         EXPECT_EQ (zarvo->selectedInstrument(), sent ? index : 5) << index;
         EXPECT_EQ (device->observations().autosaveMode.has_value(), false) << index;
