@@ -128,12 +128,16 @@ bool Zarvo::linkAvailable()
     return false;
 }
 
-bool Zarvo::postExchange (std::string key, bool makesBusy, std::function<void()> fn)
+bool Zarvo::postExchange (std::string key, bool makesBusy, std::function<void()> fn, std::function<void()> whenDropped)
 {
     const auto queuedIn = session.load();
-    return link.post ({ std::move (key), makesBusy, [this, queuedIn, fn = std::move (fn)] {
+    return link.post ({ std::move (key), makesBusy, [this, queuedIn, fn = std::move (fn), whenDropped = std::move (whenDropped)] {
                            if (session.load() != queuedIn || stopping)
+                           {
+                               if (whenDropped)
+                                   whenDropped();
                                return;
+                           }
                            jobSession = queuedIn;
                            fn();
                            followCurrentPattern();

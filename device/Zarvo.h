@@ -357,9 +357,10 @@ private:
     void ringSettingsUpload();
     void onDataSent (bool ok);
 
-    // Queues an exchange for the link thread. It is dropped unrun when the connection it was
-    // queued in has ended by the time its turn comes. False when not queued (the key waits).
-    bool postExchange (std::string key, bool makesBusy, std::function<void()> fn);
+    // Queues an exchange for the link thread. It is dropped unrun (whenDropped runs instead) when
+    // the connection it was queued in has ended by the time its turn comes. False when not queued
+    // (the key waits).
+    bool postExchange (std::string key, bool makesBusy, std::function<void()> fn, std::function<void()> whenDropped = {});
     // Runs fn on the link thread and waits for it; in place when called there. Exceptions
     // reach the caller. whenNotRun when the link is gone.
     template <typename Result>

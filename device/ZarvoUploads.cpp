@@ -51,17 +51,7 @@ bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)>
             callbacks.push_back (std::move (onDone));
     }
 
-    const auto queuedIn = session.load();
-    const bool posted = link.post ({ {}, true, [this, queuedIn, key] {
-                                        if (session.load() != queuedIn || stopping)
-                                        {
-                                            takeQueuedUpload (key);
-                                            return;
-                                        }
-                                        jobSession = queuedIn;
-                                        runUpload (key);
-                                        followCurrentPattern();
-                                    } });
+    const bool posted = postExchange ({}, true, [this, key] { runUpload (key); }, [this, key] { takeQueuedUpload (key); });
     if (! posted)
         takeQueuedUpload (key);
     return posted;

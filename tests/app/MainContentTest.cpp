@@ -339,7 +339,8 @@ TEST_F (MainContent, TheInstrumentControlsLoadFromTheRecord)
         device->clearReceived();
 
         content->refreshAll();
-        pumpFor (100);   // room for an echo of the refresh to go out
+        // Whatever the refresh sent is queued on the link by now: wait until it has gone out.
+        ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }));
 
         EXPECT_TRUE (device->received().empty()) << "a refresh sends nothing";
         EXPECT_EQ (currentData(), before) << "a refresh writes nothing into the record";
