@@ -341,6 +341,12 @@ TEST_F (LinkContract, AJobQueuedInOneConnectionNeverRunsInTheNext)
     // The first message of the new connection is its own identity request.
     ASSERT_FALSE (device->received().empty());
     EXPECT_EQ (ZarvoMessage::bodyOf (device->received().front()), ZarvoSysex::identityRequest);
+
+    // The same upload asked for in the new connection is its own, not one joined to the old.
+    std::atomic<int> answered { 0 };
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Noise, [&] (bool ok) { answered += ok ? 1 : 100; }));
+    ASSERT_TRUE (pumpUntil ([&] { return answered.load() != 0; }));
+    EXPECT_EQ (answered.load(), 1);
 }
 
 //==============================================================================
