@@ -140,7 +140,7 @@ bool Zarvo::postExchange (std::string key, bool makesBusy, std::function<void()>
                            }
                            jobSession = queuedIn;
                            fn();
-                           followCurrentPattern();
+                           catchUp();
                        } });
 }
 
@@ -185,7 +185,7 @@ Result Zarvo::onLinkThread (std::function<Result()> fn, Result whenNotRun)
                 error = std::current_exception();
             }
             // Whatever it moved, the device is back on the current pattern before the caller hears.
-            followCurrentPattern();
+            catchUp();
             if (error)
                 done->set_exception (error);
             else
@@ -416,6 +416,7 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
         // Not sent (the ports are gone): no reply will come, so none is waited for.
         const auto answer = sendToDevice (request) ? message.awaitAnswer() : Answer::noReply;
         message.disarm();
+        lastExchangeAnswered = answer == Answer::replied || answer == Answer::busy;
         if (answer != Answer::busy)
             return answer;
         // Busy: asked again after a pause, a bounded number of times, unless the ports close or

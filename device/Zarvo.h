@@ -199,6 +199,8 @@ public:
     // Whether the copy of the pattern holds a whole download that no failed follow-up has made
     // doubtful since.
     bool isPatternLoaded (int index) const;
+    // The device's current pattern as far as the link knows; -1 when it does not know.
+    int deviceCurrentPattern() const;
 
     //==========================================================================
     // Uploads and commands. Each returns at once and acts on the current pattern as it is at the
@@ -325,6 +327,9 @@ private:
     bool updatePatternData (uint16_t index);
     // The link thread's side of one current pattern (see the class comment).
     void followCurrentPattern();
+    // After each job: the device is brought back to the current pattern, and a settings block
+    // that an unanswered upload left in doubt is fetched again once the device answers again.
+    void catchUp();
     bool bringDeviceTo (uint16_t index);
     // Around an exchange that moves the device's current pattern (movesTo) or acts on it (-1).
     // The end is true when a report of the device's own pattern came in meanwhile: the two may
@@ -411,7 +416,7 @@ private:
     // The device's current pattern as far as the link knows (-1: not known, a report crossed a
     // request), whether an exchange that moves it or acts on it is on the wire, and whether a
     // report came in meanwhile; with currentPattern's writes, under currentMutex.
-    std::mutex currentMutex;
+    mutable std::mutex currentMutex;
     int deviceCurrent = -1;
     bool currentSensitiveOut = false, reportCrossed = false;
     // The patterns the device may be on while such an exchange is out, and whether a selection
@@ -440,6 +445,11 @@ private:
     // The block as the device last confirmed it (a whole download, a confirmed upload), under
     // the settings message's blockMutex.
     std::array<uint8_t, ZarvoRingSettings::blockSize> settingsImage {};
+    // An upload of the block went unanswered and no download has told since: the device may hold
+    // it or not. Link thread.
+    bool settingsDoubtful = false;
+    // Whether the device answered the link's last exchange. Link thread.
+    bool lastExchangeAnswered = false;
 
     // Counts connections opened and closed: an exchange queued in an earlier one is dropped, and
     // one that runs on into the next sends nothing more (jobSession, the link thread's own).

@@ -98,13 +98,29 @@ bool Zarvo::isPatternLoaded (int index) const
     return loaded[(size_t) index] != 0 && doubtful[(size_t) index] == 0 && isPatternRecordLoaded (patternStore[(size_t) index]);
 }
 
+int Zarvo::deviceCurrentPattern() const
+{
+    std::lock_guard<std::mutex> lock (currentMutex);
+    return deviceCurrent;
+}
+
 bool Zarvo::downloadPattern (uint16_t index)
 {
+    bool wasDoubtful;
     {
         // In doubt no more once this comes whole, unless something crosses it on the wire.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtful[index] = 0;
+        wasDoubtful = std::exchange (doubtful[index], 0) != 0;
     }
+    // A download that does not come whole leaves the doubt as it was.
+    const auto keepDoubt = [&] {
+        if (wasDoubtful)
+        {
+            std::lock_guard<std::recursive_mutex> lock (storeMutex);
+            doubtful[index] = 1;
+        }
+        return false;
+    };
     auto download = [&] (Part part, const char* noReplyText, const char* incorrectText)
     {
         for (int attempt = 1;; ++attempt)
@@ -122,10 +138,17 @@ bool Zarvo::downloadPattern (uint16_t index)
         }
     };
 
-    if (! download (Part::rhythm, "Error receiving Rhythm Pattern response!", "Error receiving correct Rhythm Pattern response!"))
-        return false;
-    if (! download (Part::data, "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!"))
-        return false;
+    try
+    {
+        if (! download (Part::rhythm, "Error receiving Rhythm Pattern response!", "Error receiving correct Rhythm Pattern response!")
+            || ! download (Part::data, "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!"))
+            return keepDoubt();
+    }
+    catch (...)
+    {
+        keepDoubt();
+        throw;
+    }
 
     // Both parts whole and for this very pattern: only now does the record change.
     rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
@@ -211,6 +234,23 @@ void Zarvo::followCurrentPattern()
             return;   // recorded; the next exchange tries again
         }
         sendChangeMessage();
+    }
+}
+
+void Zarvo::catchUp()
+{
+    followCurrentPattern();
+    // Asked only of a device that answers: one that stopped answering is not asked at every job.
+    if (! settingsDoubtful || ! lastExchangeAnswered || stopping || session.load() != jobSession)
+        return;
+    try
+    {
+        requestRingSettings();
+        sendChangeMessage();
+    }
+    catch (const std::exception&)
+    {
+        // Recorded; asked again after the next exchange the device answers.
     }
 }
 
@@ -329,15 +369,28 @@ void Zarvo::requestRingSettings()
     if (! link.isLinkThread())
         return onLinkThread ([this] { requestRingSettings(); });
 
+    std::array<uint8_t, ZarvoRingSettings::blockSize> before;
+    {
+        std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
+        before = ringSettingsMessage.ringSettingsBlock;
+    }
     const auto answer = exchange (ringSettingsMessage, [this] { return ringSettingsMessage.build(); });
     if (answer != Answer::replied)
         failWith ("Error receiving Ring Settings!");
     if (! ringSettingsMessage.isDone())
         failWith ("Error receiving correct Ring settings response!");
     {
+        // The device's block everywhere but where the user chose meanwhile, or chose before
+        // without the device confirming it yet (that upload is queued, and carries it).
         std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-        settingsImage = ringSettingsMessage.ringSettingsBlock;
+        auto& block = ringSettingsMessage.ringSettingsBlock;
+        const auto& device = ringSettingsMessage.received;
+        for (size_t i = 0; i < block.size(); ++i)
+            if (block[i] == before[i] && before[i] == settingsImage[i])
+                block[i] = device[i];
+        settingsImage = device;
     }
+    settingsDoubtful = false;
     ringSettingsLoaded = true;
 }
 

@@ -44,7 +44,7 @@ bool ZarvoRingSettings::handleMessage (const juce::MidiMessage& message)
     {
         {
             std::lock_guard<std::mutex> lock (blockMutex);
-            unpackSevenBit (ringSettingsBlock.data(), body.data() + 8, (uint32_t) packedBlockSize);
+            unpackSevenBit (received.data(), body.data() + 8, (uint32_t) packedBlockSize);
         }
         replyStatus = 0;
         complete();

@@ -17,9 +17,12 @@ public:
     ZarvoRingSettings();
     bool handleMessage (const juce::MidiMessage& message) override;
 
-    // Edited in place by the settings overlay on the message thread; the download writes it on
-    // the MIDI input thread under blockMutex (never held while anything is sent).
+    // Edited in place by the settings overlay on the message thread, under blockMutex (never
+    // held while anything is sent).
     std::array<uint8_t, blockSize> ringSettingsBlock {};
+    // The last whole block the device sent, written on the MIDI input thread under blockMutex;
+    // the link takes it into ringSettingsBlock.
+    std::array<uint8_t, blockSize> received {};
     std::mutex blockMutex;
 
 private:

@@ -438,9 +438,13 @@ void Zarvo::ringSettingsUpload()
     {
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
         settingsImage = block;
+        settingsDoubtful = false;
         return;
     }
     record (reply != Answer::replied ? "Error waiting for data to send!" : "Error: data did not send correctly!");
+    // Unanswered, the upload may have reached the device or not.
+    if (reply != Answer::replied)
+        settingsDoubtful = true;
     {
         // What the failed upload carried goes back to what the device held; choices made after it
         // stay, with their own upload queued.

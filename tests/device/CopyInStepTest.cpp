@@ -353,3 +353,63 @@ TEST_F (CopyInStep, ASelectionTheDeviceLeavesUnansweredLeavesItsRecordToBeFetche
     EXPECT_EQ (zarvo->getLastError(), "Error: instrument selection not answered!");
     EXPECT_EQ (zarvo->selectedInstrument(), wanted) << "the user's choice stays on the screen";
 }
+
+TEST_F (CopyInStep, ASettingsBlockAnUnansweredUploadLeftInDoubtIsFetchedOnceTheDeviceAnswersAgain)
+{
+    // The device takes the block but its answers stay away: the upload and the fetch that
+    // follows it both go unanswered, and the overlay shows what the device held before.
+    const auto block = [&] {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        return zarvo->ringSettingsMessage.ringSettingsBlock;
+    };
+    const auto deviceBlock = [&] { return device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }); };
+    const uint8_t chosen = (uint8_t) (block()[12] ^ 0x15);
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::ringSettingsData));
+    {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        zarvo->ringSettingsMessage.ringSettingsBlock[12] = chosen;
+    }
+    zarvo->sendRingSettings();
+    ASSERT_TRUE (atRest());
+    ASSERT_EQ (deviceBlock()[12], chosen);
+    ASSERT_NE (block()[12], chosen);
+    device->holdReplies (false);
+
+    // The next exchange the device answers brings the block in again.
+    ASSERT_TRUE (zarvo->requestPattern (3, true));
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (block(), deviceBlock());
+}
+
+TEST_F (CopyInStep, AChoiceMadeWhileTheSettingsBlockIsFetchedIsKeptAndGoesOut)
+{
+    device->withMemory ([] (ZarvoEmulatorMemory& m) { m.ringSettings[31] ^= 0x2A; return 0; });
+    device->holdRepliesFrom (ZarvoSysex::sysexRingSettingsRequest);
+    auto fetch = std::async (std::launch::async, [&] { zarvo->requestRingSettings(); });
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    uint8_t chosen;
+    {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        chosen = zarvo->ringSettingsMessage.ringSettingsBlock[30] ^= 0x11;
+    }
+    zarvo->sendRingSettings();
+    device->holdReplies (false);
+    fetch.get();
+    ASSERT_TRUE (atRest());
+    const auto onDevice = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; });
+    EXPECT_EQ (onDevice[30], chosen) << "the choice made during the fetch";
+    std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+    EXPECT_EQ (zarvo->ringSettingsMessage.ringSettingsBlock, onDevice) << "and what the device held besides";
+}
+
+TEST_F (CopyInStep, ARecordInDoubtStaysInDoubtWhenItsDownloadFails)
+{
+    device->injectFault ({ ZarvoSysex::selectInstrument, Kind::staySilent, 0, 1 });
+    zarvo->selectInstrument (zarvo->selectedInstrument() == 5 ? 6 : 5);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isPatternLoaded (0); }));
+    device->injectFault ({ ZarvoSysex::patternRequest, Kind::staySilent, 0, -1 });
+    EXPECT_THROW (zarvo->requestPattern (0, true), std::runtime_error);
+    ASSERT_TRUE (atRest());
+    EXPECT_FALSE (zarvo->isPatternLoaded (0)) << "a failed download takes no doubt away";
+    device->clearFaults();
+}

@@ -353,16 +353,16 @@ TEST (RingSettings, TakesExactly191BytesAndAnswersWithTheStatus)
         RecordingOutput output;
         ZarvoRingSettings settings;
         settings.setOutput (&output);
-        settings.ringSettingsBlock.fill (0xAA);
+        settings.received.fill (0xAA);
         settings.build();
 
         EXPECT_TRUE (settings.handleMessage (sysex (c.reply))) << c.what;
         EXPECT_EQ (settings.isDone(), c.taken) << c.what;
         EXPECT_EQ (output.sent.back(), ZarvoSysex::respondence (c.taken ? 0 : 7)) << c.what;
         if (c.taken)
-            EXPECT_TRUE (std::equal (good.begin(), good.end(), settings.ringSettingsBlock.begin())) << c.what;
+            EXPECT_TRUE (std::equal (good.begin(), good.end(), settings.received.begin())) << c.what;
         else
-            EXPECT_EQ (settings.ringSettingsBlock[0], 0xAA) << c.what;
+            EXPECT_EQ (settings.received[0], 0xAA) << c.what;
     }
 }
 

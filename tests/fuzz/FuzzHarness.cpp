@@ -123,6 +123,13 @@ void FuzzHarness::fail (const std::string& what)
 {
     std::fprintf (stderr, "\n==zarvo-fuzz== CHECK FAILED at input %llu (%s): %s\n", (unsigned long long) inputs,
                   currentStage.load(), what.c_str());
+    // A check that fails under the tap's lock leaves the messages out rather than wait for itself.
+    if (std::unique_lock<std::mutex> lock (tapMutex, std::try_to_lock); lock.owns_lock())
+    {
+        std::fprintf (stderr, "==zarvo-fuzz== the input's messages (ms, > to the device, < from it):\n");
+        for (auto& line : wireTrace)
+            std::fprintf (stderr, "    %s\n", line.c_str());
+    }
     writeHistory();
     std::fflush (stderr);
     std::abort();
@@ -199,9 +206,24 @@ void FuzzHarness::onIncoming (const juce::MidiMessage& message)
     if (body.empty())
         return;
     std::lock_guard<std::mutex> lock (tapMutex);
+    traceWire ('<', body);
     if (recording)
         recorded.push_back (body);
     model.incoming (body);
+}
+
+void FuzzHarness::traceWire (char direction, const SysexBody& body)
+{
+    constexpr size_t traceLimit = 400, shownBytes = 14;
+    if (wireTrace.size() >= traceLimit)
+        return;
+    char line[120];
+    int n = std::snprintf (line, sizeof line, "%6lld %c", (long long) (nowMs() - inputStartedMs.load()), direction);
+    for (size_t i = 0; i < body.size() && i < shownBytes && n < (int) sizeof line - 4; ++i)
+        n += std::snprintf (line + n, sizeof line - (size_t) n, " %02X", body[i]);
+    if (body.size() > shownBytes)
+        std::snprintf (line + n, sizeof line - (size_t) n, " ...");
+    wireTrace.emplace_back (line);
 }
 
 void FuzzHarness::onOutgoing (const juce::MidiMessage& message)
@@ -210,6 +232,7 @@ void FuzzHarness::onOutgoing (const juce::MidiMessage& message)
     if (body.empty())
         return;
     std::lock_guard<std::mutex> lock (tapMutex);
+    traceWire ('>', body);
     if (! armingPrefix.empty() && armingSentMs == 0 && startsWith (body, armingPrefix))
         armingSentMs = nowMs();
     model.outgoing (body, stepNotePattern.load());
@@ -482,6 +505,10 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
         history.emplace_back (data, data + size);
     }
     inputStartedMs = nowMs();
+    {
+        std::lock_guard<std::mutex> lock (tapMutex);
+        wireTrace.clear();
+    }
     bus->clearWireLog();
     device->clearReceived();
     zarvo->clearErrors();

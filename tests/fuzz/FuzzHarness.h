@@ -167,6 +167,9 @@ private:
     FuzzModel model;
     bool recording = false;
     std::vector<SysexBody> recorded;
+    // The messages of the current input both ways, for the report of a failed check.
+    std::vector<std::string> wireTrace;
+    void traceWire (char direction, const SysexBody& body);
     std::atomic<int> stepNotePattern { -1 };   // the pattern of the step note about to go out
 
     // When the request that the input's messages answer went out, and when the last of its

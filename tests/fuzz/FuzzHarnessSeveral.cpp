@@ -25,14 +25,17 @@ constexpr DataPart announceParts[] = { DataPart::Noise, DataPart::InsertEffect, 
 void FuzzHarness::bringDeviceInStep()
 {
     // Inputs of the other targets feed the object data the device never held: from here on,
-    // the device holds what the object holds, and both are on the same pattern.
+    // the device holds what the object holds.
     auto lock = zarvo->lockStore();
     device->withMemory ([this] (ZarvoEmulatorMemory& m)
     {
         for (size_t i = 0; i < m.patterns.size(); ++i)
             if (zarvo->isPatternLoaded ((int) i))
                 m.patterns[i] = zarvo->patternStore[i];
-        m.currentPattern = zarvo->currentPattern.load();
+        // The device stays where the link believes it is: no report would tell the link of a
+        // move made here. Where the link does not know, it brings the device along before it acts.
+        const int believed = zarvo->deviceCurrentPattern();
+        m.currentPattern = (uint16_t) (believed >= 0 ? believed : zarvo->currentPattern.load());
         if (const auto* settings = zarvo->ringSettingsData())
             std::memcpy (m.ringSettings.data(), settings, m.ringSettings.size());
         return 0;
@@ -129,6 +132,14 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     settle();
     device->clearFaults();
     bringDeviceInStep();
+    // An earlier input may have left the device on another pattern than the object's, as a load
+    // the device never answered does: the user picks the pattern again.
+    if (const int believed = zarvo->deviceCurrentPattern(); believed >= 0 && believed != zarvo->currentPattern.load())
+    {
+        zarvo->setCurrentPattern (zarvo->currentPattern.load());
+        settle();
+        bringDeviceInStep();
+    }
     {
         std::lock_guard<std::mutex> lock (tapMutex);
         model.clear();
