@@ -413,3 +413,37 @@ TEST_F (CopyInStep, ARecordInDoubtStaysInDoubtWhenItsDownloadFails)
     EXPECT_FALSE (zarvo->isPatternLoaded (0)) << "a failed download takes no doubt away";
     device->clearFaults();
 }
+
+TEST_F (CopyInStep, AChoiceWaitingToGoOutSurvivesTheFetchOfABlockInDoubt)
+{
+    const auto block = [&] {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        return zarvo->ringSettingsMessage.ringSettingsBlock;
+    };
+    const auto setByte = [&] (size_t index, uint8_t value) {
+        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
+        zarvo->ringSettingsMessage.ringSettingsBlock[index] = value;
+    };
+    // An upload the device never answers leaves the block in doubt.
+    device->injectFault ({ ZarvoSysex::ringSettingsData, Kind::staySilent, 0, 1 });
+    device->injectFault ({ ZarvoSysex::ringSettingsRequest, Kind::staySilent, 0, 1 });
+    setByte (40, (uint8_t) (block()[40] ^ 0x0F));
+    zarvo->sendRingSettings();
+    ASSERT_TRUE (atRest());
+
+    // A choice made while a load runs waits behind it; the fetch that follows the load must not
+    // take it back out of the block before its upload carries it.
+    const auto rhythmOf3 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 3, 0 });
+    device->holdRepliesFrom (rhythmOf3);
+    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (3, true); });
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    const auto chosen = (uint8_t) (block()[41] ^ 0x33);
+    setByte (41, chosen);
+    zarvo->sendRingSettings();
+    device->holdReplies (false);
+    EXPECT_TRUE (load.get());
+    ASSERT_TRUE (atRest());
+    const auto onDevice = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; });
+    EXPECT_EQ (onDevice[41], chosen);
+    EXPECT_EQ (block(), onDevice);
+}
