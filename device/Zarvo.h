@@ -331,11 +331,17 @@ private:
     // that an unanswered upload left in doubt is fetched again once the device answers again.
     void catchUp();
     bool bringDeviceTo (uint16_t index);
-    // Around an exchange that moves the device's current pattern (movesTo) or acts on it (-1).
+    // Around an exchange that moves the device's current pattern to movesTo, or (beginActingOn)
+    // acts on it.
     // The end is true when a report of the device's own pattern came in meanwhile: the two may
     // have crossed on the wire, so where the exchange landed is not known.
     void beginCurrentSensitive (int movesTo);
     bool endCurrentSensitive();
+    // Brings the device to the pattern and begins an exchange that acts on it, in one step as
+    // far as reports go: one that moved the device after it was brought there sends it back
+    // first. False (nothing begun) when the device cannot be brought there; otherwise end with
+    // endCurrentSensitive.
+    bool beginActingOn (uint16_t index);
     void loadPick (uint16_t index);
 
     // The copy against what the device holds, under the store lock.
@@ -419,6 +425,8 @@ private:
     mutable std::mutex currentMutex;
     int deviceCurrent = -1;
     bool currentSensitiveOut = false, reportCrossed = false;
+    // The exchange out acts on the device's pattern (rather than moving it).
+    bool actingOut = false;
     // The patterns the device may be on while such an exchange is out, and whether a selection
     // of the device's user came in meanwhile (it landed in one of them).
     int sensitiveFrom = -1, sensitiveTo = -1;

@@ -45,7 +45,7 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
     // An index the store does not hold is ignored.
     if (patternIndex >= patternCount)
         return;
-    bool crossed;
+    bool crossed, actedOn;
     {
         // The later of a pick and a report wins. A report that comes in while an exchange that
         // moves or acts on the device's pattern is out may be older than it, so where the device
@@ -53,8 +53,15 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
         std::lock_guard<std::mutex> lock (currentMutex);
         currentPattern = patternIndex;
         crossed = currentSensitiveOut;
+        actedOn = crossed && actingOut;
         reportCrossed = reportCrossed || crossed;
         deviceCurrent = crossed ? -1 : (int) patternIndex;
+    }
+    if (actedOn)
+    {
+        // What the exchange did (a note, a selection, a sound) may have landed in this pattern.
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        doubtful[patternIndex] = 1;
     }
 
     // An edit of a record that was never downloaded would upload a part that is zero but for

@@ -258,6 +258,7 @@ void Zarvo::beginCurrentSensitive (int movesTo)
 {
     std::lock_guard<std::mutex> lock (currentMutex);
     currentSensitiveOut = true;
+    actingOut = false;
     reportCrossed = false;
     selectionCrossed = false;
     sensitiveFrom = deviceCurrent;
@@ -289,6 +290,27 @@ bool Zarvo::endCurrentSensitive()
                 doubtful[(size_t) p] = 1;
     }
     return crossed;
+}
+
+bool Zarvo::beginActingOn (uint16_t index)
+{
+    // Bounded: a device whose own user keeps switching could otherwise hold the link here.
+    for (int round = 0; round < 3; ++round)
+    {
+        if (! bringDeviceTo (index))
+            return false;
+        std::lock_guard<std::mutex> lock (currentMutex);
+        if (deviceCurrent == (int) index)
+        {
+            currentSensitiveOut = true;
+            actingOut = true;
+            reportCrossed = false;
+            selectionCrossed = false;
+            sensitiveFrom = sensitiveTo = deviceCurrent;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Zarvo::bringDeviceTo (uint16_t index)

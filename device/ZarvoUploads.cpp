@@ -195,7 +195,8 @@ ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int c
         instrument = selected;
     }
 
-    beginCurrentSensitive (-1);
+    if (! beginActingOn (index))
+        return Answer::noReply;
     const auto answer = exchange (setOscillatorMessage, [&] { return setOscillatorMessage.build (part, instrument, value); });
     if (endCurrentSensitive())
     {
@@ -284,11 +285,10 @@ void Zarvo::sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, ui
 void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
 {
     // The note goes into the device's current pattern, which must be the one it was entered in.
-    if (! bringDeviceTo (index))
+    if (! beginActingOn (index))
         return;
     // The device answers with the pattern's rhythm part, which this download takes.
     noteCopyWhenAsked (index, Part::rhythm);
-    beginCurrentSensitive (-1);
     const auto answer = exchange (rhythmPatternReq, [&] {
         rhythmPatternReq.startRequest (index);
         return stepNote;
@@ -337,12 +337,13 @@ void Zarvo::selectionExchange (uint16_t index)
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         selection = patternStore[index].data.selectedInstrument;
     }
-    const bool onIt = bringDeviceTo (index);
     auto answer = Answer::noReply;
-    if (onIt)
+    bool crossed = false;
+    if (beginActingOn (index))
     {
         const auto message = ZarvoSelectInstrument (selection).build();
         answer = exchange (commandReply, [&] { commandReply.build(); return message; });
+        crossed = endCurrentSensitive();
     }
     const bool taken = answer == Answer::replied && commandReply.succeeded();
     const bool refused = answer == Answer::replied && ! taken;
@@ -359,6 +360,10 @@ void Zarvo::selectionExchange (uint16_t index)
         else if (refused && copy == selection)
             copy = image;
         else if (! refused)
+            doubtful[index] = 1;
+        // A report crossed it on the wire: the pattern the device's user switched to may have
+        // taken it.
+        if (crossed)
             doubtful[index] = 1;
     }
     if (! taken)
@@ -406,11 +411,17 @@ void Zarvo::sendEditCommand (const std::vector<uint8_t>& command, int patternInd
 void Zarvo::commandExchange (const juce::MidiMessage& command, PendingAction followUp, uint16_t index)
 {
     // An instrument command acts on the device's current pattern: the one it was made in.
-    if (bringDeviceTo (index))
+    if (beginActingOn (index))
     {
         // The command's own reply is waited for here, so it cannot answer the next exchange. The
         // follow-up runs whatever came of it: it only fetches what the device now holds.
         exchange (commandReply, [&] { commandReply.build(); return command; });
+        if (endCurrentSensitive())
+        {
+            // A report crossed it: the pattern the device's user switched to may have taken it.
+            std::lock_guard<std::recursive_mutex> lock (storeMutex);
+            doubtful[index] = 1;
+        }
     }
     runFollowUp (followUp, index);
     pendingAction.compare_exchange_strong (followUp, PendingAction::None);

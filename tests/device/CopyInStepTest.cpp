@@ -447,3 +447,22 @@ TEST_F (CopyInStep, AChoiceWaitingToGoOutSurvivesTheFetchOfABlockInDoubt)
     EXPECT_EQ (onDevice[41], chosen);
     EXPECT_EQ (block(), onDevice);
 }
+
+TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDeviceIsFetchedAgain)
+{
+    // The selection may land in the pattern the device's user switched to as it went out: that
+    // record is fetched again, though it was loaded before.
+    ASSERT_TRUE (zarvo->requestPattern (9, true));
+    ASSERT_TRUE (zarvo->setCurrentPattern (0));
+    ASSERT_TRUE (atRest());
+    device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patterns[9].data.selectedInstrument ^= 3; return 0; });
+
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::selectInstrument));
+    zarvo->selectInstrument (zarvo->selectedInstrument() == 5 ? 6 : 5);
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    device->reportCurrentPattern (9);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (storeRecord (9), deviceRecord (9));
+}
