@@ -451,8 +451,8 @@ TEST_F (CopyInStep, AChoiceWaitingToGoOutSurvivesTheFetchOfABlockInDoubt)
 TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDeviceIsFetchedAgain)
 {
     // The selection may land in the pattern the device's user switched to as it went out: that
-    // record no longer counts as loaded, though it was, unless it is fetched again. The window
-    // moves on to another pattern before the selection's answer comes.
+    // record no longer counts as loaded, though it was, unless it is fetched again. The device's
+    // user moves on to another pattern before the selection's answer comes.
     ASSERT_TRUE (zarvo->requestPattern (9, true));
     ASSERT_TRUE (zarvo->setCurrentPattern (0));
     ASSERT_TRUE (atRest());
@@ -463,7 +463,8 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDevi
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     device->reportCurrentPattern (9);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));
-    ASSERT_TRUE (zarvo->setCurrentPattern (0));
+    device->reportCurrentPattern (0);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 0; }));
     device->holdReplies (false);
     ASSERT_TRUE (atRest());
     EXPECT_TRUE (! zarvo->isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
