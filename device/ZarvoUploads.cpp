@@ -84,8 +84,9 @@ void Zarvo::runUpload (const UploadKey& key)
     const int announcePart = std::get<2> (key);
 
     // A record that was never downloaded, or is in doubt, is fetched first, and the announce acts
-    // on the device's current pattern, which must be this one. While the upload still counts as
-    // queued, what was edited in the record stays through those downloads.
+    // on the device's current pattern, which must be this one: bringing the device there may
+    // fetch the record again. Until the upload takes the record, it counts as queued, and what
+    // was edited in the record stays through those downloads.
     bool ready = isOutputOpen() && connectionState == ConnectionState::Connected;
     try
     {
@@ -99,6 +100,7 @@ void Zarvo::runUpload (const UploadKey& key)
     {
         ready = false;   // the download's text is in the error list
     }
+    const auto announced = ready ? announce (announcePart, -1, index) : Answer::noReply;
 
     const auto callbacks = takeQueuedUpload (key);
     auto answer = [&] (bool ok) {
@@ -116,7 +118,6 @@ void Zarvo::runUpload (const UploadKey& key)
         std::memcpy (sent.data(), partOf (patternStore[index], part), sent.size());
     }
 
-    const auto announced = announce (announcePart, -1, index);
     bool ok = announced == Answer::replied && setOscillatorMessage.succeeded();
     if (! ok)
     {
