@@ -234,6 +234,9 @@ public:
     void sendEditCommand (const std::vector<uint8_t>& command, int patternIndex);
     void sendRingSettings();
     uint8_t* ringSettingsData();
+    // An unanswered upload left the block in doubt: the device may hold it or what it held
+    // before. Fetched again after the next exchange the device answers.
+    bool isSettingsBlockInDoubt() const { return settingsDoubtful.load(); }
 
     //==========================================================================
     // The pattern store and what is derived from it. The records are edited in place on the
@@ -454,8 +457,8 @@ private:
     // the settings message's blockMutex.
     std::array<uint8_t, ZarvoRingSettings::blockSize> settingsImage {};
     // An upload of the block went unanswered and no download has told since: the device may hold
-    // it or not. Link thread.
-    bool settingsDoubtful = false;
+    // it or not.
+    std::atomic<bool> settingsDoubtful { false };
     // Whether the device answered the link's last exchange. Link thread.
     bool lastExchangeAnswered = false;
 

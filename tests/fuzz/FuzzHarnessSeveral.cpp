@@ -215,8 +215,10 @@ void FuzzHarness::checkAtRest()
                                    + (lastEdit.dataPart ? "data" : "rhythm") + " part, byte " + std::to_string (lastEdit.offset)
                                    + ") is gone from the copy";
             }
+            // A block in doubt is the settings' not loaded: the user was told, and it is fetched
+            // again once the device answers.
             const auto* settings = zarvo->ringSettingsData();
-            if (settings != nullptr && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
+            if (settings != nullptr && ! zarvo->isSettingsBlockInDoubt() && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
                 differences += "\n    the settings block differs from the device's";
             return 0;
         });
