@@ -430,10 +430,10 @@ private:
     bool currentSensitiveOut = false, reportCrossed = false;
     // The exchange out acts on the device's pattern (rather than moving it).
     bool actingOut = false;
-    // The patterns the device may be on while such an exchange is out, and whether a selection
-    // of the device's user came in meanwhile (it landed in one of them).
-    int sensitiveFrom = -1, sensitiveTo = -1;
-    bool selectionCrossed = false;
+    // The patterns the device may be on while such an exchange is out, and after it while the
+    // link does not know: where it was, where the exchange took it, and the last report that
+    // crossed it. A selection of the device's user made then landed in one of them.
+    int sensitiveFrom = -1, sensitiveTo = -1, crossingReport = -1;
 
     // Uploads queued, with the callbacks of every call that joined them. An upload counts as
     // queued until it takes its record.

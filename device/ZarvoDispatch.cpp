@@ -2,6 +2,7 @@
 #include "DebugTrace.h"
 #include "Zarvo.h"
 
+#include <array>
 #include <cstring>
 
 void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
@@ -56,6 +57,8 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
         actedOn = crossed && actingOut;
         reportCrossed = reportCrossed || crossed;
         deviceCurrent = crossed ? -1 : (int) patternIndex;
+        if (crossed)
+            crossingReport = patternIndex;
     }
     if (actedOn)
     {
@@ -105,18 +108,26 @@ void Zarvo::instrumentSelected (uint8_t instrument)
     if (instrument < PatternLimits::instrumentCount)
     {
         int on;
+        std::array<int, 3> mayBeOn {};
         {
-            // While an exchange that moves or acts on the device's pattern is out, which pattern
-            // took the selection is not known; that exchange's end sees to it.
+            // While an exchange that moves or acts on the device's pattern is out, or after one
+            // left the link not knowing where the device stands, which pattern took the
+            // selection is not known: each it may have landed in is fetched again before use.
             std::lock_guard<std::mutex> lock (currentMutex);
             on = currentSensitiveOut ? -1 : deviceCurrent;
-            selectionCrossed = selectionCrossed || currentSensitiveOut;
+            mayBeOn = { sensitiveFrom, sensitiveTo, crossingReport };
         }
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
         if (on >= 0 && on < patternCount)
         {
-            std::lock_guard<std::recursive_mutex> lock (storeMutex);
             patternStore[(size_t) on].data.selectedInstrument = instrument;
             deviceImage[(size_t) on].data.selectedInstrument = instrument;
+        }
+        else
+        {
+            for (int p : mayBeOn)
+                if (p >= 0 && p < patternCount)
+                    doubtful[(size_t) p] = 1;
         }
     }
     relay.postSelection (instrument);

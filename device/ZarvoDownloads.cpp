@@ -260,7 +260,7 @@ void Zarvo::beginCurrentSensitive (int movesTo)
     currentSensitiveOut = true;
     actingOut = false;
     reportCrossed = false;
-    selectionCrossed = false;
+    crossingReport = -1;
     sensitiveFrom = deviceCurrent;
     if (movesTo >= 0)
         deviceCurrent = movesTo;
@@ -269,27 +269,9 @@ void Zarvo::beginCurrentSensitive (int movesTo)
 
 bool Zarvo::endCurrentSensitive()
 {
-    int from, to;
-    bool selection;
-    bool crossed;
-    {
-        std::lock_guard<std::mutex> lock (currentMutex);
-        currentSensitiveOut = false;
-        from = sensitiveFrom;
-        to = sensitiveTo;
-        selection = std::exchange (selectionCrossed, false);
-        crossed = std::exchange (reportCrossed, false);
-    }
-    if (selection)
-    {
-        // The device's user selected an instrument in one of the two: both are fetched again
-        // before they are used.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        for (int p : { from, to })
-            if (p >= 0 && p < patternCount)
-                doubtful[(size_t) p] = 1;
-    }
-    return crossed;
+    std::lock_guard<std::mutex> lock (currentMutex);
+    currentSensitiveOut = false;
+    return std::exchange (reportCrossed, false);
 }
 
 bool Zarvo::beginActingOn (uint16_t index)
@@ -305,7 +287,7 @@ bool Zarvo::beginActingOn (uint16_t index)
             currentSensitiveOut = true;
             actingOut = true;
             reportCrossed = false;
-            selectionCrossed = false;
+            crossingReport = -1;
             sensitiveFrom = sensitiveTo = deviceCurrent;
             return true;
         }

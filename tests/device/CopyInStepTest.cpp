@@ -469,3 +469,24 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDevi
     ASSERT_TRUE (atRest());
     EXPECT_TRUE (! zarvo->isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
 }
+
+TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoadLeavesThatPatternInDoubt)
+{
+    ASSERT_TRUE (zarvo->requestPattern (60, true));
+    ASSERT_TRUE (zarvo->setCurrentPattern (0));
+    ASSERT_TRUE (atRest());
+    const uint8_t chosen = deviceData (60).selectedInstrument == 16 ? 17 : 16;
+
+    // While the pick's load is out, the device's user switches to pattern 60, selects there, and
+    // switches on: the link cannot tell which pattern took the selection.
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 50, 0 }));
+    ASSERT_TRUE (zarvo->setCurrentPattern (50));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    device->reportCurrentPattern (60);
+    device->reportInstrumentSelected (chosen);
+    device->reportCurrentPattern (0);
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    ASSERT_EQ (deviceData (60).selectedInstrument, chosen);
+    EXPECT_TRUE (! zarvo->isPatternLoaded (60) || storeRecord (60) == deviceRecord (60));
+}
