@@ -204,7 +204,9 @@ public:
 
     //==========================================================================
     // Uploads and commands. Each returns at once and acts on the current pattern as it is at the
-    // call. Only the lack of a connection refuses them (false, nothing sent or recorded, the
+    // call; an upload, on the pattern of the record currentPatternRecord last handed out, which
+    // is the one the window edited even where a report of the device's user changed the current
+    // pattern in between. Only the lack of a connection refuses them (false, nothing sent or recorded, the
     // callback dropped). An upload's callback answers once, on the link thread, after its exchange
     // has ended (the device no longer busy with it): false when the device refused or failed it
     // or its record could not be loaded first, which the error list then says.
@@ -244,7 +246,8 @@ public:
     // parts for an upload, under the same lock. The pointers returned are used under it.
 
     int resolvePatternIndex (int index);
-    // The current pattern's record, or null while the current index names none.
+    // The current pattern's record, or null while the current index names none. The window
+    // edits through it: the uploads asked for next go to its pattern.
     PatternRecord* currentPatternRecord();
     uint8_t selectedInstrument() const;
     _INSTRUMENT_ENTRY* selectedInstrumentEntry();
@@ -453,6 +456,8 @@ private:
     // Settings uploads asked for so far: one that failed brings the block back from the device
     // only when no later one waits.
     std::atomic<uint64_t> settingsEdits { 0 };
+    // The pattern of the record currentPatternRecord last handed out, -1 before the first.
+    std::atomic<int> recordHandedOut { -1 };
     // The block as the device last confirmed it (a whole download, a confirmed upload), under
     // the settings message's blockMutex.
     std::array<uint8_t, ZarvoRingSettings::blockSize> settingsImage {};

@@ -14,7 +14,10 @@ int Zarvo::resolvePatternIndex (int index)
 PatternRecord* Zarvo::currentPatternRecord()
 {
     const auto index = currentPattern.load();
-    return index < patternCount ? &patternStore[index] : nullptr;
+    if (index >= patternCount)
+        return nullptr;
+    recordHandedOut = (int) index;
+    return &patternStore[index];
 }
 
 uint8_t Zarvo::selectedInstrument() const

@@ -31,7 +31,9 @@ bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)>
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected)
         return false;
-    const auto index = currentPattern.load();
+    // The record the window edited, though a report may have made another pattern current since.
+    const int handedOut = recordHandedOut.load();
+    const int index = handedOut >= 0 ? handedOut : (int) currentPattern.load();
     if (index >= patternCount)
         return false;
 

@@ -490,3 +490,20 @@ TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoad
     ASSERT_EQ (deviceData (60).selectedInstrument, chosen);
     EXPECT_TRUE (! zarvo->isPatternLoaded (60) || storeRecord (60) == deviceRecord (60));
 }
+
+TEST_F (CopyInStep, AnEditGoesToThePatternOfItsRecordThoughTheDevicesUserSwitchedBeforeItsUploadWasAskedFor)
+{
+    ASSERT_TRUE (zarvo->requestPattern (9, true));
+    ASSERT_TRUE (zarvo->setCurrentPattern (0));
+    ASSERT_TRUE (atRest());
+    {
+        auto lock = zarvo->lockStore();
+        zarvo->currentPatternRecord()->data.instruments[2].filterLevel.set (66);
+    }
+    device->reportCurrentPattern (9);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (deviceData (0).instruments[2].filterLevel.get(), 66);
+    EXPECT_EQ (storeRecord (0), deviceRecord (0));
+}

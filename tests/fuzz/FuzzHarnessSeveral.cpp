@@ -48,8 +48,11 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
     // for. A record that is not loaded yet takes no edit.
     {
         auto lock = zarvo->lockStore();
-        const int pattern = zarvo->currentPattern.load();
-        auto& record = zarvo->patternStore[(size_t) pattern];
+        auto* current = zarvo->currentPatternRecord();
+        if (current == nullptr)
+            return;
+        auto& record = *current;
+        const int pattern = (int) (current - zarvo->patternStore.data());
         if (! zarvo->isPatternLoaded (pattern))
             return;
         const size_t at = dataPart ? offset % sizeof (record.data) : offset % sizeof (record.rhythm);
