@@ -74,10 +74,11 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
         holding = true;
         holdFrom.reset();
     }
+    const auto now = std::chrono::steady_clock::now();
     for (auto& reply : core.respond (body))
     {
         if (holding)
-            heldReplies.push_back (reply);
+            heldReplies.push_back ({ reply, now });
         else
             sendLocked (reply);
     }
@@ -91,7 +92,7 @@ void ZarvoEmulator::holdReplies (bool hold)
     if (! hold)
     {
         for (auto& reply : heldReplies)
-            sendLocked (reply);
+            sendLocked (reply.body);
         heldReplies.clear();
     }
 }
@@ -107,8 +108,17 @@ void ZarvoEmulator::releaseHeldReplies (size_t count)
     std::lock_guard<std::mutex> lock (mutex);
     count = std::min (count, heldReplies.size());
     for (size_t i = 0; i < count; ++i)
-        sendLocked (heldReplies[i]);
+        sendLocked (heldReplies[i].body);
     heldReplies.erase (heldReplies.begin(), heldReplies.begin() + (std::ptrdiff_t) count);
+}
+
+void ZarvoEmulator::dropRepliesHeldLongerThan (std::chrono::milliseconds age)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    const auto cutoff = std::chrono::steady_clock::now() - age;
+    heldReplies.erase (std::remove_if (heldReplies.begin(), heldReplies.end(),
+                                       [&] (const HeldReply& r) { return r.requestTime < cutoff; }),
+                       heldReplies.end());
 }
 
 bool ZarvoEmulator::isHolding() const

@@ -3,6 +3,7 @@
 #include "VirtualMidiBus.h"
 #include "ZarvoEmulatorCore.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,10 @@ public:
     // Sends the first `count` replies held back, in order, and keeps holding the rest and what
     // follows: a test or fuzzer lets the device answer one step at a time.
     void releaseHeldReplies (size_t count);
+    // Forgets the replies held back to requests that came in longer ago than the given time, as
+    // a line that lost them would: the editor gave up on those requests, and a late reply that
+    // says nothing of the request it answers could pass for the answer to a later one.
+    void dropRepliesHeldLongerThan (std::chrono::milliseconds age);
 
     // Reports the device sends on its own (each also changes what the device holds, as the
     // core's report functions say).
@@ -101,6 +106,11 @@ private:
     bool silent = false;
     bool holding = false;
     std::optional<SysexBody> holdFrom;
-    std::vector<SysexBody> heldReplies;
+    struct HeldReply
+    {
+        SysexBody body;
+        std::chrono::steady_clock::time_point requestTime;
+    };
+    std::vector<HeldReply> heldReplies;
     int outputId = 0, inputId = 0;
 };

@@ -65,6 +65,15 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
         zarvo->sendRhythmPattern (uploadCallback());
 }
 
+void FuzzHarness::dropStaleReplies()
+{
+    // Answers held back until the object may have given up on their requests are lost on the
+    // way: a generic reply names no request, so one that came after its request was given up
+    // would pass for the answer to the next, and neither the object nor any editor could tell.
+    // What the device did on those requests stays done; the object must find that out.
+    device->dropRepliesHeldLongerThan (std::chrono::milliseconds (zarvo->getTimings().replyTimeoutMs / 2));
+}
+
 void FuzzHarness::passSelectionBack()
 {
     const auto selection = viewListener->selection.exchange (-1);
@@ -106,8 +115,14 @@ void FuzzHarness::runStep (const FuzzStep& step)
             break;
         }
         case Kind::hold: device->holdReplies (true); break;
-        case Kind::release: device->releaseHeldReplies ((size_t) (step.b % 4 + 1)); break;
-        case Kind::releaseAll: device->holdReplies (false); break;
+        case Kind::release:
+            dropStaleReplies();
+            device->releaseHeldReplies ((size_t) (step.b % 4 + 1));
+            break;
+        case Kind::releaseAll:
+            dropStaleReplies();
+            device->holdReplies (false);
+            break;
         case Kind::waitForDevice:
         {
             const auto before = device->received().size();
@@ -160,6 +175,7 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
 
     setStage ("several: at rest");
     device->clearFaults();   // one that met no request stays out of later inputs
+    dropStaleReplies();
     device->holdReplies (false);
     settle();
     passSelectionBack();
