@@ -296,10 +296,13 @@ std::function<void (bool)> FuzzHarness::uploadCallback()
 void FuzzHarness::makeCurrent (uint16_t pattern)
 {
     const auto onDevice = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.currentPattern; });
-    if (onDevice == pattern && zarvo->currentPattern.load() == pattern)
-        return;
-    device->reportCurrentPattern (pattern);
-    settle();
+    if (onDevice != pattern || zarvo->currentPattern.load() != pattern)
+    {
+        device->reportCurrentPattern (pattern);
+        settle();
+    }
+    // The window shows the pattern it was told of: what it edits and uploads from now on.
+    zarvo->currentPatternRecord();
 }
 
 void FuzzHarness::startAction (FuzzTarget target, uint8_t param, uint16_t pattern)

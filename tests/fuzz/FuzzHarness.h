@@ -69,7 +69,10 @@ private:
     public:
         std::atomic<int> selection { -1 };
 
+        std::atomic<bool> patternChanged { false };
+
         void instrumentSelected (uint8_t instrument) override { selection = instrument; }
+        void currentPatternChanged (uint16_t) override { patternChanged = true; }
         void positionChanged (uint16_t position) override
         {
             if (position % 61 == 17)
@@ -129,7 +132,8 @@ private:
     void editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce);
     // The device made to hold what the object holds, before the steps.
     void bringDeviceInStep();
-    // What the window does on the message thread with the device's selection.
+    // What the window does on the message thread with the device's selection, and with a new
+    // current pattern (it shows that pattern's record).
     void passSelectionBack();
     // Before held answers go out: those held longer than half the reply wait are dropped.
     void dropStaleReplies();

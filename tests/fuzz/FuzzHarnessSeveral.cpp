@@ -76,6 +76,8 @@ void FuzzHarness::dropStaleReplies()
 
 void FuzzHarness::passSelectionBack()
 {
+    if (viewListener->patternChanged.exchange (false))
+        zarvo->currentPatternRecord();
     const auto selection = viewListener->selection.exchange (-1);
     if (selection >= 0)
         zarvo->selectInstrument ((uint8_t) selection);
@@ -90,7 +92,10 @@ void FuzzHarness::runStep (const FuzzStep& step)
         lastEdit.valid = false;
     switch (step.kind)
     {
-        case Kind::pick: zarvo->setCurrentPattern (step.a % Zarvo::patternCount); break;
+        case Kind::pick:
+            if (zarvo->setCurrentPattern (step.a % Zarvo::patternCount))
+                zarvo->currentPatternRecord();   // the window shows the pattern picked
+            break;
         case Kind::reportPattern: device->reportCurrentPattern ((uint16_t) (step.a % Zarvo::patternCount)); break;
         case Kind::reportSelection: device->reportInstrumentSelected ((uint8_t) (step.b % 33)); break;
         case Kind::reportPosition: device->reportPosition ((uint16_t) (step.a & 0x3FFF)); break;
@@ -164,6 +169,8 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     }
 
     viewListener->selection = -1;
+    viewListener->patternChanged = false;
+    zarvo->currentPatternRecord();   // the window shows the current pattern
     lastEdit.valid = false;
 
     setStage ("several: steps");
