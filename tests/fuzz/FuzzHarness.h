@@ -149,6 +149,9 @@ private:
         uint8_t value = 0;
     };
     Edit lastEdit;
+    // This input has steps that write the device's records on its side (step notes, sound
+    // choices, selections), and selections of the device's own user among them.
+    bool deviceWrites = false, deviceUserSelects = false;
     void checkAtRest();
     SysexBody holdPrefix (FuzzTarget target, uint8_t param) const;
 

@@ -56,8 +56,11 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
         if (! zarvo->isPatternLoaded (pattern))
             return;
         const size_t at = dataPart ? offset % sizeof (record.data) : offset % sizeof (record.rhythm);
-        (dataPart ? bytesOf (record.data) : bytesOf (record.rhythm))[at] = value;
-        lastEdit = { true, pattern, dataPart, at, value };
+        auto& byte = (dataPart ? bytesOf (record.data) : bytesOf (record.rhythm))[at];
+        // A byte set to what it held is no edit: the device may change it meanwhile.
+        if (byte != value && ! deviceWrites)
+            lastEdit = { true, pattern, dataPart, at, value };
+        byte = value;
     }
     if (dataPart)
         zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], uploadCallback());
@@ -86,10 +89,16 @@ void FuzzHarness::passSelectionBack()
 void FuzzHarness::runStep (const FuzzStep& step)
 {
     using Kind = FuzzStep::Kind;
-    // These change the device's record on its own side, where an edit may have been.
+    // These change the device's record on its own side, where an edit may have been, before or
+    // after it: one queued before an edit may reach the device after it.
     if (step.kind == Kind::stepNote || step.kind == Kind::soundChoice || step.kind == Kind::selectInstrument
         || step.kind == Kind::reportSelection)
+    {
         lastEdit.valid = false;
+        deviceWrites = true;
+    }
+    if (step.kind == Kind::reportSelection)
+        deviceUserSelects = true;
     switch (step.kind)
     {
         case Kind::pick:
@@ -172,6 +181,7 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     viewListener->patternChanged = false;
     zarvo->currentPatternRecord();   // the window shows the current pattern
     lastEdit.valid = false;
+    deviceWrites = deviceUserSelects = false;
 
     setStage ("several: steps");
     for (size_t i = 0; i < plan.steps.size() && i < stepLimit; ++i)
@@ -208,7 +218,11 @@ void FuzzHarness::checkAtRest()
                                + std::to_string (m.currentPattern);
             for (size_t i = 0; i < m.patterns.size(); ++i)
             {
-                const auto& record = zarvo->patternStore[i];
+                auto record = zarvo->patternStore[i];
+                // Selections of the two users that cross on the wire have no order: either may be
+                // the one that stays, on each side.
+                if (deviceUserSelects)
+                    record.data.selectedInstrument = m.patterns[i].data.selectedInstrument;
                 if (! zarvo->isPatternLoaded ((int) i) || std::memcmp (&record, &m.patterns[i], sizeof (PatternRecord)) == 0)
                     continue;
                 const auto* a = bytesOf (record);
