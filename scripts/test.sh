@@ -26,10 +26,7 @@ if [ "${ZARVO_SKIP_SANITIZERS:-0}" != "1" ]; then
     done
     # A fresh corpus each time: the committed seeds and regression inputs, then what the run finds.
     rm -rf build-fuzz/fuzz-corpus
-    # The inputs that run several exchanges at once still find a record that differs from the
-    # device's after an upload and a download both went unanswered; until that is mended the
-    # bounded run leaves them out (see the README).
-    ZARVO_FUZZ_SKIP_SEVERAL=1 bash scripts/fuzz.sh --runs 100000 --time 180
+    bash scripts/fuzz.sh --runs 100000 --time 180
     fuzzed=" $(cat build-fuzz/fuzz-summary.txt)"
 fi
 echo "All tests passed.${fuzzed:-}"
