@@ -270,10 +270,11 @@ void FuzzHarness::checkInStep (const FuzzModel& m)
     for (auto p : m.namedPatterns())
         if (p >= 0 && p < Zarvo::patternCount)
             named[(size_t) p] = true;
-    // The device's current pattern takes what a step note, a selection or a sound choice changes.
+    // The device's current pattern takes what a step note, a selection or a sound choice changes,
+    // and a selection fed in the device's place lands in the pattern the link believes it is on.
     for (int p : { (int) device->withMemory ([] (ZarvoEmulatorMemory& mem) { return mem.currentPattern; }),
-                   (int) zarvo->currentPattern.load() })
-        if (p < Zarvo::patternCount)
+                   (int) zarvo->currentPattern.load(), zarvo->deviceCurrentPattern() })
+        if (p >= 0 && p < Zarvo::patternCount)
             named[(size_t) p] = true;
     compareInStep (named);
 }

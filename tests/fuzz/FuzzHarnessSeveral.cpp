@@ -213,8 +213,15 @@ void FuzzHarness::checkAtRest()
         const int current = zarvo->currentPattern.load();
         device->withMemory ([&] (ZarvoEmulatorMemory& m)
         {
-            if (m.currentPattern != current)
+            // The link may have failed to bring the device along (the user then has an error to
+            // read), but it never believes the device is where it is not.
+            const int believed = zarvo->deviceCurrentPattern();
+            const bool told = ! zarvo->getLastError().empty() && zarvo->getLastError() != "No errors";
+            if (m.currentPattern != current && (believed == current || ! told))
                 differences += "\n    the object is on pattern " + std::to_string (current) + ", the device on "
+                               + std::to_string (m.currentPattern);
+            if (believed >= 0 && believed != (int) m.currentPattern)
+                differences += "\n    the link believes the device is on pattern " + std::to_string (believed) + ", it is on "
                                + std::to_string (m.currentPattern);
             for (size_t i = 0; i < m.patterns.size(); ++i)
             {
