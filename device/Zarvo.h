@@ -206,10 +206,11 @@ public:
     // Uploads and commands. Each returns at once and acts on the current pattern as it is at the
     // call; an upload, on the pattern of the record currentPatternRecord last handed out, which
     // is the one the window edited even where a report of the device's user changed the current
-    // pattern in between. Only the lack of a connection refuses them (false, nothing sent or recorded, the
-    // callback dropped). An upload's callback answers once, on the link thread, after its exchange
-    // has ended (the device no longer busy with it): false when the device refused or failed it
-    // or its record could not be loaded first, which the error list then says.
+    // pattern in between. Only the lack of a connection refuses them (false, nothing sent or
+    // recorded, the callback dropped). An upload's callback answers once, on the link thread,
+    // after its exchange has ended (the device no longer busy with it): false when the device
+    // refused or failed it or its record could not be loaded first, which the error list then
+    // says.
 
     // Queued, or joined to a queued upload of the same pattern and part; the record goes out as
     // it is when the upload runs.
