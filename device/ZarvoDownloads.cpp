@@ -57,7 +57,13 @@ Zarvo::Outcome Zarvo::fetchPart (Part part, uint16_t index, bool firstAttempt)
     const auto answer = exchange (message, [&] { return message.startRequest (index); });
     endCurrentSensitive();
     if (answer != Answer::replied)
+    {
+        // Unanswered, the request may have moved the device or not (a busy device does not).
+        std::lock_guard<std::mutex> lock (currentMutex);
+        if (deviceCurrent == (int) index)
+            deviceCurrent = -1;
         return Outcome::noReply;
+    }
     return message.transferSucceeded() ? Outcome::whole : Outcome::incorrect;
 }
 
@@ -211,10 +217,13 @@ PatternRecord* Zarvo::updateCurrentPatternData()
 //==============================================================================
 void Zarvo::followCurrentPattern()
 {
-    // Bounded: a device whose own user keeps switching could otherwise hold the link here.
+    // Bounded: a device whose own user keeps switching could otherwise hold the link here. And
+    // only after an exchange the device answered: one that stopped answering is not asked again
+    // after every job.
     for (int round = 0; round < 3; ++round)
     {
-        if (stopping || session.load() != jobSession || ! isOutputOpen() || ! connectMessage.succeeded())
+        if (stopping || session.load() != jobSession || ! isOutputOpen() || ! connectMessage.succeeded()
+            || ! lastExchangeAnswered)
             return;
         const uint16_t want = currentPattern;
         if (want >= patternCount)
