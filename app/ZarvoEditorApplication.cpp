@@ -1,6 +1,7 @@
 #include "ZarvoEditorApplication.h"
 #include "MainContentComponent.h"
 #include "XWindowManagerAtoms.h"
+#include "ZarvoDrawAhead.h"
 #include "Zarvo.h"
 
 #include <cstdio>
@@ -86,6 +87,13 @@ ZarvoEditorApplication::MainWindow::MainWindow (const juce::String& name, ZarvoL
     setContentOwned (new MainContentComponent (Zarvo::getInstance()), true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+
+    // The first frame waits for the display's next frame tick: the content is drawn once
+    // meanwhile, so that the frame finds its pictures decoded and its glyphs rendered.
+    juce::MessageManager::callAsync ([content = juce::Component::SafePointer<juce::Component> (getContentComponent())] {
+        if (content != nullptr)
+            drawAhead (*content);
+    });
 }
 
 void ZarvoEditorApplication::MainWindow::closeButtonPressed()
