@@ -26,18 +26,46 @@ struct PicturesAtTopAndBottom : juce::Component
 
     ZarvoImageComponent top, bottom, hidden;
 };
+
+bool runMessageLoopUntil (const std::function<bool()>& done)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+// Every message posted before this one has been delivered.
+void runPostedMessages()
+{
+    bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+    runMessageLoopUntil ([&reached] { return reached; });
+}
 } // namespace
 
-TEST (DrawAhead, DecodesWhatTheComponentShowsOverItsWholeHeightAndLeavesItsPixelsAsTheyWere)
+TEST (DrawAhead, DecodesWhatTheComponentShowsOverItsWholeHeightLaterAndLeavesItsPixelsAsTheyWere)
 {
     juce::ImageCache::releaseUnusedImages();
     PicturesAtTopAndBottom drawn, fresh;
-    ASSERT_FALSE (ZarvoPicture::isDecoded (drawn.top.getImage()));
 
     drawAhead (drawn);
+    EXPECT_FALSE (ZarvoPicture::isDecoded (drawn.top.getImage())) << "not while the caller waits";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ZarvoPicture::isDecoded (drawn.bottom.getImage()); })) << "every band of rows is drawn";
     EXPECT_TRUE (ZarvoPicture::isDecoded (drawn.top.getImage()));
-    EXPECT_TRUE (ZarvoPicture::isDecoded (drawn.bottom.getImage())) << "every band of rows is drawn";
+    runPostedMessages();
     EXPECT_FALSE (ZarvoPicture::isDecoded (drawn.hidden.getImage())) << "only what a frame would draw";
 
     EXPECT_EQ (PaintProbe::countDifferences (PaintProbe::snapshot (drawn), PaintProbe::snapshot (fresh), 0), 0);
+}
+
+TEST (DrawAhead, OfAComponentDeletedMeanwhileDrawsNothing)
+{
+    juce::ImageCache::releaseUnusedImages();
+    auto gone = std::make_unique<PicturesAtTopAndBottom>();
+    const auto picture = gone->top.getImage();
+    drawAhead (*gone);
+    gone.reset();
+    runPostedMessages();
+    EXPECT_FALSE (ZarvoPicture::isDecoded (picture));
 }
