@@ -88,12 +88,9 @@ ZarvoEditorApplication::MainWindow::MainWindow (const juce::String& name, ZarvoL
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
 
-    // The first frame waits for the display's next frame tick: the content is drawn once
+    // The first frame waits for the display's next frame tick: the content is drawn ahead
     // meanwhile, so that the frame finds its pictures decoded and its glyphs rendered.
-    juce::MessageManager::callAsync ([content = juce::Component::SafePointer<juce::Component> (getContentComponent())] {
-        if (content != nullptr)
-            drawAhead (*content);
-    });
+    drawAhead (*getContentComponent());
 }
 
 void ZarvoEditorApplication::MainWindow::closeButtonPressed()
