@@ -39,6 +39,11 @@ void ZarvoEditorApplication::initialise (const juce::String&)
         return;
     }
 
+    // Not before: reading the font files beside the framework's loading of the X libraries slows
+    // both, and the window needs the display first.
+    if (typefaceAhead == nullptr)
+        typefaceAhead = std::make_unique<ZarvoTypefaceAhead>();
+
     if (lookAndFeel == nullptr)
         lookAndFeel = std::make_unique<ZarvoLookAndFeel>();
     destroyWatch.reset();
