@@ -3,6 +3,7 @@
 #include "LumoImageButton.h"
 #include "LumoTextButton.h"
 #include "ZarvoBackgroundPicture.h"
+#include "ZarvoComboBox.h"
 #include "ZarvoImageComponent.h"
 #include "ZarvoListener.h"
 #include "ZarvoStepperSlider.h"
@@ -112,17 +113,17 @@ public:
     LumoTextButton patternNameButton;
     juce::Label patternNumberLabel;
     juce::Component::SafePointer<juce::DialogWindow> patternListWindow;
-    juce::ComboBox autosaveCombo, barLengthCombo, quantizeCombo;
+    ZarvoComboBox autosaveCombo, barLengthCombo, quantizeCombo;
     ZarvoStepperSlider swingStepper;
     LumoImageButton settingsButton;
     ZarvoArpModuleComponent arpPanel;
     ZarvoAccelModuleComponent accelPanel;
     ZarvoRingComponent ring;
-    juce::ComboBox instrumentCountCombo;
+    ZarvoComboBox instrumentCountCombo;
     juce::TextButton instrumentListButton;
     juce::Component::SafePointer<juce::DialogWindow> instrumentListWindow;
     ZarvoStepperSlider tempoStepper, velocityStepper, lastStepStepper;
-    juce::ComboBox durationCombo, stepQuantizeCombo;
+    ZarvoComboBox durationCombo, stepQuantizeCombo;
     ZarvoBarComponent barDisplay;
     LumoImageButton playButton, stopButton;
     juce::MidiKeyboardState keyboardState;
@@ -135,7 +136,7 @@ public:
     juce::Viewport keyboardViewport;
     ZarvoViewport rulerViewport;
     juce::Label instrumentLabel, topInstrumentLabel;
-    juce::ComboBox channelCombo, variationCombo;
+    ZarvoComboBox channelCombo, variationCombo;
     ZarvoStepperSlider sideStepper, bottomStepper;
     ZarvoOscModuleComponent oscPanel;
     ZarvoNoiseModuleComponent noisePanel;

@@ -1,6 +1,7 @@
 #include "ZarvoEditorApplication.h"
 #include "MainContentComponent.h"
 #include "XWindowManagerAtoms.h"
+#include "ZarvoDrawAhead.h"
 #include "Zarvo.h"
 
 #include <cstdio>
@@ -37,6 +38,11 @@ void ZarvoEditorApplication::initialise (const juce::String&)
         quit();
         return;
     }
+
+    // Not before: reading the font files beside the framework's loading of the X libraries slows
+    // both, and the window needs the display first.
+    if (typefaceAhead == nullptr)
+        typefaceAhead = std::make_unique<ZarvoTypefaceAhead>();
 
     if (lookAndFeel == nullptr)
         lookAndFeel = std::make_unique<ZarvoLookAndFeel>();
@@ -86,6 +92,10 @@ ZarvoEditorApplication::MainWindow::MainWindow (const juce::String& name, ZarvoL
     setContentOwned (new MainContentComponent (Zarvo::getInstance()), true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+
+    // The first frame waits for the display's next frame tick: the content is drawn ahead
+    // meanwhile, so that the frame finds its pictures decoded and its glyphs rendered.
+    drawAhead (*getContentComponent());
 }
 
 void ZarvoEditorApplication::MainWindow::closeButtonPressed()

@@ -42,8 +42,9 @@ public:
     const XEventQueueWatch* getEventQueueWatch() const noexcept { return eventQueueWatch.get(); }
 
 private:
-    // From the start, while the window is built; gone before the framework shuts down.
-    ZarvoTypefaceAhead typefaceAhead;
+    // Made once the display is open, while the window is built; gone before the framework
+    // shuts down.
+    std::unique_ptr<ZarvoTypefaceAhead> typefaceAhead;
     // Declared first of the rest so that it goes last, after the window, and before JUCE shuts down.
     std::unique_ptr<ZarvoLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;

@@ -43,7 +43,7 @@ void ZarvoAccelModuleComponent::addAccelerometerTargets (juce::ComboBox& box)
 ZarvoAccelModuleComponent::ZarvoAccelModuleComponent (Zarvo& d)
     : ZarvoModuleComponent (d, (int) DataPart::PatternSettings, "ACCELEROMETER", juce::Justification::centred)
 {
-    std::array<juce::ComboBox, targetsPerAxis>* axes[] = { &xAxisBoxes, &yAxisBoxes };
+    std::array<ZarvoComboBox, targetsPerAxis>* axes[] = { &xAxisBoxes, &yAxisBoxes };
     const size_t axisOffsets[] = { DataPatternOffset::accelerometerAxis1, DataPatternOffset::accelerometerAxis2 };
 
     for (size_t axis = 0; axis < 2; ++axis)

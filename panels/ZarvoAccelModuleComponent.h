@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoComboBox.h"
 #include "ZarvoModuleComponent.h"
 
 #include <array>
@@ -28,7 +29,7 @@ public:
     juce::ComboBox& getYAxisBox (int k) { return yAxisBoxes[(size_t) k]; }
 
 private:
-    std::array<juce::ComboBox, targetsPerAxis> xAxisBoxes, yAxisBoxes;
+    std::array<ZarvoComboBox, targetsPerAxis> xAxisBoxes, yAxisBoxes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoAccelModuleComponent)
 };

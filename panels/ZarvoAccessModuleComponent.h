@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoComboBox.h"
 #include "ZarvoModuleComponent.h"
 
 #include <array>
@@ -29,7 +30,7 @@ public:
     static constexpr uint32_t captionColour = 0xff555555;
 
 private:
-    std::array<juce::ComboBox, knobCount> knobTargetBoxes;
+    std::array<ZarvoComboBox, knobCount> knobTargetBoxes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoAccessModuleComponent)
 };

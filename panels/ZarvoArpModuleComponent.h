@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LumoImageButton.h"
+#include "ZarvoComboBox.h"
 #include "ZarvoModuleComponent.h"
 
 // "ARPEGGIATOR": the current pattern's arpeggiator: its mode (on, latched, off), its style, and
@@ -53,7 +54,7 @@ public:
 private:
     void showMode (int mode);
 
-    juce::ComboBox styleBox, rangeBox, patternBox;
+    ZarvoComboBox styleBox, rangeBox, patternBox;
     LumoImageButton onButton, offButton, latchButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoArpModuleComponent)

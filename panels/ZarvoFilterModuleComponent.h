@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoComboBox.h"
 #include "ZarvoFreqSlider.h"
 #include "ZarvoSimpleModuleComponent.h"
 
@@ -27,7 +28,7 @@ protected:
     void controlsRefreshed() override { repaint(); }
 
 private:
-    juce::ComboBox typeBox;
+    ZarvoComboBox typeBox;
     ZarvoFreqSlider freqKnob;
     juce::Slider resKnob;
     juce::Slider levelKnob;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoComboBox.h"
 #include "ZarvoImageComponent.h"
 #include "ZarvoModuleComponent.h"
 
@@ -62,8 +63,8 @@ protected:
 private:
     ZarvoModModuleComponent* effectModPanel = nullptr;
     ZarvoImageComponent icon;
-    juce::ComboBox effectCombo;
-    std::array<juce::ComboBox, paramListCount> paramCombos;
+    ZarvoComboBox effectCombo;
+    std::array<ZarvoComboBox, paramListCount> paramCombos;
     std::array<juce::Slider, paramCount> paramKnobs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoInsertModuleComponent)

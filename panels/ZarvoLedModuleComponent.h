@@ -2,6 +2,7 @@
 
 #include "ZarvoCallOutTarget.h"
 #include "ZarvoColorPickerComponent.h"
+#include "ZarvoComboBox.h"
 #include "ZarvoModuleComponent.h"
 
 #include <memory>
@@ -79,7 +80,7 @@ private:
     std::vector<OpenPicker> openPickers;
 
     juce::ShapeButton colourButton;
-    juce::ComboBox animationBox;
+    ZarvoComboBox animationBox;
     std::vector<Listener*> ledListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLedModuleComponent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LumoImageButton.h"
+#include "ZarvoComboBox.h"
 #include "ZarvoModuleComponent.h"
 
 #include <memory>
@@ -54,7 +55,7 @@ protected:
 
 private:
     const int destination;
-    juce::ComboBox sourceCombo;
+    ZarvoComboBox sourceCombo;
     LumoImageButton editButton;
     juce::String destinationName;
     // The editors opened here and still open.

@@ -2,6 +2,7 @@
 
 #include "ZarvoBindingTable.h"
 #include "ZarvoCallOutTarget.h"
+#include "ZarvoComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -61,8 +62,8 @@ private:
     const int source;
     const ZarvoCallOutTarget target;
     std::array<juce::Slider, knobCount> settingKnobs;
-    juce::ComboBox rateCombo;
-    juce::ComboBox waveCombo;
+    ZarvoComboBox rateCombo;
+    ZarvoComboBox waveCombo;
     ZarvoBindingTable bindings { device, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModSettingsComponent)

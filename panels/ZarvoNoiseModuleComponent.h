@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoComboBox.h"
 #include "ZarvoImageComponent.h"
 #include "ZarvoSimpleModuleComponent.h"
 
@@ -17,7 +18,7 @@ protected:
 
 private:
     ZarvoImageComponent icon;
-    juce::ComboBox typeBox;
+    ZarvoComboBox typeBox;
     juce::Slider levelKnob;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoNoiseModuleComponent)

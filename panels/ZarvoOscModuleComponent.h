@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LumoImageButton.h"
+#include "ZarvoComboBox.h"
 #include "ZarvoImageComponent.h"
 #include "ZarvoModuleComponent.h"
 #include "ZarvoOnOffSlider.h"
@@ -60,10 +61,10 @@ protected:
 
     // Protected so that tests can reach them through a subclass.
     ZarvoImageComponent icon;
-    juce::ComboBox soundCombo;
+    ZarvoComboBox soundCombo;
     juce::Slider pitchSlider;
     ZarvoOnOffSlider onOffSlider;
-    juce::ComboBox launchCombo;
+    ZarvoComboBox launchCombo;
     std::array<LumoImageButton, 3> waveButtons;
     std::array<LumoImageButton, 3> tabButtons;
     // The "Audio File" submenu; built at the first refresh and again whenever the device's audio

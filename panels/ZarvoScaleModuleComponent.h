@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoComboBox.h"
 #include "ZarvoMidiKeyboard.h"
 #include "ZarvoModuleComponent.h"
 
@@ -46,10 +47,10 @@ private:
     juce::MidiKeyboardState& keyboardState;
     ZarvoMidiKeyboard keyboard;
     juce::Slider glideSlider;
-    juce::ComboBox monoPolyBox;
-    juce::ComboBox octaveBox;
-    juce::ComboBox scaleBox;
-    juce::ComboBox keyBox;
+    ZarvoComboBox monoPolyBox;
+    ZarvoComboBox octaveBox;
+    ZarvoComboBox scaleBox;
+    ZarvoComboBox keyBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoScaleModuleComponent)
 };

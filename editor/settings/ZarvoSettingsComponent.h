@@ -3,6 +3,7 @@
 #include "LumoImageButton.h"
 #include "RingSettingsMap.h"
 #include "ZarvoBackgroundPicture.h"
+#include "ZarvoComboBox.h"
 #include "ZarvoImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,10 +63,10 @@ public:
     LumoImageButton closeButton;
     juce::Label itemLabel;
     ZarvoImageComponent midiValueBackground, minMaxBackground, xAxisImage, yAxisImage;
-    juce::ComboBox itemChannelCombo, messageTypeCombo;
-    std::array<juce::ComboBox, 3> valueCombos;   // right, middle, left
-    juce::ComboBox xChannelCombo, yChannelCombo, xControllerCombo, yControllerCombo, xMinimumCombo, yMinimumCombo;
-    juce::ComboBox aftertouchSensitivityCombo, aftertouchMinimumCombo;
+    ZarvoComboBox itemChannelCombo, messageTypeCombo;
+    std::array<ZarvoComboBox, 3> valueCombos;   // right, middle, left
+    ZarvoComboBox xChannelCombo, yChannelCombo, xControllerCombo, yControllerCombo, xMinimumCombo, yMinimumCombo;
+    ZarvoComboBox aftertouchSensitivityCombo, aftertouchMinimumCombo;
 
 private:
     void showKindControls (zarvo::settings::SettingsOwner kind);

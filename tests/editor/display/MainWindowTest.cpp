@@ -101,6 +101,23 @@ TEST (MainWindow, ShutdownWithoutAWindowLeavesTheDeviceAlone)
     EXPECT_TRUE (emulatedDevice().received().empty());
 }
 
+TEST (MainWindow, DrawsItsContentAheadOfItsFirstFrameOnceItIsShown)
+{
+    ZarvoEditorApplication app;
+    app.initialise ({});
+    auto* content = dynamic_cast<MainContentComponent*> (app.getMainWindow()->getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_TRUE (content->background.getPrepared().isNull()) << "not while the window is built";
+
+    // The first band of rows is drawn by the first message after the window is shown; the
+    // display's first frame tick comes much later.
+    bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+    runMessageLoopUntil ([&reached] { return reached; });
+    EXPECT_FALSE (content->background.getPrepared().isNull());
+    app.shutdown();
+}
+
 TEST (MainContent, PaintsTheBackgroundPictureAtHalfSizeOverItsWholeArea)
 {
     const auto picture = juce::ImageCache::getFromMemory (BinaryData::Background_png, BinaryData::Background_pngSize);

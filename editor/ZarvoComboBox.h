@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A drop-down list that makes its text label again only when its look-and-feel has changed.
+// JUCE's list makes it again on every change to the parents above it (added to a panel, the
+// panel to the window, the window shown), and a label taken out of a showing window asks the X
+// server whether the window is minimised: in a window of dozens of lists that is a good part of
+// its start. Its own colours reach the label as before, when they are set.
+//
+// Message thread only.
+class ZarvoComboBox : public juce::ComboBox
+{
+public:
+    explicit ZarvoComboBox (const juce::String& name = {});
+
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+
+private:
+    const juce::LookAndFeel* labelMadeBy;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoComboBox)
+};
