@@ -454,6 +454,7 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDevi
     // record no longer counts as loaded, though it was, unless it is fetched again. The device's
     // user moves on to another pattern before the selection's answer comes.
     ASSERT_TRUE (zarvo->requestPattern (9, true));
+    ASSERT_TRUE (atRest());
     ASSERT_TRUE (zarvo->setCurrentPattern (0));
     ASSERT_TRUE (atRest());
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patterns[9].data.selectedInstrument ^= 3; return 0; });
@@ -473,6 +474,7 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDevi
 TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoadLeavesThatPatternInDoubt)
 {
     ASSERT_TRUE (zarvo->requestPattern (60, true));
+    ASSERT_TRUE (atRest());
     ASSERT_TRUE (zarvo->setCurrentPattern (0));
     ASSERT_TRUE (atRest());
     const uint8_t chosen = deviceData (60).selectedInstrument == 16 ? 17 : 16;
@@ -494,6 +496,7 @@ TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoad
 TEST_F (CopyInStep, AnEditGoesToThePatternOfItsRecordThoughTheDevicesUserSwitchedBeforeItsUploadWasAskedFor)
 {
     ASSERT_TRUE (zarvo->requestPattern (9, true));
+    ASSERT_TRUE (atRest());
     ASSERT_TRUE (zarvo->setCurrentPattern (0));
     ASSERT_TRUE (atRest());
     {
