@@ -69,3 +69,40 @@ TEST (DrawAhead, OfAComponentDeletedMeanwhileDrawsNothing)
     runPostedMessages();
     EXPECT_FALSE (ZarvoPicture::isDecoded (picture));
 }
+
+namespace
+{
+struct OpaqueInAWindow : juce::Component
+{
+    OpaqueInAWindow()
+    {
+        setSize (300, 360);
+        content.setOpaque (true);
+        content.setBounds (getLocalBounds());
+        addAndMakeVisible (content);
+    }
+
+    struct Content : PicturesAtTopAndBottom
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
+    } content;
+};
+} // namespace
+
+TEST (DrawAhead, AnOpaqueComponentsFirstFrameIsThePictureDrawnAheadWithWhatChangedSinceDrawnOverIt)
+{
+    OpaqueInAWindow window, fresh;
+    drawAhead (window.content);
+    ASSERT_NE (window.content.getCachedComponentImage(), nullptr);
+    for (int band = 0; band < 5; ++band)   // one band of rows per message
+        runPostedMessages();
+    // Drawn ahead whole; then a picture goes away and another moves.
+    for (auto* w : { &window, &fresh })
+    {
+        w->content.top.setVisible (false);
+        w->content.bottom.setTopLeftPosition (150, 150);
+    }
+    EXPECT_EQ (PaintProbe::countDifferences (PaintProbe::snapshot (window), PaintProbe::snapshot (fresh), 0), 0);
+    runPostedMessages();
+    EXPECT_EQ (window.content.getCachedComponentImage(), nullptr) << "only the first frame";
+}
