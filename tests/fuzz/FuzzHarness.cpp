@@ -508,6 +508,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
         history.emplace_back (data, data + size);
     }
     inputStartedMs = nowMs();
+    believedAtStart = zarvo->deviceCurrentPattern();
     {
         std::lock_guard<std::mutex> lock (tapMutex);
         wireTrace.clear();

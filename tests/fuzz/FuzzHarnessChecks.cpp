@@ -271,9 +271,10 @@ void FuzzHarness::checkInStep (const FuzzModel& m)
         if (p >= 0 && p < Zarvo::patternCount)
             named[(size_t) p] = true;
     // The device's current pattern takes what a step note, a selection or a sound choice changes,
-    // and a selection fed in the device's place lands in the pattern the link believes it is on.
+    // and a selection fed in the device's place lands in the pattern the link believes it is on:
+    // the one it believed as the input began, or one the input's messages named since.
     for (int p : { (int) device->withMemory ([] (ZarvoEmulatorMemory& mem) { return mem.currentPattern; }),
-                   (int) zarvo->currentPattern.load(), zarvo->deviceCurrentPattern() })
+                   (int) zarvo->currentPattern.load(), zarvo->deviceCurrentPattern(), believedAtStart })
         if (p >= 0 && p < Zarvo::patternCount)
             named[(size_t) p] = true;
     compareInStep (named);
