@@ -533,6 +533,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
             setStage ("making the pattern current");
             makeCurrent (plan.pattern);
             checkStore();
+            believedAtStart = zarvo->deviceCurrentPattern();
         }
 
         setStage ("arming");

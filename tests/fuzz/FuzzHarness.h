@@ -211,7 +211,7 @@ private:
     std::deque<std::vector<uint8_t>> history;
 
     std::atomic<int64_t> inputStartedMs { 0 };
-    int believedAtStart = -1;   // the device's pattern as the link believed it when the input began
+    int believedAtStart = -1;   // the device's pattern as the link believed it when the input's messages began
     std::atomic<const char*> currentStage { "" };
     std::atomic<bool> quitting { false };
     std::thread watchdogThread;

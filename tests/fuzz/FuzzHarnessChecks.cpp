@@ -272,7 +272,7 @@ void FuzzHarness::checkInStep (const FuzzModel& m)
             named[(size_t) p] = true;
     // The device's current pattern takes what a step note, a selection or a sound choice changes,
     // and a selection fed in the device's place lands in the pattern the link believes it is on:
-    // the one it believed as the input began, or one the input's messages named since.
+    // the one it believed as the input's messages began, or one they named since.
     for (int p : { (int) device->withMemory ([] (ZarvoEmulatorMemory& mem) { return mem.currentPattern; }),
                    (int) zarvo->currentPattern.load(), zarvo->deviceCurrentPattern(), believedAtStart })
         if (p >= 0 && p < Zarvo::patternCount)
