@@ -349,6 +349,8 @@ private:
     // first. False (nothing begun) when the device cannot be brought there; otherwise end with
     // endCurrentSensitive.
     bool beginActingOn (uint16_t index);
+    // Both begins, under currentMutex: the exchange is out, from the pattern the device was on.
+    void markSensitiveOut (bool acts, int from);
     void loadPick (uint16_t index);
 
     // The copy against what the device holds, under the store lock.

@@ -266,13 +266,19 @@ void Zarvo::catchUp()
 void Zarvo::beginCurrentSensitive (int movesTo)
 {
     std::lock_guard<std::mutex> lock (currentMutex);
-    currentSensitiveOut = true;
-    actingOut = false;
-    reportCrossed = false;
-    crossingReport = -1;
-    sensitiveFrom = deviceCurrent;
+    const int from = deviceCurrent;
     if (movesTo >= 0)
         deviceCurrent = movesTo;
+    markSensitiveOut (false, from);
+}
+
+void Zarvo::markSensitiveOut (bool acts, int from)
+{
+    currentSensitiveOut = true;
+    actingOut = acts;
+    reportCrossed = false;
+    crossingReport = -1;
+    sensitiveFrom = from;
     sensitiveTo = deviceCurrent;
 }
 
@@ -293,11 +299,7 @@ bool Zarvo::beginActingOn (uint16_t index)
         std::lock_guard<std::mutex> lock (currentMutex);
         if (deviceCurrent == (int) index)
         {
-            currentSensitiveOut = true;
-            actingOut = true;
-            reportCrossed = false;
-            crossingReport = -1;
-            sensitiveFrom = sensitiveTo = deviceCurrent;
+            markSensitiveOut (true, deviceCurrent);
             return true;
         }
     }
