@@ -25,6 +25,15 @@ protected:
         change (zarvo->patternStore[zarvo->currentPattern]);
     }
 
+    // The pattern loaded, and the window back on pattern 0 with the link at rest.
+    void loadThenBackTo0 (int pattern)
+    {
+        ASSERT_TRUE (zarvo->requestPattern ((uint16_t) pattern, true));
+        ASSERT_TRUE (atRest());
+        ASSERT_TRUE (zarvo->setCurrentPattern (0));
+        ASSERT_TRUE (atRest());
+    }
+
     _DATA_PATTERN_BODY deviceData (int p)
     {
         return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[(size_t) p].data; });
@@ -453,10 +462,9 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDevi
     // The selection may land in the pattern the device's user switched to as it went out: that
     // record no longer counts as loaded, though it was, unless it is fetched again. The device's
     // user moves on to another pattern before the selection's answer comes.
-    ASSERT_TRUE (zarvo->requestPattern (9, true));
-    ASSERT_TRUE (atRest());
-    ASSERT_TRUE (zarvo->setCurrentPattern (0));
-    ASSERT_TRUE (atRest());
+    loadThenBackTo0 (9);
+    if (HasFatalFailure())
+        return;
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patterns[9].data.selectedInstrument ^= 3; return 0; });
 
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::selectInstrument));
@@ -473,10 +481,9 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDevi
 
 TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoadLeavesThatPatternInDoubt)
 {
-    ASSERT_TRUE (zarvo->requestPattern (60, true));
-    ASSERT_TRUE (atRest());
-    ASSERT_TRUE (zarvo->setCurrentPattern (0));
-    ASSERT_TRUE (atRest());
+    loadThenBackTo0 (60);
+    if (HasFatalFailure())
+        return;
     const uint8_t chosen = deviceData (60).selectedInstrument == 16 ? 17 : 16;
 
     // While the pick's load is out, the device's user switches to pattern 60, selects there, and
@@ -495,10 +502,9 @@ TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoad
 
 TEST_F (CopyInStep, AnEditGoesToThePatternOfItsRecordThoughTheDevicesUserSwitchedBeforeItsUploadWasAskedFor)
 {
-    ASSERT_TRUE (zarvo->requestPattern (9, true));
-    ASSERT_TRUE (atRest());
-    ASSERT_TRUE (zarvo->setCurrentPattern (0));
-    ASSERT_TRUE (atRest());
+    loadThenBackTo0 (9);
+    if (HasFatalFailure())
+        return;
     {
         auto lock = zarvo->lockStore();
         zarvo->currentPatternRecord()->data.instruments[2].filterLevel.set (66);
@@ -509,4 +515,15 @@ TEST_F (CopyInStep, AnEditGoesToThePatternOfItsRecordThoughTheDevicesUserSwitche
     ASSERT_TRUE (atRest());
     EXPECT_EQ (deviceData (0).instruments[2].filterLevel.get(), 66);
     EXPECT_EQ (storeRecord (0), deviceRecord (0));
+}
+
+TEST_F (CopyInStep, ALoadTheDeviceNeverAnsweredLeavesTheLinkNotBelievingTheDeviceWentThere)
+{
+    // The device ignores the request and stays where it was: the link must not count on the move.
+    device->injectFault ({ ZarvoSysex::patternRequest, Kind::staySilent, 0, -1 });
+    ASSERT_TRUE (zarvo->setCurrentPattern (7));
+    ASSERT_TRUE (atRest());
+    device->clearFaults();
+    EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), 0);
+    EXPECT_NE (zarvo->deviceCurrentPattern(), 7);
 }
