@@ -427,6 +427,10 @@ private:
     // confirmed upload), and the records whose copy is in doubt after a failed follow-up.
     PatternStore deviceImage;
     std::vector<uint8_t> loaded, doubtful;
+    // Under storeMutex: the selection the window made last in each pattern whose selection
+    // exchange has not yet ended. A fetch keeps it in the copy, and a selection answered before
+    // it does not write over it.
+    std::map<uint16_t, uint8_t> selectionsOwed;
 
     // The device's current pattern as far as the link knows (-1: not known, a report crossed a
     // request), whether an exchange that moves it or acts on it is on the wire, and whether a

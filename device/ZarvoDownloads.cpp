@@ -87,6 +87,9 @@ void Zarvo::takeFromDevice (uint16_t index, Part part, const uint8_t* deviceByte
             copy[i] = deviceBytes[i];
         image[i] = deviceBytes[i];
     }
+    if (part == Part::data)
+        if (const auto owed = selectionsOwed.find (index); owed != selectionsOwed.end())
+            patternStore[index].data.selectedInstrument = owed->second;
 }
 
 void Zarvo::confirmSent (uint16_t index, Part part, const uint8_t* sentBytes)

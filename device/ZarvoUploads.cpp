@@ -325,12 +325,20 @@ void Zarvo::selectInstrument (uint8_t index)
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         patternStore[pattern].data.selectedInstrument = index;
+        if (isOutputOpen())
+            selectionsOwed[pattern] = index;
     }
     if (! isOutputOpen())
         return;
     pendingAction = PendingAction::InstrumentSelected;
     // Selections in a row go out as one: the last one stored.
-    postExchange ("select in " + std::to_string (pattern), false, [this, pattern] { selectionExchange (pattern); });
+    postExchange ("select in " + std::to_string (pattern), false, [this, pattern] { selectionExchange (pattern); },
+                  [this, pattern, index] {
+                      // Dropped with its connection: nothing is owed any more, unless made since.
+                      std::lock_guard<std::recursive_mutex> lock (storeMutex);
+                      if (auto owed = selectionsOwed.find (pattern); owed != selectionsOwed.end() && owed->second == index)
+                          selectionsOwed.erase (owed);
+                  });
 }
 
 void Zarvo::selectionExchange (uint16_t index)
@@ -354,13 +362,21 @@ void Zarvo::selectionExchange (uint16_t index)
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         auto& copy = patternStore[index].data.selectedInstrument;
         auto& image = deviceImage[index].data.selectedInstrument;
-        // Taken: the copy shows it too, also where the fetch that brought the device to this
-        // pattern put the device's older selection over it. Refused: the copy shows what the
-        // device has. Unanswered: the device may have taken it or not, so the record is fetched
-        // again before it is used.
+        // A selection the window made while this one was out goes next, in its own exchange: the
+        // copy keeps it whatever came of this one.
+        const auto owed = selectionsOwed.find (index);
+        const bool settled = owed == selectionsOwed.end() || owed->second == selection;
+        if (settled && owed != selectionsOwed.end())
+            selectionsOwed.erase (owed);
+        // Taken: the copy shows it. Refused: the copy shows what the device has. Unanswered: the
+        // device may have taken it or not, so the record is fetched again before it is used.
         if (taken)
-            image = copy = selection;
-        else if (refused && copy == selection)
+        {
+            image = selection;
+            if (settled)
+                copy = selection;
+        }
+        else if (refused && settled && copy == selection)
             copy = image;
         else if (! refused)
             doubtful[index] = 1;

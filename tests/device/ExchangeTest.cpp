@@ -377,6 +377,40 @@ TEST_F (Exchanges, OnlyInstrumentsZeroToThirtyTwoAreSelected)
     }
 }
 
+TEST_F (Exchanges, TheLastSelectionTheWindowMadeIsTheOneTheDeviceAndTheCopyEndOn)
+{
+    const auto selectionIn = [&] (int p) {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return (int) m.patterns[(size_t) p].data.selectedInstrument; });
+    };
+    const auto copyOf = [&] (int p) {
+        auto lock = zarvo->lockStore();
+        return (int) zarvo->patternStore[(size_t) p].data.selectedInstrument;
+    };
+    const auto atRest = [&] { return pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }); };
+
+    // Made while an earlier selection waits for its answer.
+    const int here = zarvo->currentPattern;
+    device->holdRepliesFrom (ZarvoSysex::command (0x12, { 5 }));
+    zarvo->selectInstrument (5);
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    zarvo->selectInstrument (7);
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (selectionIn (here), 7);
+    EXPECT_EQ (copyOf (here), 7);
+
+    // Made in a picked pattern whose download began before it and ends after it.
+    device->holdRepliesFrom (patternRequest (0, 40));
+    ASSERT_TRUE (zarvo->setCurrentPattern (40));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    zarvo->selectInstrument (9);
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (selectionIn (40), 9);
+    EXPECT_EQ (copyOf (40), 9);
+    EXPECT_EQ (storeRecord (40), deviceRecord (40));
+}
+
 TEST_F (Exchanges, ASelectionsFollowUpGoesOutBeforeTheUploadThatFollowsIt)
 {
     const auto select = ZarvoSysex::command (0x12, { 5 });
