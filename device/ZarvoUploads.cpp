@@ -345,8 +345,11 @@ void Zarvo::selectionExchange (uint16_t index)
 {
     uint8_t selection;
     {
+        // The window's last selection in this pattern, even where a report of the device's user
+        // or a fetch has put another in the copy since.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        selection = patternStore[index].data.selectedInstrument;
+        const auto owed = selectionsOwed.find (index);
+        selection = owed != selectionsOwed.end() ? owed->second : patternStore[index].data.selectedInstrument;
     }
     auto answer = Answer::noReply;
     bool crossed = false;

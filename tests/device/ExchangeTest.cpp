@@ -409,6 +409,20 @@ TEST_F (Exchanges, TheLastSelectionTheWindowMadeIsTheOneTheDeviceAndTheCopyEndOn
     EXPECT_EQ (selectionIn (40), 9);
     EXPECT_EQ (copyOf (40), 9);
     EXPECT_EQ (storeRecord (40), deviceRecord (40));
+
+    // Made while a names download is out; the device's user selects another before it goes.
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternListRequest));
+    auto names = std::async (std::launch::async, [&] { zarvo->requestPatternNames (false); });
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    zarvo->selectInstrument (11);
+    device->reportInstrumentSelected (12);
+    ASSERT_TRUE (pumpUntil ([&] { return copyOf (40) == 12; }));
+    device->holdReplies (false);
+    names.get();
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (selectionIn (40), 11) << "the window's selection went out last";
+    ASSERT_TRUE (zarvo->requestPattern (40, true));
+    EXPECT_EQ (storeRecord (40), deviceRecord (40)) << "a later fetch shows what the device holds";
 }
 
 TEST_F (Exchanges, ASelectionsFollowUpGoesOutBeforeTheUploadThatFollowsIt)
