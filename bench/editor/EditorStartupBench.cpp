@@ -109,11 +109,19 @@ long reap (pid_t pid, bool wait)
 
 long closeAndWait (const XWindowProbe& x, const std::string& title, pid_t pid)
 {
-    for (auto w : x.findWindows (title))
-        x.requestClose (w);
+    // JUCE's X event loop watches the connection's socket only: a close request that Xlib read
+    // into its queue along with an earlier event waits there until something else arrives. The
+    // editor watches that queue itself; the bare window does not, so the request is repeated.
     const auto end = Clock::now() + std::chrono::seconds (10);
+    auto nextRequest = Clock::now();
     while (Clock::now() < end)
     {
+        if (Clock::now() >= nextRequest)
+        {
+            for (auto w : x.findWindows (title))
+                x.requestClose (w);
+            nextRequest = Clock::now() + std::chrono::milliseconds (250);
+        }
         const long peak = reap (pid, false);
         if (peak >= 0)
             return peak;
