@@ -1,13 +1,14 @@
 #include "ZarvoStepperSlider.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoSliderStyle.h"
 
 using namespace juce;
 
 ZarvoStepperSlider::ZarvoStepperSlider()
 {
-    slider.setSliderStyle (Slider::LinearBarVertical);
     // The bar's fill is invisible: only the value text shows.
-    slider.setColour (ZarvoColourIds::sliderThumb, Colours::transparentBlack);
+    styleSlider (slider, Slider::LinearBarVertical, slider.getTextBoxPosition(), ! slider.isTextBoxEditable(),
+                 slider.getTextBoxWidth(), slider.getTextBoxHeight(), { { ZarvoColourIds::sliderThumb, Colours::transparentBlack } });
     slider.setVisible (true);
     addChildComponent (slider);
 

@@ -1,5 +1,6 @@
 #include "ZarvoModuleComponent.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoSliderStyle.h"
 #include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 
@@ -47,9 +48,8 @@ void ZarvoModuleComponent::paint (juce::Graphics& g)
 
 void ZarvoModuleComponent::styleKnob (juce::Slider& knob, int valueBoxWidth)
 {
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, true, valueBoxWidth, 10);
-    knob.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (inactiveColour));
+    styleSlider (knob, juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow, true, valueBoxWidth, 10,
+                 { { ZarvoColourIds::rotarySliderFill, juce::Colour (inactiveColour) } });
 }
 
 void ZarvoModuleComponent::drawColumnCaptions (juce::Graphics& g, int panelWidth, int y, const juce::StringArray& captions)

@@ -1,5 +1,6 @@
 #include "ZarvoScaleModuleComponent.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoSliderStyle.h"
 #include "ZarvoTypeface.h"
 
 namespace Offset = InstrumentEntryOffset;
@@ -66,10 +67,9 @@ ZarvoScaleModuleComponent::ZarvoScaleModuleComponent (Zarvo& d, juce::MidiKeyboa
     keyboard.setHighlightedRange (0, 108);
     addAndMakeVisible (keyboard);
 
-    glideSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    styleSlider (glideSlider, juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxRight, true, 30, 10,
+                 { { ZarvoColourIds::rotarySliderFill, juce::Colour (grey) } });
     glideSlider.setBounds (453, 16, 50, 20);
-    glideSlider.setColour (ZarvoColourIds::rotarySliderFill, juce::Colour (grey));
-    glideSlider.setTextBoxStyle (juce::Slider::TextBoxRight, true, 30, 10);
     glideSlider.setRange (0.0, 100.0, 1.0);
     glideSlider.addListener (this);
     addAndMakeVisible (glideSlider);

@@ -1,5 +1,6 @@
 #include "ZarvoSimpleModuleComponent.h"
 #include "ZarvoColourIds.h"
+#include "ZarvoSliderStyle.h"
 #include "ZarvoTypeface.h"
 
 ZarvoSimpleModuleComponent::ZarvoSimpleModuleComponent (Zarvo& d, DataPart part, const juce::String& title,
@@ -23,11 +24,10 @@ void ZarvoSimpleModuleComponent::addKnob (juce::Slider& knob, juce::Rectangle<in
 void ZarvoSimpleModuleComponent::addVerticalSlider (juce::Slider& slider, juce::Rectangle<int> bounds, int boxWidth,
                                                     double min, double max, size_t offset)
 {
-    slider.setSliderStyle (juce::Slider::LinearVertical);
+    styleSlider (slider, juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, true, boxWidth, 10,
+                 { { ZarvoColourIds::sliderThumb, juce::Colour (controlGrey) },
+                   { ZarvoColourIds::sliderTrack, juce::Colour (0xff262626) } });
     slider.setBounds (bounds);
-    slider.setColour (ZarvoColourIds::sliderThumb, juce::Colour (controlGrey));
-    slider.setColour (ZarvoColourIds::sliderTrack, juce::Colour (0xff262626));
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, true, boxWidth, 10);
     slider.setRange (min, max, 1.0);
     slider.addListener (this);
     addAndMakeVisible (slider);
