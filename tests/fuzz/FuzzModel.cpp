@@ -177,6 +177,14 @@ void FuzzModel::incoming (const SysexBody& body)
         return;
     }
 
+    if (isCommand (body, currentPattern) && body.size() == 7)
+    {
+        // A switch of the device's user, fed in the device's place: a selection fed after it
+        // lands in that pattern, though the device never went there.
+        named.push_back (body[5] + 128 * body[6]);
+        return;
+    }
+
     if (body == sysexDataEnd)
     {
         for (auto& r : runs)
