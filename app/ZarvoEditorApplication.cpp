@@ -1,5 +1,6 @@
 #include "ZarvoEditorApplication.h"
 #include "MainContentComponent.h"
+#include "MainLayout.h"
 #include "XWindowManagerAtoms.h"
 #include "ZarvoDrawAhead.h"
 #include "Zarvo.h"
@@ -64,11 +65,17 @@ void ZarvoEditorApplication::shutdown()
     if (mainWindow == nullptr)
         return;
 
-    auto& device = Zarvo::getInstance();
-    // What the user did last (an edit, a note-off) may still wait for the link thread: let it go
-    // out before the goodbye, but no longer than a device that stopped answering would hold one.
-    const auto& t = device.getTimings();
-    device.finishAndDisconnect (t.replyTimeoutMs + t.busyPollCount * t.busyPollMs);
+    // The content brings the device object up: a window closed before it was built leaves the
+    // device alone.
+    if (mainWindow->getContentComponent() != nullptr)
+    {
+        auto& device = Zarvo::getInstance();
+        // What the user did last (an edit, a note-off) may still wait for the link thread: let it
+        // go out before the goodbye, but no longer than a device that stopped answering would
+        // hold one.
+        const auto& t = device.getTimings();
+        device.finishAndDisconnect (t.replyTimeoutMs + t.busyPollCount * t.busyPollMs);
+    }
     destroyWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset();
@@ -89,12 +96,21 @@ ZarvoEditorApplication::MainWindow::MainWindow (const juce::String& name, ZarvoL
 
     setUsingNativeTitleBar (true);
     setResizable (false, false);
-    setContentOwned (new MainContentComponent (Zarvo::getInstance()), true);
-    centreWithSize (getWidth(), getHeight());
+    centreWithSize (zarvo::layout::contentWidth, zarvo::layout::contentHeight);
     setVisible (true);
 
-    // The first frame waits for the display's next frame tick: the content is drawn ahead
-    // meanwhile, so that the frame finds its pictures decoded and its glyphs rendered.
+    // The first frame waits for the display to map the window and for its next frame tick. The
+    // content is built meanwhile, by the first message, and then drawn ahead, so that the frame
+    // finds its pictures decoded and its glyphs rendered.
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<MainWindow> (this)] {
+        if (window != nullptr)
+            window->buildContent();
+    });
+}
+
+void ZarvoEditorApplication::MainWindow::buildContent()
+{
+    setContentOwned (new MainContentComponent (Zarvo::getInstance()), true);
     drawAhead (*getContentComponent());
 }
 

@@ -35,6 +35,8 @@ public:
         void closeButtonPressed() override;
 
     private:
+        void buildContent();
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

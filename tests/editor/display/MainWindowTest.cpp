@@ -44,6 +44,9 @@ TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatSendsTheLa
 
     ASSERT_NE (app.getEventQueueWatch(), nullptr) << "a close request must not wait in Xlib's queue";
 
+    // Shown at once; its content comes with the first message, long before the first frame.
+    EXPECT_EQ (window->getContentComponent(), nullptr);
+    runMessageLoopUntil ([window] { return window->getContentComponent() != nullptr; });
     auto* content = dynamic_cast<MainContentComponent*> (window->getContentComponent());
     ASSERT_NE (content, nullptr);
     EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 1149, 700));
@@ -101,17 +104,25 @@ TEST (MainWindow, ShutdownWithoutAWindowLeavesTheDeviceAlone)
     EXPECT_TRUE (emulatedDevice().received().empty());
 }
 
-TEST (MainWindow, DrawsItsContentAheadOfItsFirstFrameOnceItIsShown)
+TEST (MainWindow, BuildsAndDrawsItsContentAheadOfItsFirstFrameOnceItIsShown)
 {
     ZarvoEditorApplication app;
     app.initialise ({});
-    auto* content = dynamic_cast<MainContentComponent*> (app.getMainWindow()->getContentComponent());
-    ASSERT_NE (content, nullptr);
-    EXPECT_TRUE (content->background.getPrepared().isNull()) << "not while the window is built";
+    auto* window = app.getMainWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getContentComponent(), nullptr) << "not while the window is built";
 
-    // The first band of rows is drawn by the first message after the window is shown; the
-    // display's first frame tick comes much later.
+    // The content is built by the first message after the window is shown, and the first band of
+    // rows drawn by the next; the display's first frame tick comes much later.
     bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+    runMessageLoopUntil ([&reached] { return reached; });
+    auto* content = dynamic_cast<MainContentComponent*> (window->getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (window->getBounds().getWidth(), 1149);
+    EXPECT_EQ (window->getBounds().getHeight(), 700);
+    reached = false;
     juce::MessageManager::callAsync ([&reached] { reached = true; });
     runMessageLoopUntil ([&reached] { return reached; });
     EXPECT_FALSE (content->background.getPrepared().isNull());
