@@ -104,6 +104,28 @@ TEST (MainWindow, ShutdownWithoutAWindowLeavesTheDeviceAlone)
     EXPECT_TRUE (emulatedDevice().received().empty());
 }
 
+TEST (MainWindow, ClosedBeforeItsContentWasBuiltLeavesTheDeviceAlone)
+{
+    // The device object is up and connected, as after an earlier window of this process.
+    auto& zarvo = Zarvo::getInstance();
+    if (! zarvo.isOutputOpen())
+        zarvo.connect ([] (bool) {});
+    runMessageLoopUntil ([&zarvo] { return zarvo.connectionState == ConnectionState::Connected && zarvo.isOutputOpen(); }, 10000);
+    ASSERT_TRUE (zarvo.isOutputOpen());
+    ASSERT_TRUE (zarvo.waitUntilIdle (5000));
+    emulatedDevice().clearReceived();
+
+    ZarvoEditorApplication app;
+    app.initialise ({});
+    app.shutdown();
+    // The content's message finds no window.
+    bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+    runMessageLoopUntil ([&reached] { return reached; });
+    EXPECT_TRUE (emulatedDevice().received().empty());
+    EXPECT_TRUE (zarvo.isOutputOpen());
+}
+
 TEST (MainWindow, BuildsAndDrawsItsContentAheadOfItsFirstFrameOnceItIsShown)
 {
     ZarvoEditorApplication app;
