@@ -5,7 +5,9 @@
 #include "ZarvoEmulator.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 // Timings short enough for tests, in the same proportions as the program's.
 inline ZarvoTimings fastTimings()
@@ -64,6 +66,21 @@ protected:
     bool connectionReaches (ConnectionState state, int timeoutMs = 3000)
     {
         return pumpUntil ([&] { return zarvo->connectionState == state; }, timeoutMs);
+    }
+
+    // Runs the message loop until the link has nothing queued or on the wire and every message
+    // posted so far, with those they post in turn, has run: what the test does next starts from
+    // rest, however slow the machine.
+    bool atRest (int timeoutMs = 3000)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            auto reached = std::make_shared<std::atomic<bool>> (false);
+            juce::MessageManager::callAsync ([reached] { *reached = true; });
+            if (! pumpUntil ([&] { return reached->load() && zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }, timeoutMs))
+                return false;
+        }
+        return true;
     }
 
     std::vector<std::string> errors() const

@@ -252,7 +252,7 @@ TEST_F (Downloads, ThreeAttemptsAtAPatternPart)
     EXPECT_TRUE (zarvo->requestPattern (3, true)) << "two lost replies, the third arrives";
     EXPECT_EQ (storeRecord (3), deviceRecord (3));
 
-    pumpFor (50);
+    ASSERT_TRUE (atRest());
     device->clearReceived();
     device->injectFault ({ 0x00, Kind::staySilent, 0, 3 });
     EXPECT_THROW (zarvo->requestPattern (4, true), std::runtime_error);

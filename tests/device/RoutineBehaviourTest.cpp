@@ -320,7 +320,7 @@ TEST_F (Routines, WhatEachActionOwesAfterwardsFollowsIt)
     for (auto& c : cases)
     {
         changeTheDevice();
-        pumpFor (50);
+        ASSERT_TRUE (atRest());
         device->clearReceived();
         heard.clear();
         HeardChanges changes (*zarvo, heard);

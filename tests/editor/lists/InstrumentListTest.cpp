@@ -108,7 +108,7 @@ TEST_F (InstrumentListTest, EachConfirmedCommandChangesTheCurrentPatternAndTheLi
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        pumpFor (30);
+        ASSERT_TRUE (atRest());
         const auto beforeNames = list->getNames();
         const auto before = devicePattern (current());
         if (c.from >= 0)
@@ -163,12 +163,12 @@ TEST_F (InstrumentListTest, ConfirmationsNameBothInstrumentsAndCancellingSendsNo
         SCOPED_TRACE (c.what);
         auto list = open();
         c.prepare (*list);
-        pumpFor (30);
+        ASSERT_TRUE (atRest());
         const auto before = deviceMemory();
         device->clearReceived();
 
         c.press (*list);
-        pumpFor (100);
+        ASSERT_TRUE (atRest());
 
         ASSERT_EQ (list->script.shown.size(), 1u);
         const auto& seen = list->script.shown[0];
@@ -235,7 +235,7 @@ TEST_F (InstrumentListTest, AClickSelectsOnlyAnInstrumentInUseOrTheThirtyThird)
         auto* b = findButton (*list, text);
         EXPECT_LE (b->getBottom(), 0) << text << " must not sit on the 33rd row";
     }
-    pumpFor (30);
+    ASSERT_TRUE (atRest());
     device->clearReceived();
     for (auto* text : { "SWAP", "ERASE", "COPY" })
         ListTest::press (*list, text);
@@ -307,7 +307,7 @@ TEST_F (InstrumentListTest, RowsShowTheInstrumentsInUseAndTheirLightColours)
 TEST_F (InstrumentListTest, WithoutAConnectionConfirmedCommandsSendNothing)
 {
     auto list = open();
-    pumpFor (30);
+    ASSERT_TRUE (atRest());
     const auto before = devicePattern (current());
     device->clearReceived();
 
@@ -325,7 +325,7 @@ TEST_F (InstrumentListTest, WithoutAConnectionConfirmedCommandsSendNothing)
     list->script.answer (confirmed);
     ListTest::press (*list, "PASTE");
     zarvo->connectionState = ConnectionState::Connected;
-    pumpFor (100);
+    ASSERT_TRUE (atRest());
 
     EXPECT_EQ (list->script.shown.size(), 3u);
     EXPECT_TRUE (listCommandsReceived (*device).empty());

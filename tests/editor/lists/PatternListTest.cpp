@@ -173,7 +173,7 @@ TEST_F (PatternListTest, EachConfirmedCommandChangesTheDeviceAndTheListShowsItsN
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        pumpFor (30);
+        ASSERT_TRUE (atRest());
         const auto before = deviceMemory();
         device->clearReceived();
 
@@ -234,12 +234,12 @@ TEST_F (PatternListTest, ConfirmationsNameThePatternsAndCancellingChangesNothing
         auto list = open();
         c.prepare (*list);
         ASSERT_TRUE (loaded (list->getHighlightedRow()));
-        pumpFor (30);
+        ASSERT_TRUE (atRest());
         const auto before = deviceMemory();
         device->clearReceived();
 
         c.press (*list);
-        pumpFor (100);
+        ASSERT_TRUE (atRest());
 
         ASSERT_EQ (list->script.shown.size(), 1u);
         const auto& seen = list->script.shown[0];
@@ -363,11 +363,11 @@ TEST_F (PatternListTest, ButtonsSitOnTheSelectedRowAndFollowTheScroll)
 TEST_F (PatternListTest, ButtonsDoNothingWhileNoRowIsSelected)
 {
     auto list = open();
-    pumpFor (30);
+    ASSERT_TRUE (atRest());
     device->clearReceived();
     for (auto* text : { "ERASE", "RENAME", "COPY" })
         press (*list, text);
-    pumpFor (50);
+    ASSERT_TRUE (atRest());
     EXPECT_TRUE (list->script.shown.empty());
     EXPECT_FALSE (list->isInPasteMode());
     EXPECT_TRUE (device->received().empty());
@@ -378,7 +378,7 @@ TEST_F (PatternListTest, WithoutAConnectionConfirmedCommandsSendNothing)
     auto list = open();
     clickRow (*list, 11);
     ASSERT_TRUE (loaded (11));
-    pumpFor (30);
+    ASSERT_TRUE (atRest());
     const auto before = deviceMemory();
 
     // No pumping while the state says Idle: the port scan would connect again.
@@ -392,7 +392,7 @@ TEST_F (PatternListTest, WithoutAConnectionConfirmedCommandsSendNothing)
     list->script.answer (confirmed);
     press (*list, "PASTE");
     zarvo->connectionState = ConnectionState::Connected;
-    pumpFor (100);
+    ASSERT_TRUE (atRest());
 
     EXPECT_EQ (list->script.shown.size(), 3u);
     EXPECT_TRUE (listCommandsReceived (*device).empty());
