@@ -412,7 +412,9 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
         // A job of a connection that has ended sends nothing on the next one.
         if (session.load() != jobSession)
             return Answer::abandoned;
+        message.answerOnlyOnceSent();
         const auto request = arm();
+        message.requestGoesOut();
         // Not sent (the ports are gone): no reply will come, so none is waited for.
         const auto answer = sendToDevice (request) ? message.awaitAnswer() : Answer::noReply;
         message.disarm();

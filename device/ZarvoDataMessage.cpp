@@ -3,6 +3,7 @@
 #include "SevenBitPacking.h"
 
 #include <cstring>
+#include <utility>
 
 ZarvoDataMessage::ZarvoDataMessage (SysexBody request)
     : ZarvoMessage (request), transferReply (request, false), chunkHeader (ZarvoSysex::sysexDataChunk)
@@ -27,6 +28,13 @@ void ZarvoDataMessage::onArm()
     // one (its received count over a cleared payload).
     received = 0;
     std::memset (payload(), 0, payloadSize());
+    requestOut = ! std::exchange (closeNextArming, false);
+}
+
+void ZarvoDataMessage::answerOnlyOnceSent()
+{
+    auto held = lock();
+    closeNextArming = true;
 }
 
 juce::MidiMessage ZarvoDataMessage::startRequest (uint16_t patternIndex)
@@ -63,7 +71,7 @@ void ZarvoDataMessage::endTransfer (bool ok)
 bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
 {
     auto held = lock();
-    if (! isPending())
+    if (! isPending() || ! requestOut)
         return false;
 
     // The end marker closes the transfer; it is not acknowledged.

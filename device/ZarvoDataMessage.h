@@ -27,6 +27,11 @@ public:
 
     bool handleMessage (const juce::MidiMessage& message) override;
 
+    // A chunk names no request: a whole transfer that comes in after this arming and before
+    // its request went out would pass for its answer.
+    void answerOnlyOnceSent() override;
+    void requestGoesOut() override { requestOut = true; }
+
     virtual uint8_t* payload() = 0;
     virtual uint32_t payloadSize() const = 0;
     // Read from a chunk body at least dataStart bytes long.
@@ -62,6 +67,10 @@ protected:
     bool acknowledgeChunks = true;
 
 private:
+    // Under the lock: whether the next arming waits for its request to go out.
+    bool closeNextArming = false;
+    std::atomic<bool> requestOut { true };
+
     enum class Take { taken, repeat, refused };
     Take takeChunk (const SysexView& body);
 };

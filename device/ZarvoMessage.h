@@ -47,6 +47,12 @@ public:
     // True when the message took the incoming message.
     virtual bool handleMessage (const juce::MidiMessage& message);
 
+    // Around one exchange: the next arming takes nothing until its request goes out, since no
+    // answer to it can come before. What comes in between answers an older request that was
+    // given up. Messages whose answers name nothing that tells them apart keep to this.
+    virtual void answerOnlyOnceSent() {}
+    virtual void requestGoesOut() {}
+
     // Done, no longer pending, the waiter woken. Called under the lock by the handlers.
     virtual void complete();
 

@@ -93,6 +93,41 @@ TEST (ChunkedDownload, TakesChunksOnlyInOrderAndWithTheBytesTheyClaim)
     }
 }
 
+TEST (ChunkedDownload, AWholeTransferThatCameBeforeTheRequestWentOutIsNotItsAnswer)
+{
+    // An older request's transfer, still coming in when the next request of the same part is
+    // armed: no answer to a request comes before it went out.
+    const auto older = pattern (5440, 1), answer = pattern (5440, 2);
+    const auto feed = [] (DataDownload& d, const std::vector<uint8_t>& bytes) {
+        for (uint32_t offset = 0; offset < 5440; offset += 1024)
+            d.handleMessage (sysex (chunk (offset, bytes.data() + offset, std::min<uint32_t> (1024, 5440 - offset),
+                                           std::min<uint32_t> (1024, 5440 - offset))));
+        d.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
+    };
+
+    RecordingOutput output;
+    DataDownload download;
+    download.setOutput (&output);
+    download.answerOnlyOnceSent();
+    download.startRequest (5);
+    feed (download, older);
+    EXPECT_FALSE (download.isDone());
+    EXPECT_EQ (download.bytesReceived(), 0u);
+    EXPECT_EQ (output.count (ZarvoSysex::respondence (0)), 0u) << "nothing of it acknowledged";
+
+    download.requestGoesOut();
+    feed (download, answer);
+    EXPECT_TRUE (download.transferSucceeded());
+    std::vector<uint8_t> payload (5440);
+    download.readPayload (payload.data(), 5440);
+    EXPECT_EQ (payload, answer);
+
+    // The wait is for that one arming: the next one armed outside an exchange takes at once.
+    download.startRequest (6);
+    feed (download, older);
+    EXPECT_TRUE (download.transferSucceeded());
+}
+
 TEST (ChunkedUpload, AnUploadDoneBeforeEveryByteWentOutFailsTheUpload)
 {
     const auto block = pattern (5440, 2);

@@ -53,12 +53,8 @@ void FuzzModel::arm (Block block, int pattern, bool stepNote)
         if (last.block == Block::rhythm && ! last.stepNote && last.pattern == pattern && last.request == armed.request)
             last.firstOfLoad = true;
     }
-    // Only a run started since the last request may go on for the new one (a chunk taken between
-    // the arming and the request's going out); it gives way before the new request's own.
-    const auto previous = armed.request;
-    runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const Run& r) { return r.request != previous; }), runs.end());
-    for (auto& r : runs)
-        r.armed = false;
+    // Nothing that came in before a request went out answers it: the runs so far are over.
+    runs.clear();
 
     armed.block = block;
     armed.pattern = pattern;
