@@ -322,13 +322,14 @@ void Zarvo::selectInstrument (uint8_t index)
     const auto pattern = currentPattern.load();
     if (pattern >= patternCount || index >= PatternLimits::instrumentCount)
         return;   // 7D to 7F would be read as autosave modes
+    const bool goesOut = isOutputOpen();
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         patternStore[pattern].data.selectedInstrument = index;
-        if (isOutputOpen())
+        if (goesOut)
             selectionsOwed[pattern] = index;
     }
-    if (! isOutputOpen())
+    if (! goesOut)
         return;
     pendingAction = PendingAction::InstrumentSelected;
     // Selections in a row go out as one: the last one stored.
