@@ -61,8 +61,23 @@ rm -rf "$stats" && mkdir -p "$stats"
 export ZARVO_FUZZ_STATS_DIR="$PWD/$stats"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0"
 
+# Runs every input of the corpus once, in one process, into the log named; fails at the first
+# crash, hang or failed check.
+replayCorpus() {
+    env -u ZARVO_FUZZ_STATS_DIR "$dir/tests/fuzz/zarvo_fuzz_device" -runs=0 -close_fd_mask=1 -detect_leaks=0 -timeout=30 \
+        -max_len=8192 -artifact_prefix="$artifacts/" "$corpus" tests/fuzz/corpus >"$1" 2>&1
+}
+
 status=0
 rm -f "$dir/fuzz-summary.txt"
+# In several processes libFuzzer first merges the corpus in a process that steps over an input
+# that crashes or fails a check, and leaves it out of the run: a seed that fails would go unseen.
+# The corpus the run starts from is run once in one process first.
+if [ "$workers" -gt 1 ] && ! replayCorpus "$dir/fuzz-start.log"; then
+    grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:' "$dir/fuzz-start.log" | head -20 >&2 || true
+    echo "Fuzzer: FAILED on the corpus it starts from (log: $dir/fuzz-start.log, inputs kept in $artifacts/)" >&2
+    exit 1
+fi
 "$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 || status=$?
 
 # libFuzzer's last status line holds the inputs run, in either mode.
@@ -81,10 +96,8 @@ if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|Leak
 fi
 
 # The edges the final corpus reaches, counted by one replay of it in one process.
-unset ZARVO_FUZZ_STATS_DIR
 replay="$dir/fuzz-replay.log"
-if ! "$dir/tests/fuzz/zarvo_fuzz_device" -runs=0 -close_fd_mask=1 -detect_leaks=0 -timeout=30 -max_len=8192 \
-        -artifact_prefix="$artifacts/" "$corpus" tests/fuzz/corpus >"$replay" 2>&1; then
+if ! replayCorpus "$replay"; then
     grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:' "$replay" | head -20 >&2 || true
     echo "Fuzzer: FAILED replaying the corpus (log: $replay)" >&2
     exit 1

@@ -53,8 +53,13 @@ void FuzzModel::arm (Block block, int pattern, bool stepNote)
         if (last.block == Block::rhythm && ! last.stepNote && last.pattern == pattern && last.request == armed.request)
             last.firstOfLoad = true;
     }
-    // Nothing that came in before a request went out answers it: the runs so far are over.
-    runs.clear();
+    // Only a run started since the last request may go on for the new one: the tap sees a chunk
+    // before the object handles it, and the object may handle it after the new request went out.
+    // It gives way before the new request's own.
+    const auto previous = armed.request;
+    runs.erase (std::remove_if (runs.begin(), runs.end(), [&] (const Run& r) { return r.request != previous; }), runs.end());
+    for (auto& r : runs)
+        r.armed = false;
 
     armed.block = block;
     armed.pattern = pattern;
