@@ -70,15 +70,28 @@ replayCorpus() {
 
 status=0
 rm -f "$dir/fuzz-summary.txt"
-# In several processes libFuzzer first merges the corpus in a process that steps over an input
-# that crashes or fails a check, and leaves it out of the run: a seed that fails would go unseen.
-# The corpus the run starts from is run once in one process first.
-if [ "$workers" -gt 1 ] && ! replayCorpus "$dir/fuzz-start.log"; then
-    grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:' "$dir/fuzz-start.log" | head -20 >&2 || true
-    echo "Fuzzer: FAILED on the corpus it starts from (log: $dir/fuzz-start.log, inputs kept in $artifacts/)" >&2
-    exit 1
-fi
-"$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 || status=$?
+# Every crash, hang, leak or failed check leaves its input in the artifacts. In several processes
+# libFuzzer's first merge of the corpus steps over such an input and goes on, and says nothing
+# in the log: the run is watched for new inputs there, and ends at the first.
+started="$dir/fuzz-started"
+touch "$started"
+newFailure() {
+    find "$artifacts" -newer "$started" \( -name 'crash-*' -o -name 'timeout-*' -o -name 'leak-*' -o -name 'oom-*' \) -print -quit
+}
+setsid "$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 &
+fuzzer=$!
+failedInput=""
+while kill -0 "$fuzzer" 2>/dev/null; do
+    failedInput=$(newFailure)
+    if [ -n "$failedInput" ]; then
+        kill -- -"$fuzzer" 2>/dev/null || true
+        break
+    fi
+    sleep 1
+done
+wait "$fuzzer" || status=$?
+[ -z "$failedInput" ] && failedInput=$(newFailure)
+[ -n "$failedInput" ] && status=1
 
 # libFuzzer's last status line holds the inputs run, in either mode.
 last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
@@ -91,6 +104,7 @@ late=$( { cat "$stats"/zarvo-stats-* 2>/dev/null || true; } | awk '{ n += $2 } E
 
 if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:|Test unit written' "$log" | head -20 >&2 || true
+    [ -n "$failedInput" ] && echo "Failing input: $failedInput (rerun it with $dir/tests/fuzz/zarvo_fuzz_device $failedInput)" >&2
     echo "Fuzzer: FAILED after ${inputs:-?} inputs (log: $log, inputs kept in $artifacts/)" >&2
     exit 1
 fi
