@@ -79,14 +79,15 @@ void Zarvo::takeFromDevice (uint16_t index, Part part, const uint8_t* deviceByte
     const auto& asked = copyWhenAsked[(int) part];
     const auto n = sizeOf (part);
     const bool knowAsked = asked.size() == n;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const bool editedMeanwhile = knowAsked && copy[i] != asked[i];
-        const bool editOnItsWay = uploadQueued && copy[i] != image[i];
-        if (! editedMeanwhile && ! editOnItsWay)
-            copy[i] = deviceBytes[i];
-        image[i] = deviceBytes[i];
-    }
+    const bool editedMeanwhile = knowAsked && std::memcmp (copy, asked.data(), n) != 0;
+    const bool editsOnTheirWay = uploadQueued && std::memcmp (copy, image, n) != 0;
+    if (! editedMeanwhile && ! editsOnTheirWay)
+        std::memcpy (copy, deviceBytes, n);
+    else
+        for (size_t i = 0; i < n; ++i)
+            if (! (knowAsked && copy[i] != asked[i]) && ! (uploadQueued && copy[i] != image[i]))
+                copy[i] = deviceBytes[i];
+    std::memcpy (image, deviceBytes, n);
     if (part == Part::data)
         if (const auto owed = selectionsOwed.find (index); owed != selectionsOwed.end())
             patternStore[index].data.selectedInstrument = owed->second;
