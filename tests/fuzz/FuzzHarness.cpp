@@ -188,12 +188,14 @@ void FuzzHarness::pauseBeforeRetry (int attempt)
 
 bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
+    // The pause between looks grows to a millisecond: a few dozen processes looking every 50 µs
+    // spend more of the machine waking up than running inputs.
     const auto end = nowMs() + timeoutMs;
-    while (! condition())
+    for (int pauseUs = 50; ! condition(); pauseUs = std::min (2 * pauseUs, 1000))
     {
         if (nowMs() > end)
             return condition();
-        std::this_thread::sleep_for (std::chrono::microseconds (50));
+        std::this_thread::sleep_for (std::chrono::microseconds (pauseUs));
     }
     return true;
 }

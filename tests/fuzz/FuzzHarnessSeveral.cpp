@@ -225,12 +225,14 @@ void FuzzHarness::checkAtRest()
                                + std::to_string (m.currentPattern);
             for (size_t i = 0; i < m.patterns.size(); ++i)
             {
+                if (! zarvo->isPatternLoaded ((int) i))
+                    continue;
                 auto record = zarvo->patternStore[i];
                 // Selections of the two users that cross on the wire have no order: either may be
                 // the one that stays, on each side.
                 if (deviceUserSelects)
                     record.data.selectedInstrument = m.patterns[i].data.selectedInstrument;
-                if (! zarvo->isPatternLoaded ((int) i) || std::memcmp (&record, &m.patterns[i], sizeof (PatternRecord)) == 0)
+                if (std::memcmp (&record, &m.patterns[i], sizeof (PatternRecord)) == 0)
                     continue;
                 const auto* a = bytesOf (record);
                 const auto* b = bytesOf (m.patterns[i]);
