@@ -11,16 +11,14 @@ static_assert (loadedCheckWords * 8 == sizeof (PatternRecord) - 4);
 bool isPatternRecordLoaded (const PatternRecord& record) noexcept
 {
     const auto* bytes = bytesOf (record);
-    uint64_t any = 0;
-
     for (size_t i = 0; i < loadedCheckWords; ++i)
     {
         uint64_t word;
         std::memcpy (&word, bytes + 8 * i, sizeof word);
-        any |= word;
+        if (word != 0)
+            return true;
     }
-
-    return any != 0;
+    return false;
 }
 
 PatternStore makePatternStore()

@@ -419,6 +419,12 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
         const auto answer = sendToDevice (request) ? message.awaitAnswer() : Answer::noReply;
         message.disarm();
         lastExchangeAnswered = answer == Answer::replied || answer == Answer::busy;
+        if (lastExchangeAnswered)
+        {
+            // The device answers in order: whatever it was asked before, it has taken or dropped.
+            std::lock_guard<std::mutex> lock (currentMutex);
+            unansweredMayAct = false;
+        }
         if (answer != Answer::busy)
             return answer;
         // Busy: asked again after a pause, a bounded number of times, unless the ports close or

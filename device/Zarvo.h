@@ -438,6 +438,9 @@ private:
     mutable std::mutex currentMutex;
     int deviceCurrent = -1;
     bool currentSensitiveOut = false, reportCrossed = false;
+    // Such an exchange went unanswered and the device has answered nothing since: it may still
+    // take the request after reports it sends meanwhile, so a report counts as crossing it.
+    bool unansweredMayAct = false;
     // The exchange out acts on the device's pattern (rather than moving it).
     bool actingOut = false;
     // The patterns the device may be on while such an exchange is out, and after it while the

@@ -49,11 +49,12 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
     bool crossed, actedOn;
     {
         // The later of a pick and a report wins. A report that comes in while an exchange that
-        // moves or acts on the device's pattern is out may be older than it, so where the device
-        // stands is then not known.
+        // moves or acts on the device's pattern is out, or after one the device left unanswered
+        // and before it answers again, may be older than what the device did on it, so where the
+        // device stands is then not known.
         std::lock_guard<std::mutex> lock (currentMutex);
         currentPattern = patternIndex;
-        crossed = currentSensitiveOut;
+        crossed = currentSensitiveOut || unansweredMayAct;
         actedOn = crossed && actingOut;
         reportCrossed = reportCrossed || crossed;
         deviceCurrent = crossed ? -1 : (int) patternIndex;
@@ -69,14 +70,16 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
 
     // An edit of a record that was never downloaded would upload a part that is zero but for
     // that edit: fetch it first. Reports of the same pattern queue one load between them. The
-    // exchange ends by bringing the device back to the current pattern if the two parted.
+    // exchange ends by bringing the device back to the current pattern if the two parted. A
+    // record already loaded is not fetched again, but where a crossing left the device unknown,
+    // the device is brought to the pattern.
     if (crossed || ! isPatternLoaded (patternIndex))
         postExchange ("load " + std::to_string (patternIndex), true, [this, patternIndex] {
-            if (currentPattern.load() != patternIndex || isPatternLoaded (patternIndex))
+            if (currentPattern.load() != patternIndex)
                 return;
             try
             {
-                if (requestPattern (patternIndex, false))
+                if (isPatternLoaded (patternIndex) ? bringDeviceTo (patternIndex) : requestPattern (patternIndex, false))
                     sendChangeMessage();
             }
             catch (const std::exception&)
@@ -114,7 +117,7 @@ void Zarvo::instrumentSelected (uint8_t instrument)
             // left the link not knowing where the device stands, which pattern took the
             // selection is not known: each it may have landed in is fetched again before use.
             std::lock_guard<std::mutex> lock (currentMutex);
-            on = currentSensitiveOut ? -1 : deviceCurrent;
+            on = currentSensitiveOut || unansweredMayAct ? -1 : deviceCurrent;
             mayBeOn = { sensitiveFrom, sensitiveTo, crossingReport };
         }
         std::lock_guard<std::recursive_mutex> lock (storeMutex);

@@ -290,6 +290,7 @@ bool Zarvo::endCurrentSensitive()
 {
     std::lock_guard<std::mutex> lock (currentMutex);
     currentSensitiveOut = false;
+    unansweredMayAct = ! lastExchangeAnswered;
     return std::exchange (reportCrossed, false);
 }
 

@@ -527,3 +527,26 @@ TEST_F (CopyInStep, ALoadTheDeviceNeverAnsweredLeavesTheLinkNotBelievingTheDevic
     EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), 0);
     EXPECT_NE (zarvo->deviceCurrentPattern(), 7);
 }
+
+TEST_F (CopyInStep, AReportThatReachesTheLinkAfterItGaveUpOnALoadDoesNotOutweighTheLoad)
+{
+    // The device's user switches to pattern 9 just before a slow device takes the pick's load of
+    // pattern 7. The report reaches the link only after it gave up on the load, and the load's
+    // answer is lost on the way: the device is on 7, whatever the report says.
+    loadThenBackTo0 (9);
+    if (HasFatalFailure())
+        return;
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest));
+    ASSERT_TRUE (zarvo->setCurrentPattern (7));
+    ASSERT_TRUE (atRest());
+    device->dropRepliesHeldLongerThan (std::chrono::milliseconds (0));
+    device->holdReplies (false);
+    ASSERT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), 7);
+
+    device->sendToEditor (ZarvoSysex::command (ZarvoSysex::currentPattern, { 9, 0 }));
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));
+    ASSERT_TRUE (atRest());
+    const int deviceOn = device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; });
+    EXPECT_EQ (deviceOn, 9);
+    EXPECT_EQ (zarvo->deviceCurrentPattern(), deviceOn);
+}
