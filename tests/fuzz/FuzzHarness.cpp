@@ -95,7 +95,8 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     }
     {
         auto lock = zarvo->lockStore();
-        shadow = zarvo->patternStore;
+        shadow = makePatternStore();
+        takeStoreShadow();
     }
     takeShadows();
     viewListener = std::make_unique<ViewListener>();

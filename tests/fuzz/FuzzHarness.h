@@ -124,6 +124,10 @@ private:
     std::string describePart (const uint8_t* part, size_t offset, size_t size);
     void checkUsable();
     void takeShadows();
+    // The store's records into the shadow, under the store's lock. Only records that differ are
+    // written, so the shadow's untouched records stay pages of zeros the system never mapped, as
+    // the store's do: comparing every record after every input then reads little memory.
+    void takeStoreShadow();
     bool readSettings (std::array<uint8_t, ZarvoRingSettings::blockSize>& out);
 
     // The target `several` (FuzzHarnessSeveral.cpp).

@@ -21,6 +21,13 @@ bool FuzzHarness::readSettings (std::array<uint8_t, ZarvoRingSettings::blockSize
     return true;
 }
 
+void FuzzHarness::takeStoreShadow()
+{
+    for (size_t i = 0; i < shadow.size(); ++i)
+        if (std::memcmp (&shadow[i], &zarvo->patternStore[i], sizeof (PatternRecord)) != 0)
+            shadow[i] = zarvo->patternStore[i];
+}
+
 void FuzzHarness::takeShadows()
 {
     readSettings (shadowSettings);

@@ -271,7 +271,7 @@ void FuzzHarness::checkAtRest()
                 differences += "\n    the settings block differs from the device's";
             return 0;
         });
-        shadow = zarvo->patternStore;
+        takeStoreShadow();
     }
     if (! differences.empty())
     {
