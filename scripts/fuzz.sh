@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh                          ten minutes, one process
 #   scripts/fuzz.sh --time 36000 --workers 4 ten hours in four processes (libFuzzer's -fork)
 #   scripts/fuzz.sh --runs 100000 --time 180 at most 100,000 inputs and three minutes (CI)
+#   scripts/fuzz.sh --workers 40 -entropic=0 any -flag=value goes to libFuzzer as it stands
 #
 # New inputs go to build-fuzz/fuzz-corpus (kept between runs, seeded from tests/fuzz/corpus),
 # a crash, hang or failed check to build-fuzz/fuzz-artifacts/, the whole log to
@@ -21,12 +22,14 @@ cd "$(dirname "$0")/.."
 runs=-1
 seconds=600
 workers=1
+extra=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --runs) runs="$2"; shift 2 ;;
         --time) seconds="$2"; shift 2 ;;
         --workers) workers="$2"; shift 2 ;;
-        *) echo "usage: $0 [--runs N] [--time SECONDS] [--workers N]" >&2; exit 2 ;;
+        -[a-z_]*=*) extra+=("$1"); shift ;;
+        *) echo "usage: $0 [--runs N] [--time SECONDS] [--workers N] [-libfuzzer_flag=value ...]" >&2; exit 2 ;;
     esac
 done
 
@@ -50,6 +53,7 @@ flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -max_len=
        -max_total_time="$seconds" -artifact_prefix="$artifacts/")
 [ "$runs" -ge 0 ] && flags+=(-runs="$runs")
 [ "$workers" -gt 1 ] && flags+=(-fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
+flags+=("${extra[@]+"${extra[@]}"}")
 
 # A smaller quarantine and shorter allocation stacks take about a fifth off each input and
 # three quarters off the memory of each process; a use soon after a free is still caught.
