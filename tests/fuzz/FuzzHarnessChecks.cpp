@@ -190,22 +190,31 @@ void FuzzHarness::checkLists (const FuzzModel& m)
 void FuzzHarness::checkUploadedParts (const FuzzModel& m)
 {
     // Nothing changes the copy during an upload of one exchange: what the device holds once the
-    // upload is done is what the copy holds.
+    // upload is done is what the copy holds. Except the selection byte of a data part: a selection
+    // fed in the device's place writes it into the copy, and the emulated device never saw it.
+    constexpr size_t selection = offsetof (_DATA_PATTERN_BODY, selectedInstrument);
     for (auto& u : m.uploads())
     {
         if (u.outcome != FuzzModel::Upload::Outcome::done || u.pattern >= Zarvo::patternCount)
             continue;
         auto lock = zarvo->lockStore();   // before the device's lock, as everywhere in the harness
-        const bool differs = device->withMemory ([&] (ZarvoEmulatorMemory& mem)
+        const auto difference = device->withMemory ([&] (ZarvoEmulatorMemory& mem)
         {
             const auto& copy = zarvo->patternStore[(size_t) u.pattern];
             const auto& held = mem.patterns[(size_t) u.pattern];
-            return u.part == 0 ? std::memcmp (&copy.rhythm, &held.rhythm, sizeof (copy.rhythm)) != 0
-                               : std::memcmp (&copy.data, &held.data, sizeof (copy.data)) != 0;
+            const auto* ours = u.part == 0 ? bytesOf (copy.rhythm) : bytesOf (copy.data);
+            const auto* theirs = u.part == 0 ? bytesOf (held.rhythm) : bytesOf (held.data);
+            const auto size = u.part == 0 ? sizeof (copy.rhythm) : sizeof (copy.data);
+            std::string text;
+            size_t count = 0;
+            for (size_t i = 0; i < size; ++i)
+                if (ours[i] != theirs[i] && ! (u.part == 1 && i == selection) && count++ < 8)
+                    text += " " + std::to_string (i) + ": " + std::to_string (ours[i]) + " against " + std::to_string (theirs[i]) + ";";
+            return count == 0 ? std::string() : std::to_string (count) + " bytes differ (offset: the copy's against the device's):" + text;
         });
-        if (differs)
+        if (! difference.empty())
             fail ("pattern " + std::to_string (u.pattern) + ": the device ended the upload of its " + (u.part == 0 ? "rhythm" : "data")
-                  + " part as done, but holds another part than the copy");
+                  + " part as done, but holds another part than the copy; " + difference);
     }
 }
 
