@@ -85,9 +85,18 @@ newFailure() {
 setsid "$dir/tests/fuzz/zarvo_fuzz_device" "${flags[@]}" "$corpus" tests/fuzz/corpus >"$log" 2>&1 &
 fuzzer=$!
 failedInput=""
+# In several processes each worker logs into libFuzzer's temporary folder, which goes when the
+# run ends: a failing worker's log is kept in the artifacts first.
+keepWorkerLogs() {
+    local logs="${TMPDIR:-/tmp}/libFuzzerTemp.FuzzWithFork$fuzzer.dir"
+    [ -d "$logs" ] || return 0
+    grep -lE '==zarvo-fuzz==|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$logs"/*.log 2>/dev/null \
+        | while read -r workerLog; do cp "$workerLog" "$artifacts/worker-$(basename "$workerLog")"; done || true
+}
 while kill -0 "$fuzzer" 2>/dev/null; do
     failedInput=$(newFailure)
     if [ -n "$failedInput" ]; then
+        keepWorkerLogs
         kill -- -"$fuzzer" 2>/dev/null || true
         break
     fi
@@ -100,7 +109,8 @@ wait "$fuzzer" || status=$?
 # libFuzzer's last status line holds the inputs run, in either mode.
 last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
 inputs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' || true)
-[ -z "$inputs" ] && inputs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
+# A run of several processes that was stopped counts its inputs only in its status lines.
+[ "${inputs:-0}" = 0 ] && inputs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
 elapsed=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | grep -oE 'in [0-9]+' | grep -oE '[0-9]+' || true)
 # Each process wrote "<inputs> <late>" when it ended.
 # A process that failed wrote none.
@@ -109,6 +119,9 @@ late=$( { cat "$stats"/zarvo-stats-* 2>/dev/null || true; } | awk '{ n += $2 } E
 if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:|Test unit written' "$log" | head -20 >&2 || true
     [ -n "$failedInput" ] && echo "Failing input: $failedInput (rerun it with $dir/tests/fuzz/zarvo_fuzz_device $failedInput)" >&2
+    for workerLog in "$artifacts"/worker-*.log; do
+        [ -e "$workerLog" ] && [ "$workerLog" -nt "$started" ] && echo "The failing worker's log: $workerLog" >&2
+    done
     echo "Fuzzer: FAILED after ${inputs:-?} inputs (log: $log, inputs kept in $artifacts/)" >&2
     exit 1
 fi

@@ -129,7 +129,12 @@ void FuzzHarness::fail (const std::string& what)
     {
         std::fprintf (stderr, "==zarvo-fuzz== the input's messages (ms, > to the device, < from it):\n");
         for (auto& line : wireTrace)
-            std::fprintf (stderr, "    %s\n", line.c_str());
+        {
+            std::fprintf (stderr, "    %6lld %c", line.ms, line.direction);
+            for (size_t i = 0; i < line.size; ++i)
+                std::fprintf (stderr, " %02X", line.bytes[i]);
+            std::fprintf (stderr, "%s\n", line.cut ? " ..." : "");
+        }
     }
     writeHistory();
     std::fflush (stderr);
@@ -217,16 +222,16 @@ void FuzzHarness::onIncoming (const juce::MidiMessage& message)
 
 void FuzzHarness::traceWire (char direction, const SysexBody& body)
 {
-    constexpr size_t traceLimit = 400, shownBytes = 14;
+    constexpr size_t traceLimit = 400;
     if (wireTrace.size() >= traceLimit)
         return;
-    char line[120];
-    int n = std::snprintf (line, sizeof line, "%6lld %c", (long long) (nowMs() - inputStartedMs.load()), direction);
-    for (size_t i = 0; i < body.size() && i < shownBytes && n < (int) sizeof line - 4; ++i)
-        n += std::snprintf (line + n, sizeof line - (size_t) n, " %02X", body[i]);
-    if (body.size() > shownBytes)
-        std::snprintf (line + n, sizeof line - (size_t) n, " ...");
-    wireTrace.emplace_back (line);
+    WireLine line;
+    line.ms = (long long) (nowMs() - inputStartedMs.load());
+    line.direction = direction;
+    line.size = (uint8_t) std::min (body.size(), line.bytes.size());
+    line.cut = body.size() > line.bytes.size();
+    std::copy (body.begin(), body.begin() + line.size, line.bytes.begin());
+    wireTrace.push_back (line);
 }
 
 void FuzzHarness::onOutgoing (const juce::MidiMessage& message)

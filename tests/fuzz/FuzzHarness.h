@@ -6,6 +6,7 @@
 #include "Zarvo.h"
 #include "ZarvoEmulator.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -180,8 +181,17 @@ private:
     FuzzModel model;
     bool recording = false;
     std::vector<SysexBody> recorded;
-    // The messages of the current input both ways, for the report of a failed check.
-    std::vector<std::string> wireTrace;
+    // The messages of the current input both ways, for the report of a failed check: kept as
+    // they came and put into words only when a check fails.
+    struct WireLine
+    {
+        long long ms = 0;
+        char direction = ' ';
+        uint8_t size = 0;   // bytes kept, at most shownBytes
+        bool cut = false;   // the message was longer
+        std::array<uint8_t, 14> bytes {};
+    };
+    std::vector<WireLine> wireTrace;
     void traceWire (char direction, const SysexBody& body);
     std::atomic<int> stepNotePattern { -1 };   // the pattern of the step note about to go out
 

@@ -1,6 +1,7 @@
 // The checks after an input: what the object holds against what the model allows and against
 // the emulated device.
 #include "FuzzHarness.h"
+#include "SameBytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -24,7 +25,7 @@ bool FuzzHarness::readSettings (std::array<uint8_t, ZarvoRingSettings::blockSize
 void FuzzHarness::takeStoreShadow()
 {
     for (size_t i = 0; i < shadow.size(); ++i)
-        if (std::memcmp (&shadow[i], &zarvo->patternStore[i], sizeof (PatternRecord)) != 0)
+        if (! sameBytes (&shadow[i], &zarvo->patternStore[i], sizeof (PatternRecord)))
             shadow[i] = zarvo->patternStore[i];
 }
 
@@ -269,7 +270,7 @@ void FuzzHarness::checkStore()
         // Every record, every time: one that no whole transfer was for must not change at all.
         for (int i = 0; i < (int) store.size(); ++i)
         {
-            if (std::memcmp (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)) == 0)
+            if (sameBytes (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)))
                 continue;
             checkRecord (i, seen);
             shadow[(size_t) i] = store[(size_t) i];
@@ -307,7 +308,7 @@ void FuzzHarness::compareInStep (const std::vector<bool>& named)
             inStep.resize (mem.patterns.size(), false);
             for (size_t i = 0; i < mem.patterns.size(); ++i)
             {
-                const bool same = std::memcmp (&zarvo->patternStore[i], &mem.patterns[i], sizeof (PatternRecord)) == 0;
+                const bool same = sameBytes (&zarvo->patternStore[i], &mem.patterns[i], sizeof (PatternRecord));
                 if (inStep[i] && ! same && ! named[i] && drifted < 0)
                     drifted = (int) i;
                 inStep[i] = same;

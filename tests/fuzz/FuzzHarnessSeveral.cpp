@@ -1,6 +1,7 @@
 // The target `several`: what a user and the device's own user do at once, the device answering
 // everything, and the object checked against the device once the link is at rest.
 #include "FuzzHarness.h"
+#include "SameBytes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -232,7 +233,7 @@ void FuzzHarness::checkAtRest()
                 // the one that stays, on each side.
                 if (deviceUserSelects)
                     record.data.selectedInstrument = m.patterns[i].data.selectedInstrument;
-                if (std::memcmp (&record, &m.patterns[i], sizeof (PatternRecord)) == 0)
+                if (sameBytes (&record, &m.patterns[i], sizeof (PatternRecord)))
                     continue;
                 const auto* a = bytesOf (record);
                 const auto* b = bytesOf (m.patterns[i]);
