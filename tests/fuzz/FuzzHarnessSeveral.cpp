@@ -120,7 +120,8 @@ void FuzzHarness::runStep (const FuzzStep& step)
         case Kind::editSettings:
         {
             {
-                auto lock = zarvo->lockStore();
+                // As the settings overlay edits it: under the block's own lock.
+                std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
                 auto* settings = zarvo->ringSettingsData();
                 if (settings == nullptr)
                     break;
@@ -269,7 +270,17 @@ void FuzzHarness::checkAtRest()
             // again once the device answers.
             const auto* settings = zarvo->ringSettingsData();
             if (settings != nullptr && ! zarvo->isSettingsBlockInDoubt() && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
-                differences += "\n    the settings block differs from the device's";
+            {
+                differences += "\n    the settings block differs from the device's (offset: the copy's against the device's):";
+                size_t shown = 0;
+                for (size_t i = 0; i < m.ringSettings.size() && shown < 8; ++i)
+                    if (settings[i] != m.ringSettings[i])
+                    {
+                        differences += " " + std::to_string (i) + ": " + std::to_string (settings[i]) + " against "
+                                       + std::to_string (m.ringSettings[i]) + ";";
+                        ++shown;
+                    }
+            }
             return 0;
         });
         takeStoreShadow();
