@@ -124,7 +124,16 @@ void FuzzHarness::fail (const std::string& what)
 {
     std::fprintf (stderr, "\n==zarvo-fuzz== CHECK FAILED at input %llu (%s): %s\n", (unsigned long long) inputs,
                   currentStage.load(), what.c_str());
-    // A check that fails under the tap's lock leaves the messages out rather than wait for itself.
+    printWireTrace();
+    writeHistory();
+    std::fflush (stderr);
+    std::abort();
+}
+
+void FuzzHarness::printWireTrace()
+{
+    // A check that fails under the tap's lock, or a hang that holds it, leaves the messages out
+    // rather than wait for itself.
     if (std::unique_lock<std::mutex> lock (tapMutex, std::try_to_lock); lock.owns_lock())
     {
         std::fprintf (stderr, "==zarvo-fuzz== the input's messages (ms, > to the device, < from it):\n");
@@ -136,9 +145,6 @@ void FuzzHarness::fail (const std::string& what)
             std::fprintf (stderr, "%s\n", line.cut ? " ..." : "");
         }
     }
-    writeHistory();
-    std::fflush (stderr);
-    std::abort();
 }
 
 void FuzzHarness::writeHistory()
@@ -174,6 +180,10 @@ void FuzzHarness::watchdog()
         {
             std::fprintf (stderr, "\n==zarvo-fuzz== HANG: input %llu has run for more than %d s (at: %s)\n",
                           (unsigned long long) inputs, options.hangSeconds, currentStage.load());
+            // Where the object stands, read from atomics only: a lock may be what hangs.
+            std::fprintf (stderr, "==zarvo-fuzz== connection state %d, output %s, input %s\n", (int) zarvo->connectionState.load(),
+                          zarvo->isOutputOpen() ? "open" : "closed", zarvo->isInputOpen() ? "open" : "closed");
+            printWireTrace();
             writeHistory();
             std::fflush (stderr);
             std::abort();

@@ -87,6 +87,7 @@ private:
     };
 
     [[noreturn]] void fail (const std::string& what);
+    void printWireTrace();
     // Writes the inputs before the current one to $ZARVO_FUZZ_HISTORY_DIR (default: here).
     void writeHistory();
     void watchdog();
