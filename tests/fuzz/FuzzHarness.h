@@ -188,7 +188,7 @@ private:
     {
         long long ms = 0;
         char direction = ' ';
-        uint8_t size = 0;   // bytes kept, at most shownBytes
+        uint8_t size = 0;   // bytes kept, at most those of `bytes`
         bool cut = false;   // the message was longer
         std::array<uint8_t, 14> bytes {};
     };

@@ -205,13 +205,8 @@ void FuzzHarness::checkUploadedParts (const FuzzModel& m)
             const auto& held = mem.patterns[(size_t) u.pattern];
             const auto* ours = u.part == 0 ? bytesOf (copy.rhythm) : bytesOf (copy.data);
             const auto* theirs = u.part == 0 ? bytesOf (held.rhythm) : bytesOf (held.data);
-            const auto size = u.part == 0 ? sizeof (copy.rhythm) : sizeof (copy.data);
-            std::string text;
-            size_t count = 0;
-            for (size_t i = 0; i < size; ++i)
-                if (ours[i] != theirs[i] && ! (u.part == 1 && i == selection) && count++ < 8)
-                    text += " " + std::to_string (i) + ": " + std::to_string (ours[i]) + " against " + std::to_string (theirs[i]) + ";";
-            return count == 0 ? std::string() : std::to_string (count) + " bytes differ (offset: the copy's against the device's):" + text;
+            return u.part == 0 ? differingBytes (ours, theirs, sizeof (copy.rhythm))
+                               : differingBytes (ours, theirs, sizeof (copy.data), selection);
         });
         if (! difference.empty())
             fail ("pattern " + std::to_string (u.pattern) + ": the device ended the upload of its " + (u.part == 0 ? "rhythm" : "data")

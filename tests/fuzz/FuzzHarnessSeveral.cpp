@@ -270,17 +270,8 @@ void FuzzHarness::checkAtRest()
             // again once the device answers.
             const auto* settings = zarvo->ringSettingsData();
             if (settings != nullptr && ! zarvo->isSettingsBlockInDoubt() && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
-            {
-                differences += "\n    the settings block differs from the device's (offset: the copy's against the device's):";
-                size_t shown = 0;
-                for (size_t i = 0; i < m.ringSettings.size() && shown < 8; ++i)
-                    if (settings[i] != m.ringSettings[i])
-                    {
-                        differences += " " + std::to_string (i) + ": " + std::to_string (settings[i]) + " against "
-                                       + std::to_string (m.ringSettings[i]) + ";";
-                        ++shown;
-                    }
-            }
+                differences += "\n    the settings block differs from the device's; "
+                               + differingBytes (settings, m.ringSettings.data(), m.ringSettings.size());
             return 0;
         });
         takeStoreShadow();
