@@ -425,6 +425,18 @@ void FuzzHarness::joinAction()
     actionWake.wait (lock, [this] { return actionDone.load(); });
 }
 
+bool FuzzHarness::throughInput()
+{
+    // The marker counts the inputs closed so far, so it is made before the input is looked at:
+    // an input that closes after this ends the wait, and one closed before it is seen closed.
+    // The other way round, an input that closed in between would swallow the marker unseen.
+    const auto marker = ports->makeMarker();
+    if (! zarvo->isInputOpen())
+        return true;
+    device->sendMessageToEditor (marker.message);
+    return ports->waitForMarker (marker, hangMs);
+}
+
 void FuzzHarness::settle()
 {
     for (;;)
@@ -432,13 +444,8 @@ void FuzzHarness::settle()
         if (! zarvo->waitUntilIdle (hangMs))
             fail ("a worker of the device object still runs after " + std::to_string (options.hangSeconds) + " s");
         const auto before = ports->delivered();
-        if (zarvo->isInputOpen())
-        {
-            const auto marker = ports->makeMarker();
-            device->sendMessageToEditor (marker.message);
-            if (! ports->waitForMarker (marker, hangMs))
-                fail ("the MIDI input did not get through what it was sent");
-        }
+        if (! throughInput())
+            fail ("the MIDI input did not get through what it was sent");
         if (zarvo->waitUntilIdle (0) && ports->delivered() == before)
             return;
     }
@@ -580,9 +587,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
         if (! plan.messages.empty() && zarvo->isInputOpen())
         {
             // Once the marker is through, the last fed message has been handled.
-            const auto marker = ports->makeMarker();
-            device->sendMessageToEditor (marker.message);
-            ports->waitForMarker (marker, hangMs);
+            throughInput();
             const auto sent = armingSentMs.load();
             if (sent != 0 && lastDeliveredMs.load() - sent > zarvo->getTimings().replyTimeoutMs)
                 ++late;

@@ -111,6 +111,9 @@ private:
     static void pauseBeforeRetry (int attempt);
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
+    // Sends a marker after what was sent to the object's input and waits until it went past or
+    // the input closed; true at once when no input is open, false after hangMs.
+    bool throughInput();
     // Every record, the names, both audio lists and the settings block against what the model
     // allows; afterwards the shadow copies hold what the object holds.
     void checkStore();
