@@ -344,7 +344,10 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
         // An attempt cut short by the object going away reports nothing.
         if (stopping)
             return;
-        disconnect();
+        // One that a newer attempt replaced leaves that attempt's ports alone: its own are
+        // closed already.
+        if (session.load() == jobSession)
+            disconnect();
         reportAfterExchange (onDone, false);
     }
 }

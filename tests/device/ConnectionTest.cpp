@@ -214,6 +214,28 @@ TEST_F (Connection, DestroyingTheDeviceObjectDuringAnAttemptWaitsForItQuietly)
     EXPECT_EQ (ZarvoMessage::bodyOf (wire.back()), disconnectCommand);
 }
 
+TEST_F (Connection, AnAttemptReplacedByANewerOneLeavesTheNewerOnesPortsAlone)
+{
+    // The first attempt is stuck in its first download when the second one starts.
+    device->injectFault ({ ZarvoSysex::patternRequest, ZarvoEmulatorFault::Kind::staySilent, 0, 1 });
+    device->unplug();
+    auto timings = fastTimings();
+    timings.scanIntervalMs = 60000;   // no attempt of its own: the test starts the ones it watches
+    makeDevice (timings);
+    device->plugIn();
+    std::atomic<int> first { -1 }, second { -1 };
+    zarvo->connect ([&] (bool ok) { first = ok ? 1 : 0; });
+    ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (ZarvoSysex::command (0x00, { 0, 0, 0 })) == 1; }));
+
+    zarvo->connect ([&] (bool ok) { second = ok ? 1 : 0; });
+    ASSERT_TRUE (pumpUntil ([&] { return first != -1 && second != -1; }));
+    EXPECT_EQ (first, 0);
+    EXPECT_EQ (second, 1) << (errors().empty() ? std::string() : errors().back());
+    EXPECT_TRUE (zarvo->isOutputOpen());
+    EXPECT_TRUE (zarvo->isInputOpen());
+    EXPECT_TRUE (device->isConnected());
+}
+
 TEST_F (Connection, MidiClockNeverReachesAReceiverButOtherRealtimeMessagesAreOffered)
 {
     makeDevice();
