@@ -80,7 +80,7 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
         if (holding)
             heldReplies.push_back ({ reply, now });
         else
-            sendLocked (reply);
+            sendLocked (reply, now);
     }
 }
 
@@ -92,7 +92,7 @@ void ZarvoEmulator::holdReplies (bool hold)
     if (! hold)
     {
         for (auto& reply : heldReplies)
-            sendLocked (reply.body);
+            sendLocked (reply.body, reply.requestTime);
         heldReplies.clear();
     }
 }
@@ -108,7 +108,7 @@ void ZarvoEmulator::releaseHeldReplies (size_t count)
     std::lock_guard<std::mutex> lock (mutex);
     count = std::min (count, heldReplies.size());
     for (size_t i = 0; i < count; ++i)
-        sendLocked (heldReplies[i].body);
+        sendLocked (heldReplies[i].body, heldReplies[i].requestTime);
     heldReplies.erase (heldReplies.begin(), heldReplies.begin() + (std::ptrdiff_t) count);
 }
 
@@ -176,10 +176,20 @@ void ZarvoEmulator::sendMessageToEditor (const juce::MidiMessage& message)
         bus.sendFromPeer (inputId, message);
 }
 
-void ZarvoEmulator::sendLocked (const SysexBody& body)
+void ZarvoEmulator::stampReplies (bool stamp)
 {
-    if (inputId != 0)
-        bus.sendFromPeer (inputId, ZarvoMessage::sysexOf (body));
+    std::lock_guard<std::mutex> lock (mutex);
+    stamping = stamp;
+}
+
+void ZarvoEmulator::sendLocked (const SysexBody& body, std::chrono::steady_clock::time_point requestTime)
+{
+    if (inputId == 0)
+        return;
+    auto message = ZarvoMessage::sysexOf (body);
+    if (stamping && requestTime != std::chrono::steady_clock::time_point())
+        message.setTimeStamp (stampOf (requestTime));
+    bus.sendFromPeer (inputId, message);
 }
 
 void ZarvoEmulator::injectFault (const ZarvoEmulatorFault& fault)

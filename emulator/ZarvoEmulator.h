@@ -44,6 +44,13 @@ public:
     // a line that lost them would: the editor gave up on those requests, and a late reply that
     // says nothing of the request it answers could pass for the answer to a later one.
     void dropRepliesHeldLongerThan (std::chrono::milliseconds age);
+    // From now on every reply carries, as its time stamp, when its request came in (stampOf): a
+    // line between can then lose the replies that come too late, however long they took.
+    void stampReplies (bool stamp);
+    static double stampOf (std::chrono::steady_clock::time_point t)
+    {
+        return std::chrono::duration<double, std::milli> (t.time_since_epoch()).count();
+    }
 
     // Reports the device sends on its own (each also changes what the device holds, as the
     // core's report functions say).
@@ -94,7 +101,7 @@ public:
     ZarvoEmulatorCore::Observations observations() const;
 
 private:
-    void sendLocked (const SysexBody& body);
+    void sendLocked (const SysexBody& body, std::chrono::steady_clock::time_point requestTime = {});
 
     void receive (const juce::MidiMessage& message);
 
@@ -105,6 +112,7 @@ private:
     std::function<void (const juce::MidiMessage&)> receivedWriter;
     bool silent = false;
     bool holding = false;
+    bool stamping = false;
     std::optional<SysexBody> holdFrom;
     struct HeldReply
     {

@@ -144,8 +144,6 @@ private:
     // What the window does on the message thread with the device's selection, and with a new
     // current pattern (it shows that pattern's record).
     void passSelectionBack();
-    // Before held answers go out: those held longer than half the reply wait are dropped.
-    void dropStaleReplies();
     // The last edit of the input, which must be in the copy and on the device at rest unless a
     // later step may have changed the same byte on the device, or an upload failed (the copy
     // then goes back to what the device holds).

@@ -69,15 +69,6 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
         zarvo->sendRhythmPattern (uploadCallback());
 }
 
-void FuzzHarness::dropStaleReplies()
-{
-    // Answers held back until the object may have given up on their requests are lost on the
-    // way: a generic reply names no request, so one that came after its request was given up
-    // would pass for the answer to the next, and neither the object nor any editor could tell.
-    // What the device did on those requests stays done; the object must find that out.
-    device->dropRepliesHeldLongerThan (std::chrono::milliseconds (zarvo->getTimings().replyTimeoutMs / 2));
-}
-
 void FuzzHarness::passSelectionBack()
 {
     if (viewListener->patternChanged.exchange (false))
@@ -132,11 +123,9 @@ void FuzzHarness::runStep (const FuzzStep& step)
         }
         case Kind::hold: device->holdReplies (true); break;
         case Kind::release:
-            dropStaleReplies();
             device->releaseHeldReplies ((size_t) (step.b % 4 + 1));
             break;
         case Kind::releaseAll:
-            dropStaleReplies();
             device->holdReplies (false);
             break;
         case Kind::waitForDevice:
@@ -185,6 +174,13 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     lastEdit.valid = false;
     deviceWrites = deviceUserSelects = false;
 
+    // Answers that reach the object after it may have given up on their requests are lost on the
+    // way: a generic reply names no request, so one that came after its request was given up
+    // would pass for the answer to the next, and neither the object nor any editor could tell.
+    // What the device did on those requests stays done; the object must find that out.
+    device->stampReplies (true);
+    ports->setReplyAgeLimit (zarvo->getTimings().replyTimeoutMs / 2);
+
     setStage ("several: steps");
     for (size_t i = 0; i < plan.steps.size() && i < stepLimit; ++i)
     {
@@ -194,11 +190,12 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
 
     setStage ("several: at rest");
     device->clearFaults();   // one that met no request stays out of later inputs
-    dropStaleReplies();
     device->holdReplies (false);
     settle();
     passSelectionBack();
     settle();
+    ports->setReplyAgeLimit (0);
+    device->stampReplies (false);
     checkAtRest();
 }
 

@@ -1,4 +1,5 @@
 #include "FuzzPorts.h"
+#include "ZarvoEmulator.h"
 
 #include <chrono>
 
@@ -105,6 +106,12 @@ void FuzzPorts::onIncoming (juce::MidiInputCallback& device, const juce::MidiMes
         markerSeen.notify_all();
         return;
     }
+    // Looked at here, where the object takes it, not when the device let it go: a loaded machine
+    // can keep a message in the queue past the object's time-out.
+    const auto limit = replyAgeLimitMs.load();
+    if (limit > 0 && message.getTimeStamp() > 0.0
+        && ZarvoEmulator::stampOf (std::chrono::steady_clock::now()) - message.getTimeStamp() > limit)
+        return;
     if (inputObserver)
         inputObserver (message);
     device.handleIncomingMidiMessage (nullptr, message);
