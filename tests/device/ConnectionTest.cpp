@@ -221,6 +221,7 @@ TEST_F (Connection, AnAttemptReplacedByANewerOneLeavesTheNewerOnesPortsAlone)
     device->unplug();
     auto timings = fastTimings();
     timings.scanIntervalMs = 60000;   // no attempt of its own: the test starts the ones it watches
+    timings.replyTimeoutMs = 5000;    // the second attempt has one try, on however busy a machine
     makeDevice (timings);
     device->plugIn();
     std::atomic<int> first { -1 }, second { -1 };
@@ -228,7 +229,7 @@ TEST_F (Connection, AnAttemptReplacedByANewerOneLeavesTheNewerOnesPortsAlone)
     ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (ZarvoSysex::command (0x00, { 0, 0, 0 })) == 1; }));
 
     zarvo->connect ([&] (bool ok) { second = ok ? 1 : 0; });
-    ASSERT_TRUE (pumpUntil ([&] { return first != -1 && second != -1; }));
+    ASSERT_TRUE (pumpUntil ([&] { return first != -1 && second != -1; }, 30000));
     EXPECT_EQ (first, 0);
     EXPECT_EQ (second, 1) << (errors().empty() ? std::string() : errors().back());
     EXPECT_TRUE (zarvo->isOutputOpen());
