@@ -427,6 +427,7 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
             // The device answers in order: whatever it was asked before, it has taken or dropped.
             std::lock_guard<std::mutex> lock (currentMutex);
             unansweredMayAct = false;
+            unansweredActed = false;
         }
         if (answer != Answer::busy)
             return answer;

@@ -441,6 +441,9 @@ private:
     // Such an exchange went unanswered and the device has answered nothing since: it may still
     // take the request after reports it sends meanwhile, so a report counts as crossing it.
     bool unansweredMayAct = false;
+    // And it acted on the device's pattern: whatever exchanges follow, a pattern reported before
+    // the device answers again may be the one that took it.
+    bool unansweredActed = false;
     // The exchange out acts on the device's pattern (rather than moving it).
     bool actingOut = false;
     // The patterns the device may be on while such an exchange is out, and after it while the

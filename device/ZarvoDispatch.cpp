@@ -55,7 +55,7 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
         std::lock_guard<std::mutex> lock (currentMutex);
         currentPattern = patternIndex;
         crossed = currentSensitiveOut || unansweredMayAct;
-        actedOn = crossed && actingOut;
+        actedOn = crossed && (actingOut || unansweredActed);
         reportCrossed = reportCrossed || crossed;
         deviceCurrent = crossed ? -1 : (int) patternIndex;
         if (crossed)

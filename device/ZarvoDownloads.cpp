@@ -291,6 +291,7 @@ bool Zarvo::endCurrentSensitive()
     std::lock_guard<std::mutex> lock (currentMutex);
     currentSensitiveOut = false;
     unansweredMayAct = ! lastExchangeAnswered;
+    unansweredActed = unansweredMayAct && (actingOut || unansweredActed);
     return std::exchange (reportCrossed, false);
 }
 

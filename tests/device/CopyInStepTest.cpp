@@ -550,3 +550,32 @@ TEST_F (CopyInStep, AReportThatReachesTheLinkAfterItGaveUpOnALoadDoesNotOutweigh
     EXPECT_EQ (deviceOn, 9);
     EXPECT_EQ (zarvo->deviceCurrentPattern(), deviceOn);
 }
+
+TEST_F (CopyInStep, APatternTheDevicesUserSwitchedToBeforeAnUnansweredSoundChoiceIsFetchedAgain)
+{
+    // The device's user switches to pattern 9 just before a slow device takes a sound choice meant
+    // for pattern 0, and the choice's answer is lost. The report of the switch reaches the link
+    // only after it gave up on the choice, while the refresh that follows it is out, and the user
+    // moves back before the link goes to 9: the choice may have landed in pattern 9 all the same.
+    loadThenBackTo0 (9);
+    if (HasFatalFailure())
+        return;
+    device->withMemory ([] (ZarvoEmulatorMemory& m) { m.currentPattern = 9; return 0; });
+
+    device->holdReplies (true);
+    const auto before = deviceRecord (9);
+    const auto refresh = ZarvoSysex::command (ZarvoSysex::patternRequest, { 1, 0, 0 });
+    const int refreshes = device->countReceived (refresh);
+    ASSERT_TRUE (zarvo->setOscillator ((int) DataPart::Oscillator, 77, true));
+    ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (refresh) > refreshes; }));
+    ASSERT_NE (deviceRecord (9), before) << "the choice landed in pattern 9";
+    // The choice's answer is lost; the refresh's stays held until the report is in.
+    device->dropRepliesHeldLongerThan (std::chrono::milliseconds (fastTimings().replyTimeoutMs / 2));
+    device->reportCurrentPattern (9);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));
+    device->reportCurrentPattern (0);   // and moves on before the link goes to 9
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 0; }));
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    EXPECT_TRUE (! zarvo->isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
+}
