@@ -137,13 +137,19 @@ void FuzzHarness::printWireTrace()
     if (std::unique_lock<std::mutex> lock (tapMutex, std::try_to_lock); lock.owns_lock())
     {
         std::fprintf (stderr, "==zarvo-fuzz== the input's messages (ms, > to the device, < from it):\n");
-        for (auto& line : wireTrace)
+        const auto print = [] (const WireLine& line)
         {
             std::fprintf (stderr, "    %6lld %c", line.ms, line.direction);
             for (size_t i = 0; i < line.size; ++i)
                 std::fprintf (stderr, " %02X", line.bytes[i]);
             std::fprintf (stderr, "%s\n", line.cut ? " ..." : "");
-        }
+        };
+        for (auto& line : wireTrace)
+            print (line);
+        if (wireLeftOut > 0)
+            std::fprintf (stderr, "    ... %zu messages left out ...\n", wireLeftOut);
+        for (auto& line : wireTail)
+            print (line);
     }
 }
 
@@ -232,16 +238,24 @@ void FuzzHarness::onIncoming (const juce::MidiMessage& message)
 
 void FuzzHarness::traceWire (char direction, const SysexBody& body)
 {
-    constexpr size_t traceLimit = 400;
-    if (wireTrace.size() >= traceLimit)
-        return;
+    constexpr size_t headLines = 150, tailLines = 350;
     WireLine line;
     line.ms = (long long) (nowMs() - inputStartedMs.load());
     line.direction = direction;
     line.size = (uint8_t) std::min (body.size(), line.bytes.size());
     line.cut = body.size() > line.bytes.size();
     std::copy (body.begin(), body.begin() + line.size, line.bytes.begin());
-    wireTrace.push_back (line);
+    if (wireTrace.size() < headLines)
+    {
+        wireTrace.push_back (line);
+        return;
+    }
+    wireTail.push_back (line);
+    if (wireTail.size() > tailLines)
+    {
+        wireTail.pop_front();
+        ++wireLeftOut;
+    }
 }
 
 void FuzzHarness::onOutgoing (const juce::MidiMessage& message)
@@ -537,6 +551,8 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     {
         std::lock_guard<std::mutex> lock (tapMutex);
         wireTrace.clear();
+        wireTail.clear();
+        wireLeftOut = 0;
     }
     bus->clearWireLog();
     device->clearReceived();

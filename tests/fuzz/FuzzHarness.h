@@ -193,7 +193,10 @@ private:
         bool cut = false;   // the message was longer
         std::array<uint8_t, 14> bytes {};
     };
+    // The input's first messages and its last: what led into a failure at rest is at the end.
     std::vector<WireLine> wireTrace;
+    std::deque<WireLine> wireTail;
+    size_t wireLeftOut = 0;
     void traceWire (char direction, const SysexBody& body);
     std::atomic<int> stepNotePattern { -1 };   // the pattern of the step note about to go out
 

@@ -253,6 +253,19 @@ void FuzzHarness::checkAtRest()
                 for (size_t k = 0; k < m.patterns.size(); ++k)
                     if (k != i && std::memcmp (a + chunkStart, bytesOf (m.patterns[k]) + chunkStart, chunkLength) == 0)
                         differences += "; the chunk there equals the device's pattern " + std::to_string (k) + "'s";
+                // Or the same stretch of another transfer of chunks: one of the audio lists.
+                const auto inPart = chunkStart - partStart;
+                const auto sameStretch = [&] (ZarvoDataMessage& list, const char* name)
+                {
+                    list.withPayload ([&] (const uint8_t* bytes, uint32_t size)
+                    {
+                        if (inPart + chunkLength <= size && std::memcmp (a + chunkStart, bytes + inPart, chunkLength) == 0)
+                            differences += std::string ("; the chunk there equals the same stretch of the ") + name;
+                        return 0;
+                    });
+                };
+                sameStretch (zarvo->audioFileListMessage, "audio list");
+                sameStretch (zarvo->activeAudioFileListMessage, "active audio list");
             }
             if (lastEdit.valid && uploadsSucceeded)
             {
