@@ -75,12 +75,20 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
         holdFrom.reset();
     }
     const auto now = std::chrono::steady_clock::now();
-    for (auto& reply : core.respond (body))
+    const auto replies = core.respond (body);
+    // A command the device answers is a request; an acknowledgement only moves its transfer on.
+    if (! replies.empty() && body.size() > 4 && body[3] == 0x63)
+    {
+        latestRequestAt = now.time_since_epoch().count();
+        ++requests;
+    }
+    const auto request = requests.load();
+    for (auto& reply : replies)
     {
         if (holding)
-            heldReplies.push_back ({ reply, now });
+            heldReplies.push_back ({ reply, now, request });
         else
-            sendLocked (reply, now);
+            sendLocked (reply, request);
     }
 }
 
@@ -92,7 +100,7 @@ void ZarvoEmulator::holdReplies (bool hold)
     if (! hold)
     {
         for (auto& reply : heldReplies)
-            sendLocked (reply.body, reply.requestTime);
+            sendLocked (reply.body, reply.request);
         heldReplies.clear();
     }
 }
@@ -108,7 +116,7 @@ void ZarvoEmulator::releaseHeldReplies (size_t count)
     std::lock_guard<std::mutex> lock (mutex);
     count = std::min (count, heldReplies.size());
     for (size_t i = 0; i < count; ++i)
-        sendLocked (heldReplies[i].body, heldReplies[i].requestTime);
+        sendLocked (heldReplies[i].body, heldReplies[i].request);
     heldReplies.erase (heldReplies.begin(), heldReplies.begin() + (std::ptrdiff_t) count);
 }
 
@@ -182,13 +190,31 @@ void ZarvoEmulator::stampReplies (bool stamp)
     stamping = stamp;
 }
 
-void ZarvoEmulator::sendLocked (const SysexBody& body, std::chrono::steady_clock::time_point requestTime)
+bool ZarvoEmulator::isLateReply (const juce::MidiMessage& reply, std::chrono::milliseconds age) const
+{
+    if (reply.getTimeStamp() <= 0.0)
+        return false;   // not stamped: a report, or stamping is off
+    // The request number first: one taken after the time means a newer request.
+    const auto askedAt = latestRequestAt.load();
+    if ((uint64_t) reply.getTimeStamp() < requests.load())
+        return true;
+    // A chunk or an end marker names its place in a transfer: one that comes late is still the
+    // answer to the latest request, and only that request's transfer can take it.
+    const auto* data = reply.getSysExData();
+    const auto size = reply.getSysExDataSize();
+    if (size > 4 && data[3] == 0x63 && (data[4] == ZarvoSysex::dataChunk || data[4] == ZarvoSysex::dataEnd))
+        return false;
+    return std::chrono::steady_clock::now().time_since_epoch().count() - askedAt
+           > std::chrono::duration_cast<std::chrono::steady_clock::duration> (age).count();
+}
+
+void ZarvoEmulator::sendLocked (const SysexBody& body, uint64_t request)
 {
     if (inputId == 0)
         return;
     auto message = ZarvoMessage::sysexOf (body);
-    if (stamping && requestTime != std::chrono::steady_clock::time_point())
-        message.setTimeStamp (stampOf (requestTime));
+    if (stamping && request > 0)
+        message.setTimeStamp ((double) request);
     bus.sendFromPeer (inputId, message);
 }
 

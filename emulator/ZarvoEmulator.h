@@ -3,6 +3,7 @@
 #include "VirtualMidiBus.h"
 #include "ZarvoEmulatorCore.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -44,13 +45,13 @@ public:
     // a line that lost them would: the editor gave up on those requests, and a late reply that
     // says nothing of the request it answers could pass for the answer to a later one.
     void dropRepliesHeldLongerThan (std::chrono::milliseconds age);
-    // From now on every reply carries, as its time stamp, when its request came in (stampOf): a
-    // line between can then lose the replies that come too late, however long they took.
+    // From now on every reply carries, as its time stamp, the number of the last request the
+    // device had taken when it answered (the device counts the requests it answers), so that a
+    // line between can lose the replies that come too late:
     void stampReplies (bool stamp);
-    static double stampOf (std::chrono::steady_clock::time_point t)
-    {
-        return std::chrono::duration<double, std::milli> (t.time_since_epoch()).count();
-    }
+    // those that a newer request made stale on their way, and those that are no part of a
+    // transfer of chunks and come more than `age` after their request.
+    bool isLateReply (const juce::MidiMessage& reply, std::chrono::milliseconds age) const;
 
     // Reports the device sends on its own (each also changes what the device holds, as the
     // core's report functions say).
@@ -101,7 +102,7 @@ public:
     ZarvoEmulatorCore::Observations observations() const;
 
 private:
-    void sendLocked (const SysexBody& body, std::chrono::steady_clock::time_point requestTime = {});
+    void sendLocked (const SysexBody& body, uint64_t request = 0);
 
     void receive (const juce::MidiMessage& message);
 
@@ -113,11 +114,14 @@ private:
     bool silent = false;
     bool holding = false;
     bool stamping = false;
+    std::atomic<uint64_t> requests { 0 };
+    std::atomic<std::chrono::steady_clock::rep> latestRequestAt { 0 };   // of the request numbered `requests`
     std::optional<SysexBody> holdFrom;
     struct HeldReply
     {
         SysexBody body;
         std::chrono::steady_clock::time_point requestTime;
+        uint64_t request = 0;   // latestRequest when it was made
     };
     std::vector<HeldReply> heldReplies;
     int outputId = 0, inputId = 0;

@@ -58,6 +58,10 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     ports->setInputObserver ([this] (const juce::MidiMessage& m) { onIncoming (m); });
     ports->setOutputObserver ([this] (const juce::MidiMessage& m) { onOutgoing (m); });
     device = std::make_unique<ZarvoEmulator> (*bus);
+    // Looked at where the object takes an answer, not where the device lets it go: a loaded
+    // machine can keep it in the queue until the object has moved on.
+    ports->loseWhen ([this] (const juce::MidiMessage& m)
+                     { return device->isLateReply (m, std::chrono::milliseconds (fuzzTimings().replyTimeoutMs / 2)); });
     watchdogThread = std::thread ([this] { watchdog(); });
     actionThread = std::thread ([this] { actionLoop(); });
 

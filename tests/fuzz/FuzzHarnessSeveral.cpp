@@ -175,11 +175,11 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     deviceWrites = deviceUserSelects = false;
 
     // Answers that reach the object after it may have given up on their requests are lost on the
-    // way: a generic reply names no request, so one that came after its request was given up
-    // would pass for the answer to the next, and neither the object nor any editor could tell.
-    // What the device did on those requests stays done; the object must find that out.
+    // way (ZarvoEmulator::isLateReply): a generic reply names no request, so one that came after
+    // its request was given up would pass for the answer to the next, and neither the object nor
+    // any editor could tell. What the device did on those requests stays done; the object must
+    // find that out.
     device->stampReplies (true);
-    ports->setReplyAgeLimit (zarvo->getTimings().replyTimeoutMs / 2);
 
     setStage ("several: steps");
     for (size_t i = 0; i < plan.steps.size() && i < stepLimit; ++i)
@@ -194,7 +194,6 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     settle();
     passSelectionBack();
     settle();
-    ports->setReplyAgeLimit (0);
     device->stampReplies (false);
     checkAtRest();
 }

@@ -1,5 +1,4 @@
 #include "FuzzPorts.h"
-#include "ZarvoEmulator.h"
 
 #include <chrono>
 
@@ -106,11 +105,7 @@ void FuzzPorts::onIncoming (juce::MidiInputCallback& device, const juce::MidiMes
         markerSeen.notify_all();
         return;
     }
-    // Looked at here, where the object takes it, not when the device let it go: a loaded machine
-    // can keep a message in the queue past the object's time-out.
-    const auto limit = replyAgeLimitMs.load();
-    if (limit > 0 && message.getTimeStamp() > 0.0
-        && ZarvoEmulator::stampOf (std::chrono::steady_clock::now()) - message.getTimeStamp() > limit)
+    if (isLost && isLost (message))
         return;
     if (inputObserver)
         inputObserver (message);

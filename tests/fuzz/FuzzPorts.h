@@ -37,9 +37,9 @@ public:
     bool waitForMarker (const Marker& marker, int timeoutMs);
     // Messages the device object has finished handling.
     uint64_t delivered() const noexcept { return deliveredCount.load(); }
-    // A reply stamped with its request's time (ZarvoEmulator::stampReplies) that reaches the
-    // input more than this long after its request is lost on the way; 0 lets every reply through.
-    void setReplyAgeLimit (int milliseconds) { replyAgeLimitMs = milliseconds; }
+    // A message for which this says so is lost on the way, where the object would take it. Set
+    // once, before a port opens.
+    void loseWhen (std::function<bool (const juce::MidiMessage&)> lost) { isLost = std::move (lost); }
 
     juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
     juce::StringArray getInputNames() override { return bus->getInputNames(); }
@@ -55,7 +55,7 @@ private:
     std::shared_ptr<VirtualMidiBus> bus;
     Observer inputObserver, outputObserver;
     std::atomic<uint64_t> deliveredCount { 0 };
-    std::atomic<int> replyAgeLimitMs { 0 };
+    std::function<bool (const juce::MidiMessage&)> isLost;
     std::mutex markerMutex;
     std::condition_variable markerSeen;
     int64_t lastMarker = 0, nextMarker = 0;
