@@ -77,7 +77,7 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
     const auto now = std::chrono::steady_clock::now();
     const auto replies = core.respond (body);
     // A command the device answers is a request; an acknowledgement only moves its transfer on.
-    if (! replies.empty() && body.size() > 4 && body[3] == 0x63)
+    if (! replies.empty() && ZarvoEmulatorCore::isCommand (body))
     {
         latestRequestAt = now.time_since_epoch().count();
         ++requests;
@@ -200,9 +200,8 @@ bool ZarvoEmulator::isLateReply (const juce::MidiMessage& reply, std::chrono::mi
         return true;
     // A chunk or an end marker names its place in a transfer: one that comes late is still the
     // answer to the latest request, and only that request's transfer can take it.
-    const auto* data = reply.getSysExData();
-    const auto size = reply.getSysExDataSize();
-    if (size > 4 && data[3] == 0x63 && (data[4] == ZarvoSysex::dataChunk || data[4] == ZarvoSysex::dataEnd))
+    const auto body = ZarvoMessage::bodyOf (reply);
+    if (ZarvoEmulatorCore::isCommand (body) && (body[4] == ZarvoSysex::dataChunk || body[4] == ZarvoSysex::dataEnd))
         return false;
     return std::chrono::steady_clock::now().time_since_epoch().count() - askedAt
            > std::chrono::duration_cast<std::chrono::steady_clock::duration> (age).count();

@@ -121,7 +121,7 @@ private:
     {
         SysexBody body;
         std::chrono::steady_clock::time_point requestTime;
-        uint64_t request = 0;   // latestRequest when it was made
+        uint64_t request = 0;   // `requests` when it was made
     };
     std::vector<HeldReply> heldReplies;
     int outputId = 0, inputId = 0;

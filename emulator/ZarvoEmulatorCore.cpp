@@ -18,11 +18,6 @@ bool startsWith (const SysexBody& body, const SysexBody& prefix)
     return body.size() >= prefix.size() && std::equal (prefix.begin(), prefix.end(), body.begin());
 }
 
-bool isCommand (const SysexBody& body)
-{
-    return body.size() >= 5 && startsWith (body, { manufacturerId, 0x00, 0x70, 0x63 });
-}
-
 bool isGenericReply (const SysexBody& body)
 {
     return body.size() == 5 && startsWith (body, { manufacturerId, 0x00, 0x70, 0x00 });
@@ -54,6 +49,11 @@ bool startsDownload (uint8_t command)
     }
 }
 } // namespace
+
+bool ZarvoEmulatorCore::isCommand (const SysexBody& body)
+{
+    return body.size() >= 5 && startsWith (body, { manufacturerId, 0x00, 0x70, 0x63 });
+}
 
 ZarvoEmulatorCore::ZarvoEmulatorCore (ZarvoEmulatorMemory initialMemory) : mem (std::move (initialMemory)) {}
 

@@ -82,6 +82,8 @@ public:
 
     // manufacturerId 00 70 63 20 o0 o1 o2 l0 l1 <length bytes packed>.
     static SysexBody makeChunk (const uint8_t* data, uint32_t offset, uint32_t length);
+    // manufacturerId 00 70 63 <command>...: what the editor asks, or a chunk or end marker.
+    static bool isCommand (const SysexBody& body);
 
 private:
     struct Download
