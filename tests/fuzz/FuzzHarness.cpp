@@ -74,11 +74,8 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
     settle();
     // The short timings may be too short for a machine that is busy with other things.
-    for (int attempt = 0; attempt < retryLimit && zarvo->connectionState != ConnectionState::Connected; ++attempt)
-    {
-        pauseBeforeRetry (attempt);
-        connectAndWait();
-    }
+    if (zarvo->connectionState != ConnectionState::Connected)
+        retryWhileLoaded ([this] (int) { return connectAndWait(); });
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the first connection failed: " + zarvo->getLastError());
 
@@ -201,15 +198,44 @@ void FuzzHarness::watchdog()
     }
 }
 
-void FuzzHarness::pauseBeforeRetry (int attempt)
+bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce)
 {
     // Several fuzzing processes share the machine, each with a handful of threads, and a 20 ms
     // reply timeout is missed whenever one of them is kept off a core for that long. A try that
-    // failed for that reason succeeds after a pause; one that failed for a reason of the
-    // object's fails every time. The pauses double, from 10 ms to half a second: about a second in
-    // all, well inside the hang limit.
-    if (attempt > 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (std::min (10 << (attempt - 1), 500)));
+    // failed for that reason succeeds once the machine runs this process on time again; one
+    // that failed for a reason of the object's fails every time. So each retry waits a pause that
+    // doubles from 10 ms to half a second, and then for a quiet spell; and the tries go on for a
+    // time, not for a number of tries, since a burst of load on a shared host can outlast any
+    // number of them. Two such spans and the input itself fit in the hang limit.
+    const auto giveUpAt = nowMs() + hangMs / 3;
+    for (int attempt = 0;; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (std::min (10 << std::min (attempt - 1, 6), 500)));
+            waitForQuietSpell (giveUpAt);
+        }
+        if (tryOnce (attempt))
+            return true;
+        if (nowMs() >= giveUpAt)
+            return false;
+    }
+}
+
+void FuzzHarness::waitForQuietSpell (int64_t until)
+{
+    // Quiet: for five reply waits, every sleep of a millisecond here ended within a quarter of
+    // a reply wait. A process whose threads wait that long for a core misses its time-outs.
+    const auto replyWait = fuzzTimings().replyTimeoutMs;
+    auto last = nowMs();
+    for (auto quietSince = last; last - quietSince < 5 * replyWait && last < until;)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        const auto now = nowMs();
+        if (now - last > std::max (2, replyWait / 4))
+            quietSince = now;
+        last = now;
+    }
 }
 
 bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -473,19 +499,19 @@ void FuzzHarness::checkUsable()
 {
     if (zarvo->connectionState != ConnectionState::Connected)
     {
-        bool ok = false;
         std::string attempts;
-        for (int attempt = 0; attempt < retryLimit && ! ok; ++attempt)
+        const bool ok = retryWhileLoaded ([&] (int)
         {
-            pauseBeforeRetry (attempt);
-            ok = connectAndWait();
-            char state[160];
-            std::snprintf (state, sizeof state, "\n    %s (connection state %d, output %s, input %s, the device %s)",
-                           ok ? "connected" : zarvo->getLastError().c_str(), (int) zarvo->connectionState.load(),
-                           zarvo->isOutputOpen() ? "open" : "closed", zarvo->isInputOpen() ? "open" : "closed",
-                           device->isHolding() ? "holds its replies" : "answers");
+            const auto started = nowMs();
+            const bool connected = connectAndWait();
+            char state[200];
+            std::snprintf (state, sizeof state, "\n    %s (after %lld ms: connection state %d, output %s, input %s, the device %s)",
+                           connected ? "connected" : zarvo->getLastError().c_str(), (long long) (nowMs() - started),
+                           (int) zarvo->connectionState.load(), zarvo->isOutputOpen() ? "open" : "closed",
+                           zarvo->isInputOpen() ? "open" : "closed", device->isHolding() ? "holds its replies" : "answers");
             attempts += state;
-        }
+            return connected;
+        });
         if (! ok)
             fail ("the device object does not connect again:" + attempts);
     }
@@ -498,11 +524,10 @@ void FuzzHarness::checkUsable()
     // counts as usable when the exchange succeeds within a few tries, each once it is free again
     // and after a pause that lets a burst of load pass.
     std::string attempts;
-    for (int attempt = 0; attempt < retryLimit; ++attempt)
+    const bool usable = retryWhileLoaded ([&] (int attempt)
     {
         if (attempt > 0)
         {
-            pauseBeforeRetry (attempt);
             settle();
             waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 10);
         }
@@ -525,13 +550,16 @@ void FuzzHarness::checkUsable()
             else if (zarvo->effectTypeTable() != device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }))
                 outcome = "the effect table differs from the device's";
             else
-                return;
+                return true;
         }
         char state[120];
         std::snprintf (state, sizeof state, " (connection state %d, output %s, %s)", (int) zarvo->connectionState.load(),
                        zarvo->isOutputOpen() ? "open" : "closed", zarvo->isBusy() ? "busy" : "free");
         attempts += "\n    " + outcome + state;
-    }
+        return false;
+    });
+    if (usable)
+        return;
     std::vector<std::string> errors;
     zarvo->getErrors (errors);
     for (auto& e : errors)

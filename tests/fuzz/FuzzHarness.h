@@ -106,9 +106,11 @@ private:
     void joinAction();
     void actionLoop();
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
-    // Tries of a connection or of the usability exchange before the object counts as unusable.
-    static constexpr int retryLimit = 8;
-    static void pauseBeforeRetry (int attempt);
+    // Runs tryOnce (given the number of the try) until it returns true, or until a third of the
+    // hang limit has gone by; false then. Each retry comes after a pause and a quiet spell.
+    bool retryWhileLoaded (const std::function<bool (int)>& tryOnce);
+    // Returns once this process has run on time for a while, or at `until` (nowMs's clock).
+    static void waitForQuietSpell (int64_t until);
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
     // Sends a marker after what was sent to the object's input and waits until it went past or
