@@ -144,6 +144,10 @@ protected:
         // own before it comes, however slow the machine. (An upload swallows the goodbye.)
         if (GetParam().fault.kind == Kind::disconnectAfter && ! info (GetParam().transfer).upload)
             timings.replyTimeoutMs = 5000;
+        // A wrong answer ends the exchange by itself, never a time-out: on a loaded machine a
+        // short reply wait would run out first and turn it into a missing answer.
+        if (GetParam().text == Expect::incorrect)
+            timings.replyTimeoutMs = 5000;
         connect();
     }
 
