@@ -131,6 +131,15 @@ TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
         { "data with a hole", { 0x00, Kind::skipChunk, 2, 3, 1 }, "Error receiving correct Data Pattern response!" },
         { "data short last chunk", { 0x00, Kind::shortChunk, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
     };
+    // Several cases end on a time-out, after which the part is asked for again; a chunk of the
+    // request given up that a loaded machine delivers after its time-out would pass for the first
+    // chunk of the next. A reply wait longer than any such delay keeps each case to its own fault.
+    zarvo.reset();
+    auto timings = fastTimings();
+    timings.replyTimeoutMs = 1000;
+    makeDevice (timings);
+    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    ASSERT_TRUE (atRest());
     for (auto& c : cases)
     {
         const auto before = storeRecord (0);
