@@ -39,9 +39,23 @@ protected:
         return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[(size_t) p].data; });
     }
 };
+
+// These hold the device's answer back while the user acts, and count on the hold ending before
+// the reply wait does: a reply slowed by a loaded sanitizer run must not time out.
+class CopyInStepHeld : public CopyInStep
+{
+protected:
+    void SetUp() override
+    {
+        auto timings = fastTimings();
+        timings.replyTimeoutMs = 2000;
+        makeDevice (timings);
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    }
+};
 } // namespace
 
-TEST_F (CopyInStep, EditsMadeWhileAnUploadIsHeldAllReachTheDevice)
+TEST_F (CopyInStepHeld, EditsMadeWhileAnUploadIsHeldAllReachTheDevice)
 {
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternUpload, { 1 }));
     edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set (11); });
@@ -67,7 +81,7 @@ TEST_F (CopyInStep, EditsMadeWhileAnUploadIsHeldAllReachTheDevice)
     EXPECT_EQ (zarvo->getLastError(), "No errors");
 }
 
-TEST_F (CopyInStep, UploadsOfOnePartAskedForWhileOneWaitsGoOutOnceWithTheLastState)
+TEST_F (CopyInStepHeld, UploadsOfOnePartAskedForWhileOneWaitsGoOutOnceWithTheLastState)
 {
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternUpload, { 0 }));
     ASSERT_TRUE (zarvo->sendRhythmPattern());
@@ -89,7 +103,7 @@ TEST_F (CopyInStep, UploadsOfOnePartAskedForWhileOneWaitsGoOutOnceWithTheLastSta
     EXPECT_EQ (deviceData (0).instruments[0].filterLevel.get(), 20);
 }
 
-TEST_F (CopyInStep, ASettingsEditWhileTheSettingsUploadIsHeldReachesTheDevice)
+TEST_F (CopyInStepHeld, ASettingsEditWhileTheSettingsUploadIsHeldReachesTheDevice)
 {
     const auto setByte = [&] (size_t index, uint8_t value) {
         std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
@@ -108,7 +122,7 @@ TEST_F (CopyInStep, ASettingsEditWhileTheSettingsUploadIsHeldReachesTheDevice)
     EXPECT_EQ (block[11], 22);
 }
 
-TEST_F (CopyInStep, AnEditMadeWhileItsRecordLoadsIsKeptAndGoesOut)
+TEST_F (CopyInStepHeld, AnEditMadeWhileItsRecordLoadsIsKeptAndGoesOut)
 {
     // The upload is asked for at once (it waits behind the load), or only once the load has ended
     // (a window that edits under the store lock and asks for the upload after letting go of it).
@@ -141,7 +155,7 @@ TEST_F (CopyInStep, AnEditMadeWhileItsRecordLoadsIsKeptAndGoesOut)
     }
 }
 
-TEST_F (CopyInStep, AnEditWhoseUploadWaitsBehindALoadOfItsRecordIsKept)
+TEST_F (CopyInStepHeld, AnEditWhoseUploadWaitsBehindALoadOfItsRecordIsKept)
 {
     // The device's user goes to a pattern never loaded; its load waits behind a names download,
     // and the user edits what the window shows before the load begins.
@@ -390,7 +404,7 @@ TEST_F (CopyInStep, ASettingsBlockAnUnansweredUploadLeftInDoubtIsFetchedOnceTheD
     EXPECT_EQ (block(), deviceBlock());
 }
 
-TEST_F (CopyInStep, AChoiceMadeWhileTheSettingsBlockIsFetchedIsKeptAndGoesOut)
+TEST_F (CopyInStepHeld, AChoiceMadeWhileTheSettingsBlockIsFetchedIsKeptAndGoesOut)
 {
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.ringSettings[31] ^= 0x2A; return 0; });
     device->holdRepliesFrom (ZarvoSysex::sysexRingSettingsRequest);
