@@ -49,7 +49,12 @@ mkdir -p "$corpus" "$artifacts"
 # Per-input leak checks would stop the world at every input of a threaded target: leaks are
 # checked once, when the run ends. Stdout (the audio lists the device object prints) is closed.
 # Inputs stay short: a long one costs as much as hundreds of short ones and rarely finds more.
-flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=30 -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1
+# Hangs are the harness's to find: its watchdog gives one input ten seconds by the monotonic
+# clock. libFuzzer's own time-out goes by the wall clock, which jumps when the host pauses the
+# machine (a pause of half a minute once ended a long run with four "timeouts"): it is only a
+# backstop behind the watchdog.
+backstop=600
+flags=(-close_fd_mask=1 -detect_leaks=0 -timeout=$backstop -rss_limit_mb=4096 -max_len=8192 -print_final_stats=1
        -max_total_time="$seconds" -artifact_prefix="$artifacts/")
 [ "$runs" -ge 0 ] && flags+=(-runs="$runs")
 [ "$workers" -gt 1 ] && flags+=(-fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
@@ -68,7 +73,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0
 # Runs every input of the corpus once, in one process, into the log named; fails at the first
 # crash, hang or failed check.
 replayCorpus() {
-    env -u ZARVO_FUZZ_STATS_DIR "$dir/tests/fuzz/zarvo_fuzz_device" -runs=0 -close_fd_mask=1 -detect_leaks=0 -timeout=30 \
+    env -u ZARVO_FUZZ_STATS_DIR "$dir/tests/fuzz/zarvo_fuzz_device" -runs=0 -close_fd_mask=1 -detect_leaks=0 -timeout=$backstop \
         -max_len=8192 -artifact_prefix="$artifacts/" "$corpus" tests/fuzz/corpus >"$1" 2>&1
 }
 
