@@ -150,6 +150,9 @@ TEST_F (Connection, TheDevicesDisconnectionClosesThePortsLaterAndEndsTheScanForG
     makeDevice (timings);
     ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
     zarvo->addError ("an old error");
+    // A loaded machine may have needed more than one attempt to get here.
+    const auto disconnectsBefore = bus->countOnWire (disconnectCommand);
+    const auto identitiesBefore = device->countReceived (identityRequest);
 
     device->reportDisconnect();
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->getLastError() == "No errors"; }, 1000)) << "the report clears the errors";
@@ -158,13 +161,13 @@ TEST_F (Connection, TheDevicesDisconnectionClosesThePortsLaterAndEndsTheScanForG
     ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice));
     EXPECT_FALSE (zarvo->isOutputOpen());
     EXPECT_FALSE (zarvo->isInputOpen());
-    EXPECT_EQ (bus->countOnWire (disconnectCommand), 0) << "the device ended it: no disconnect command";
+    EXPECT_EQ (bus->countOnWire (disconnectCommand), disconnectsBefore) << "the device ended it: no disconnect command";
 
     device->unplug();
     device->plugIn();
     pumpFor (300);
     EXPECT_EQ (zarvo->connectionState, ConnectionState::DisconnectedByDevice);
-    EXPECT_EQ (device->countReceived (identityRequest), 1);
+    EXPECT_EQ (device->countReceived (identityRequest), identitiesBefore) << "no new attempt";
 }
 
 TEST_F (Connection, ADisconnectionReportDuringAnAttemptStands)

@@ -408,7 +408,8 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     }
     else if (row.fault.kind == Kind::disconnectAfter && ! transferInfo.upload)
     {
-        ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice));
+        ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice))
+            << row.name << ": connection state " << (int) zarvo->connectionState.load() << ", last error " << zarvo->getLastError();
         connect();
     }
     ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
