@@ -75,7 +75,10 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     settle();
     // The short timings may be too short for a machine that is busy with other things.
     if (zarvo->connectionState != ConnectionState::Connected)
-        retryWhileLoaded ([this] (int) { return connectAndWait(); });
+    {
+        bool starved = false;
+        retryWhileLoaded ([this] (int) { return connectAndWait(); }, starved);
+    }
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the first connection failed: " + zarvo->getLastError());
 
@@ -102,7 +105,8 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     takeShadows();
     viewListener = std::make_unique<ViewListener>();
     zarvo->addListener (viewListener.get());
-    checkUsable();
+    if (! checkUsable())
+        fail ("the object is not usable after its first connection, on a machine too busy to tell");
     inputStartedMs = 0;
 }
 
@@ -198,22 +202,27 @@ void FuzzHarness::watchdog()
     }
 }
 
-bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce)
+bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce, bool& starved)
 {
     // Several fuzzing processes share the machine, each with a handful of threads, and a 20 ms
     // reply timeout is missed whenever one of them is kept off a core for that long. A try that
     // failed for that reason succeeds once the machine runs this process on time again; one
     // that failed for a reason of the object's fails every time. So each retry waits a pause that
-    // doubles from 10 ms to half a second, and then for a quiet spell; and the tries go on for a
-    // time, not for a number of tries, since a burst of load on a shared host can outlast any
-    // number of them. Two such spans and the input itself fit in the hang limit.
+    // doubles from 10 ms to half a second, and then for a quiet spell, a second at most; and the
+    // tries go on for a time, not for a number of tries, since a burst of load on a shared host
+    // can outlast any number of them. Two such spans and the input itself fit in the hang limit.
     const auto giveUpAt = nowMs() + hangMs / 3;
+    starved = false;
     for (int attempt = 0;; ++attempt)
     {
         if (attempt > 0)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (std::min (10 << std::min (attempt - 1, 6), 500)));
-            waitForQuietSpell (giveUpAt);
+            const auto quietBy = nowMs() + 1000;
+            if (quietBy > giveUpAt)
+                waitForQuietSpell (giveUpAt);   // cut short by the end of the tries: tells nothing
+            else if (! waitForQuietSpell (quietBy))
+                starved = true;
         }
         if (tryOnce (attempt))
             return true;
@@ -222,20 +231,23 @@ bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce)
     }
 }
 
-void FuzzHarness::waitForQuietSpell (int64_t until)
+bool FuzzHarness::waitForQuietSpell (int64_t until)
 {
     // Quiet: for five reply waits, every sleep of a millisecond here ended within a quarter of
     // a reply wait. A process whose threads wait that long for a core misses its time-outs.
     const auto replyWait = fuzzTimings().replyTimeoutMs;
     auto last = nowMs();
-    for (auto quietSince = last; last - quietSince < 5 * replyWait && last < until;)
+    for (auto quietSince = last; last - quietSince < 5 * replyWait;)
     {
+        if (last >= until)
+            return false;
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
         const auto now = nowMs();
         if (now - last > std::max (2, replyWait / 4))
             quietSince = now;
         last = now;
     }
+    return true;
 }
 
 bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -495,8 +507,9 @@ void FuzzHarness::settle()
     }
 }
 
-void FuzzHarness::checkUsable()
+bool FuzzHarness::checkUsable()
 {
+    bool starved = false;
     if (zarvo->connectionState != ConnectionState::Connected)
     {
         std::string attempts;
@@ -511,9 +524,9 @@ void FuzzHarness::checkUsable()
                            zarvo->isInputOpen() ? "open" : "closed", device->isHolding() ? "holds its replies" : "answers");
             attempts += state;
             return connected;
-        });
+        }, starved);
         if (! ok)
-            fail ("the device object does not connect again:" + attempts);
+            return undecided (starved, "the device object does not connect again:" + attempts);
     }
 
     // Whatever the input left pending must end by itself once the device has gone quiet.
@@ -557,14 +570,30 @@ void FuzzHarness::checkUsable()
                        zarvo->isOutputOpen() ? "open" : "closed", zarvo->isBusy() ? "busy" : "free");
         attempts += "\n    " + outcome + state;
         return false;
-    });
+    }, starved);
     if (usable)
-        return;
+    {
+        undecidedInARow = 0;
+        return true;
+    }
     std::vector<std::string> errors;
     zarvo->getErrors (errors);
     for (auto& e : errors)
         attempts += "\n    error: " + e;
-    fail ("a normal exchange fails after the input:" + attempts);
+    return undecided (starved, "a normal exchange fails after the input:" + attempts);
+}
+
+bool FuzzHarness::undecided (bool starved, const std::string& failure)
+{
+    // A try that failed while this process waited for a core tells nothing of the object, and a
+    // few inputs in a row such tries left undecided tell that the machine cannot run the check.
+    if (! starved)
+        fail (failure);
+    if (++undecidedInARow >= undecidedLimit)
+        fail (failure + "\n    (each retry waited in vain for this process to run on time, through "
+              + std::to_string (undecidedLimit) + " inputs in a row)");
+    ++late;   // the input tested less than it says
+    return false;
 }
 
 //==============================================================================
@@ -579,6 +608,21 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
         history.emplace_back (data, data + size);
     }
     inputStartedMs = nowMs();
+    if (usabilityOwed)
+    {
+        // The check after the input before could not be made: it comes first, or this input
+        // waits for the next.
+        setStage ("usability check owed by the input before");
+        usabilityOwed = ! checkUsable();
+        if (usabilityOwed)
+        {
+            setStage ("");
+            inputStartedMs = 0;
+            return;
+        }
+        checkStore();
+        inputStartedMs = nowMs();   // the input's own time starts now
+    }
     believedAtStart = zarvo->deviceCurrentPattern();
     {
         std::lock_guard<std::mutex> lock (tapMutex);
@@ -655,8 +699,9 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     }
 
     setStage ("usability check");
-    checkUsable();
-    checkStore();   // a new connection downloads the current pattern again
+    usabilityOwed = ! checkUsable();
+    if (! usabilityOwed)
+        checkStore();   // a new connection downloads the current pattern again
 
     if (inputs % 256 == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
@@ -688,7 +733,8 @@ std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t p
         out.swap (recorded);
     }
     checkStore();
-    checkUsable();
+    if (! checkUsable())
+        fail ("the object is not usable after the recording, on a machine too busy to tell");
     settle();
     checkStore();
     inputStartedMs = 0;

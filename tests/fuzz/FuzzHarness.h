@@ -107,10 +107,11 @@ private:
     void actionLoop();
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
     // Runs tryOnce (given the number of the try) until it returns true, or until a third of the
-    // hang limit has gone by; false then. Each retry comes after a pause and a quiet spell.
-    bool retryWhileLoaded (const std::function<bool (int)>& tryOnce);
-    // Returns once this process has run on time for a while, or at `until` (nowMs's clock).
-    static void waitForQuietSpell (int64_t until);
+    // hang limit has gone by; false then, and `starved` says whether this process waited for a
+    // core too long to tell. Each retry comes after a pause and, for up to a second, a quiet spell.
+    bool retryWhileLoaded (const std::function<bool (int)>& tryOnce, bool& starved);
+    // True once this process has run on time for a while; false at `until` (nowMs's clock).
+    static bool waitForQuietSpell (int64_t until);
     // Waits until the workers are done and the input has nothing left in it.
     void settle();
     // Sends a marker after what was sent to the object's input and waits until it went past or
@@ -129,7 +130,14 @@ private:
     // The device's memory against the copy after each upload the device ended as done.
     void checkUploadedParts (const FuzzModel& model);
     std::string describePart (const uint8_t* part, size_t offset, size_t size);
-    void checkUsable();
+    // The object connects again if it has to, and a normal exchange succeeds: true. False when a
+    // machine that kept this process off its cores left that undecided: the next input checks
+    // again before it runs, and undecidedLimit such inputs in a row fail the check.
+    bool checkUsable();
+    bool undecided (bool starved, const std::string& failure);
+    static constexpr int undecidedLimit = 5;
+    int undecidedInARow = 0;
+    bool usabilityOwed = false;
     void takeShadows();
     // The store's records into the shadow, under the store's lock. Only records that differ are
     // written, so the shadow's untouched records stay pages of zeros the system never mapped, as
