@@ -224,8 +224,12 @@ bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce, bo
             else if (! waitForQuietSpell (quietBy))
                 starved = true;
         }
+        longestStallMs = 0;
         if (tryOnce (attempt))
             return true;
+        // A try whose waits ended a quarter of a reply wait late failed on a starved machine.
+        if (longestStallMs.load() > std::max (2, fuzzTimings().replyTimeoutMs / 4))
+            starved = true;
         if (nowMs() >= giveUpAt)
             return false;
     }
@@ -254,12 +258,18 @@ bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeout
 {
     // The pause between looks grows to a millisecond: a few dozen processes looking every 50 µs
     // spend more of the machine waking up than running inputs.
+    // Each look also notes how late a pause ended: the longest lateness tells how long this
+    // process was kept off its cores meanwhile.
     const auto end = nowMs() + timeoutMs;
     for (int pauseUs = 50; ! condition(); pauseUs = std::min (2 * pauseUs, 1000))
     {
-        if (nowMs() > end)
+        const auto before = nowMs();
+        if (before > end)
             return condition();
         std::this_thread::sleep_for (std::chrono::microseconds (pauseUs));
+        const auto late = nowMs() - before - 1;
+        if (late > longestStallMs.load())
+            longestStallMs = late;
     }
     return true;
 }

@@ -106,6 +106,7 @@ private:
     void joinAction();
     void actionLoop();
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
+    std::atomic<int64_t> longestStallMs { 0 };   // in waitUntil, since it was last set to 0
     // Runs tryOnce (given the number of the try) until it returns true, or until a third of the
     // hang limit has gone by; false then, and `starved` says whether this process waited for a
     // core too long to tell. Each retry comes after a pause and, for up to a second, a quiet spell.
