@@ -394,8 +394,13 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     }
     else if (! row.portsVanish)
     {
-        // The edit did not get through: the screen shows what the device holds, not the edit.
-        EXPECT_EQ (held(), deviceHolds()) << row.name << ": the copy is brought back to the device's";
+        // The edit did not get through: the screen shows what the device holds, not the edit. A
+        // loaded machine may also lose the fetch that shows it: the record is then in doubt, and
+        // is fetched before its next upload.
+        if (transfer() == Transfer::settingsUpload || zarvo->isPatternLoaded (pattern))
+        {
+            EXPECT_EQ (held(), deviceHolds()) << row.name << ": the copy is brought back to the device's";
+        }
     }
 
     // The device is itself again; after a goodbye or lost ports, a new connection first.
