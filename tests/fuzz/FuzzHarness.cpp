@@ -30,6 +30,13 @@ ZarvoTimings fuzzTimings()
     return t;
 }
 
+// How late a short sleep may end before the process counts as kept off its cores: a quarter of
+// the reply wait, of which it would miss a time-out.
+int stallLimitMs()
+{
+    return std::max (2, fuzzTimings().replyTimeoutMs / 4);
+}
+
 // The body as the device object sees it (JUCE's view: all but the first and the last byte).
 SysexBody bodyAsSeen (const juce::MidiMessage& message)
 {
@@ -76,8 +83,8 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     // The short timings may be too short for a machine that is busy with other things.
     if (zarvo->connectionState != ConnectionState::Connected)
     {
-        bool starved = false;
-        retryWhileLoaded ([this] (int) { return connectAndWait(); }, starved);
+        bool starvedWhileTrying = false;   // the failure below says what the last try left
+        retryWhileLoaded ([this] (int) { return connectAndWait(); }, starvedWhileTrying);
     }
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the first connection failed: " + zarvo->getLastError());
@@ -227,8 +234,8 @@ bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce, bo
         longestStallMs = 0;
         if (tryOnce (attempt))
             return true;
-        // A try whose waits ended a quarter of a reply wait late failed on a starved machine.
-        if (longestStallMs.load() > std::max (2, fuzzTimings().replyTimeoutMs / 4))
+        // A try whose own waits ended late failed on a starved machine.
+        if (longestStallMs.load() > stallLimitMs())
             starved = true;
         if (nowMs() >= giveUpAt)
             return false;
@@ -237,17 +244,16 @@ bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce, bo
 
 bool FuzzHarness::waitForQuietSpell (int64_t until)
 {
-    // Quiet: for five reply waits, every sleep of a millisecond here ended within a quarter of
-    // a reply wait. A process whose threads wait that long for a core misses its time-outs.
-    const auto replyWait = fuzzTimings().replyTimeoutMs;
+    // Quiet: for five reply waits, every sleep of a millisecond here ended within the stall limit.
+    const auto spellMs = 5 * fuzzTimings().replyTimeoutMs;
     auto last = nowMs();
-    for (auto quietSince = last; last - quietSince < 5 * replyWait;)
+    for (auto quietSince = last; last - quietSince < spellMs;)
     {
         if (last >= until)
             return false;
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
         const auto now = nowMs();
-        if (now - last > std::max (2, replyWait / 4))
+        if (now - last > stallLimitMs())
             quietSince = now;
         last = now;
     }
@@ -257,9 +263,8 @@ bool FuzzHarness::waitForQuietSpell (int64_t until)
 bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     // The pause between looks grows to a millisecond: a few dozen processes looking every 50 µs
-    // spend more of the machine waking up than running inputs.
-    // Each look also notes how late a pause ended: the longest lateness tells how long this
-    // process was kept off its cores meanwhile.
+    // spend more of the machine waking up than running inputs. Each look also notes how late its
+    // pause ended, the longest in longestStallMs: how long this process was kept off its cores.
     const auto end = nowMs() + timeoutMs;
     for (int pauseUs = 50; ! condition(); pauseUs = std::min (2 * pauseUs, 1000))
     {
