@@ -417,9 +417,8 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
             return Answer::abandoned;
         message.answerOnlyOnceSent();
         const auto request = arm();
-        message.requestGoesOut();
         // Not sent (the ports are gone): no reply will come, so none is waited for.
-        const auto answer = sendToDevice (request) ? message.awaitAnswer() : Answer::noReply;
+        const auto answer = sendRequest (message, request) ? message.awaitAnswer() : Answer::noReply;
         message.disarm();
         lastExchangeAnswered = answer == Answer::replied || answer == Answer::busy;
         if (lastExchangeAnswered)
@@ -455,6 +454,19 @@ bool Zarvo::sendToDevice (const juce::MidiMessage& message)
     if (midiOutput == nullptr)
         return false;
     midiOutput->sendMessageNow (message);
+    return true;
+}
+
+bool Zarvo::sendRequest (ZarvoMessage& message, const juce::MidiMessage& request)
+{
+    std::lock_guard<std::mutex> wire (wireMutex);
+    if (midiOutput == nullptr)
+        return false;
+    // Marked as out only once the wire is ours: while the request waits for it (a chunk being
+    // acknowledged, a note going out), an answer to an earlier request may still come in, and it
+    // must not pass for this one's.
+    message.requestGoesOut();
+    midiOutput->sendMessageNow (request);
     return true;
 }
 

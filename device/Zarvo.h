@@ -396,6 +396,8 @@ private:
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
     bool requestArmed() const;
+    // Sends an exchange's request; false when the ports are gone.
+    bool sendRequest (ZarvoMessage& message, const juce::MidiMessage& request);
     // Sends on the wire only when it is free at once (a note from the window).
     bool trySendNow (const juce::MidiMessage& message);
 

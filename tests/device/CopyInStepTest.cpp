@@ -3,7 +3,10 @@
 // refuses, and replies that an earlier attempt still brings in.
 #include "DeviceTestSupport.h"
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -254,11 +257,13 @@ TEST_F (CopyInStep, RepliesAnEarlierAttemptStillBringsInDoNotFailTheLastOne)
 
 namespace
 {
-// The bus's ports with the output held up for a while on every message, as a slow line would.
-class SlowLinePorts : public MidiPorts
+// The bus's ports, with every message the device object sends passing a hook first, on the
+// sender's thread and with the wire held: a slow line, or one the test holds up.
+class LinePorts : public MidiPorts
 {
 public:
-    SlowLinePorts (std::shared_ptr<VirtualMidiBus> b, int msPerMessage) : bus (std::move (b)), delayMs (msPerMessage) {}
+    using Hook = std::function<void (const juce::MidiMessage&)>;
+    LinePorts (std::shared_ptr<VirtualMidiBus> b, Hook beforeSend) : bus (std::move (b)), hook (std::move (beforeSend)) {}
     juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
     juce::StringArray getInputNames() override { return bus->getInputNames(); }
     std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
@@ -270,10 +275,10 @@ public:
         struct Output : MidiOutputPort
         {
             std::unique_ptr<MidiOutputPort> port;
-            int delayMs;
+            Hook hook;
             void sendMessageNow (const juce::MidiMessage& m) override
             {
-                std::this_thread::sleep_for (std::chrono::milliseconds (delayMs));
+                hook (m);
                 port->sendMessageNow (m);
             }
         };
@@ -282,13 +287,48 @@ public:
             return nullptr;
         auto out = std::make_unique<Output>();
         out->port = std::move (port);
-        out->delayMs = delayMs;
+        out->hook = hook;
         return out;
     }
 
 private:
     std::shared_ptr<VirtualMidiBus> bus;
-    int delayMs;
+    Hook hook;
+};
+
+// Holds up the first message sent that equals the one given, until opened: its sender keeps
+// the wire meanwhile.
+class WireGate
+{
+public:
+    explicit WireGate (const juce::MidiMessage& m) : held (m.getRawData(), m.getRawData() + m.getRawDataSize()) {}
+
+    void pass (const juce::MidiMessage& m)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        if (opened || std::vector<uint8_t> (m.getRawData(), m.getRawData() + m.getRawDataSize()) != held)
+            return;
+        holding = true;
+        changed.notify_all();
+        changed.wait (lock, [this] { return opened; });
+    }
+    bool waitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        return changed.wait_for (lock, std::chrono::seconds (10), [this] { return holding; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        opened = true;
+        changed.notify_all();
+    }
+
+private:
+    const std::vector<uint8_t> held;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, opened = false;
 };
 } // namespace
 
@@ -300,7 +340,11 @@ TEST (SlowLine, TransfersLongerThanTheReplyWaitGoThroughWhileEachStepIsAnswered)
     ZarvoEmulator device (*bus);
     auto timings = fastTimings();
     timings.replyTimeoutMs = 200;
-    Zarvo zarvo (std::make_shared<SlowLinePorts> (bus, timings.replyTimeoutMs / 5), timings);
+    const int perMessageMs = timings.replyTimeoutMs / 5;
+    Zarvo zarvo (std::make_shared<LinePorts> (bus, [perMessageMs] (const juce::MidiMessage&) {
+                     std::this_thread::sleep_for (std::chrono::milliseconds (perMessageMs));
+                 }),
+                 timings);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }, 60000));
     EXPECT_EQ (zarvo.getLastError(), "No errors");
 
@@ -315,6 +359,42 @@ TEST (SlowLine, TransfersLongerThanTheReplyWaitGoThroughWhileEachStepIsAnswered)
     EXPECT_TRUE (result.get());
     EXPECT_EQ (device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].rhythm.swing; }), 17);
     EXPECT_EQ (zarvo.getLastError(), "No errors");
+}
+
+TEST (WireHeld, AnAnswerToAGivenUpRequestThatComesInWhileTheNextRequestWaitsForTheWireIsNotItsAnswer)
+{
+    auto bus = std::make_shared<VirtualMidiBus>();
+    ZarvoEmulator device (*bus);
+    const auto note = ZarvoSendNote (60, 1, 100).build();
+    WireGate gate (note);
+    Zarvo zarvo (std::make_shared<LinePorts> (bus, [&] (const juce::MidiMessage& m) { gate.pass (m); }), fastTimings());
+    const auto atRest = [&] { return pumpUntil ([&] { return zarvo.waitUntilIdle (0) && ! zarvo.isBusy(); }, 10000); };
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }, 10000));
+    ASSERT_TRUE (atRest());
+
+    // The device holds back its answer to a request for the effect table, which is given up;
+    // then the table changes on the device.
+    device.holdRepliesFrom (ZarvoSysex::sysexRequestEffects);
+    try { zarvo.requestEffects(); } catch (const std::exception&) {}
+    ASSERT_EQ (zarvo.getLastError(), "Error receiving Effects!");
+    ASSERT_TRUE (atRest());
+    const auto changedTable = device.withMemory ([] (ZarvoEmulatorMemory& m) { m.effectTable[3] ^= 0x15; return m.effectTable; });
+
+    // A note from the window holds the wire while the table is asked for again; the held answer
+    // comes in then, ahead of a report that shows when it has been handled.
+    auto played = std::async (std::launch::async, [&] { zarvo.sendNote (60, 1, 100); });
+    ASSERT_TRUE (gate.waitUntilHolding());
+    auto askedAgain = std::async (std::launch::async, [&] { zarvo.requestEffects(); });
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo.requestEffectsMessage.isPending(); }));
+    device.holdReplies (false);
+    device.reportPosition (77);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo.positionMessage.position == 77; }));
+
+    gate.open();
+    played.get();
+    EXPECT_NO_THROW (askedAgain.get());
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (zarvo.effectTypeTable(), changedTable) << "the table the device held when it was asked again";
 }
 
 TEST_F (CopyInStep, AFirstChunkOfAnEarlierRequestForAnotherPatternEndsUpInNoRecord)
