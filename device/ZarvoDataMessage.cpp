@@ -78,6 +78,13 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
     if (matchesAndCapture (message))
     {
         const auto bytes = received.load();
+        // The device answers in order: before this request's first chunk, an end marker closes
+        // an older transfer, and the device has yet to answer this one.
+        if (bytes == 0)
+        {
+            debugTrace ("end marker before any chunk of %s: an earlier request's", name.c_str());
+            return true;
+        }
         traceSize (bytes);
         endTransfer (bytes == payloadSize());
         return true;
@@ -122,7 +129,8 @@ bool ZarvoDataMessage::handleMessage (const juce::MidiMessage& message)
     switch (takeChunk (body))
     {
         case Take::refused: endTransfer (false); return true;
-        case Take::repeat:  return true;
+        case Take::repeat:
+        case Take::stale:   return true;
         case Take::taken:   break;
     }
 
@@ -159,6 +167,13 @@ ZarvoDataMessage::Take ZarvoDataMessage::takeChunk (const SysexView& body)
     {
         debugTrace ("chunk at %d repeats one taken (expecting %d) for %s", (int) offset, (int) expected, name.c_str());
         return Take::repeat;
+    }
+    if (expected == 0 && offset != 0)
+    {
+        // A transfer starts at 0: a chunk further on is the rest of an earlier request's answer,
+        // and this request is still to be answered.
+        debugTrace ("chunk at %d before the first of %s: an earlier request's", (int) offset, name.c_str());
+        return Take::stale;
     }
     if (offset != expected)
     {

@@ -71,6 +71,6 @@ private:
     bool closeNextArming = false;
     std::atomic<bool> requestOut { true };
 
-    enum class Take { taken, repeat, refused };
+    enum class Take { taken, repeat, stale, refused };
     Take takeChunk (const SysexView& body);
 };

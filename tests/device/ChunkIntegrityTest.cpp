@@ -45,25 +45,29 @@ TEST (ChunkedDownload, TakesChunksOnlyInOrderAndWithTheBytesTheyClaim)
     {
         const char* what;
         std::vector<Step> steps;
-        bool succeeds;
+        bool succeeds;   // false with answered false: still waiting for its answer
+        bool answered;
         uint32_t holds;   // the payload equals the source up to here and is zero after
         size_t acknowledged;
     } cases[] = {
-        { "every chunk in order, then the end marker", inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 6 },
-        { "only the last chunk, then the end marker", { chunkOf (5120, 320, 320), endMarker }, false, 0, 0 },
-        { "a hole after the first chunk", inOrder (0, 1024) + inOrder (2048, 5440) + std::vector<Step> { endMarker }, false, 1024, 1 },
+        { "every chunk in order, then the end marker", inOrder (0, 5440) + std::vector<Step> { endMarker }, true, true, 5440, 6 },
+        { "a hole after the first chunk", inOrder (0, 1024) + inOrder (2048, 5440) + std::vector<Step> { endMarker }, false, true, 1024, 1 },
         // What an earlier request of the same transfer still brings in: a first chunk starts over,
-        // a later one is passed over.
-        { "a first chunk again", inOrder (0, 1024) + inOrder (0, 5440) + std::vector<Step> { endMarker }, true, 5440, 7 },
+        // a later one is passed over. Before the first chunk, a chunk further on or an end marker
+        // is the rest of an earlier answer: this request is still to be answered.
+        { "a first chunk again", inOrder (0, 1024) + inOrder (0, 5440) + std::vector<Step> { endMarker }, true, true, 5440, 7 },
         { "an older chunk in the middle", inOrder (0, 3072) + inOrder (1024, 2048) + inOrder (3072, 5440) + std::vector<Step> { endMarker },
-          true, 5440, 6 },
-        { "a first chunk far past the end", { chunkOf (2000000, 1024, 1024), endMarker }, false, 0, 0 },
-        { "a chunk claiming more than it carries", { chunkOf (0, 1023, 1024) }, false, 0, 0 },
-        { "extra bytes beyond the claim are dropped", { chunkOf (0, 1024, 1000), endMarker }, false, 1000, 1 },
+          true, true, 5440, 6 },
+        { "only the last chunk, then the end marker", { chunkOf (5120, 320, 320), endMarker }, false, false, 0, 0 },
+        { "a first chunk far past the end", { chunkOf (2000000, 1024, 1024), endMarker }, false, false, 0, 0 },
+        { "the end marker before any chunk", { endMarker }, false, false, 0, 0 },
+        { "the rest of an earlier answer, then the whole of this one",
+          std::vector<Step> { chunkOf (4096, 1024, 1024), endMarker } + inOrder (0, 5440) + std::vector<Step> { endMarker }, true, true, 5440, 6 },
+        { "a chunk claiming more than it carries", { chunkOf (0, 1023, 1024) }, false, true, 0, 0 },
+        { "extra bytes beyond the claim are dropped", { chunkOf (0, 1024, 1000), endMarker }, false, true, 1000, 1 },
         { "the next chunk follows on from the claim",
-          std::vector<Step> { chunkOf (0, 1024, 1000) } + inOrder (1000, 5440) + std::vector<Step> { endMarker }, true, 5440, 6 },
-        { "an in-order chunk passing the end", inOrder (0, 5120) + std::vector<Step> { chunkOf (5120, 1024, 1024) }, false, 5120, 5 },
-        { "the end marker before any chunk", { endMarker }, false, 0, 0 },
+          std::vector<Step> { chunkOf (0, 1024, 1000) } + inOrder (1000, 5440) + std::vector<Step> { endMarker }, true, true, 5440, 6 },
+        { "an in-order chunk passing the end", inOrder (0, 5120) + std::vector<Step> { chunkOf (5120, 1024, 1024) }, false, true, 5120, 5 },
     };
 
     for (auto& c : cases)
@@ -82,7 +86,7 @@ TEST (ChunkedDownload, TakesChunksOnlyInOrderAndWithTheBytesTheyClaim)
                 download.handleMessage (sysex (ZarvoSysex::sysexDataEnd));
         }
 
-        EXPECT_TRUE (download.isDone()) << c.what;
+        EXPECT_EQ (download.isDone(), c.answered) << c.what;
         EXPECT_EQ (download.transferSucceeded(), c.succeeds) << c.what;
         EXPECT_EQ (output.count (ZarvoSysex::respondence (0)), c.acknowledged) << c.what;
 

@@ -243,16 +243,31 @@ TEST_F (CopyInStep, OnlyTheThreeAutosaveModesGoOutAsAnEditMode)
 
 TEST_F (CopyInStep, RepliesAnEarlierAttemptStillBringsInDoNotFailTheLastOne)
 {
-    // The device is slow: the replies to the first two requests arrive during the third.
-    const auto rhythmOf9 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 9, 0 });
-    device->holdRepliesFrom (rhythmOf9);
-    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (9, true); });
-    ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (rhythmOf9) == 3; }));
-    device->holdReplies (false);
-    EXPECT_TRUE (load.get());
-    EXPECT_EQ (zarvo->getLastError(), "No errors");
-    ASSERT_TRUE (atRest());
-    EXPECT_EQ (storeRecord (9), deviceRecord (9));
+    // The device is slow: what it still owes the first request arrives during the third. That is
+    // the whole answer, or the rest of it from a chunk further on, or only its end marker; none
+    // of it can be the answer to the third request, which the device has yet to read.
+    const auto ack = ZarvoSysex::respondence (0);
+    const std::pair<uint16_t, int> cases[] = { { 9, 0 }, { 10, 1 }, { 11, 10 } };   // pattern, chunks through
+    for (auto [pattern, through] : cases)
+    {
+        const auto rhythmRequest = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, (uint8_t) pattern, 0 });
+        device->holdRepliesFrom (rhythmRequest);
+        const int acksBefore = device->countReceived (ack);
+        auto load = std::async (std::launch::async, [&, pattern = pattern] { return zarvo->requestPattern (pattern, true); });
+        ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (rhythmRequest) >= 1; }));
+        for (int chunk = 0; chunk < through; ++chunk)
+        {
+            device->releaseHeldReplies (1);
+            ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (ack) == acksBefore + chunk + 1; })) << through;
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (rhythmRequest) == 3; })) << through;
+        device->holdReplies (false);
+        EXPECT_TRUE (load.get()) << through;
+        EXPECT_EQ (zarvo->getLastError(), "No errors") << through;
+        ASSERT_TRUE (atRest());
+        EXPECT_EQ (storeRecord (pattern), deviceRecord (pattern)) << through;
+        EXPECT_EQ (device->countReceived (rhythmRequest), 3) << "asked no more than the three times";
+    }
 }
 
 namespace

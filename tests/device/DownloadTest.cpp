@@ -126,7 +126,9 @@ TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
         { "data status", { 0x00, Kind::answerStatus, 8, 3, 1 }, "Error receiving correct Data Pattern response!" },
         { "data chunk past the end", { 0x00, Kind::chunkOutOfBounds, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
         { "data ended early", { 0x00, Kind::endTransferEarly, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },
-        { "rhythm with a hole", { 0x00, Kind::skipChunk, 0, 3 }, "Error receiving correct Rhythm Pattern response!" },
+        { "rhythm with a hole", { 0x00, Kind::skipChunk, 1, 3 }, "Error receiving correct Rhythm Pattern response!" },
+        // A transfer that does not start at 0 answers an earlier request: this one goes unanswered.
+        { "rhythm without its first chunk", { 0x00, Kind::skipChunk, 0, 3 }, "Error receiving Rhythm Pattern response!" },
         { "rhythm short chunk", { 0x00, Kind::shortChunk, 4, 3 }, "Error receiving correct Rhythm Pattern response!" },
         { "data with a hole", { 0x00, Kind::skipChunk, 2, 3, 1 }, "Error receiving correct Data Pattern response!" },
         { "data short last chunk", { 0x00, Kind::shortChunk, 5, 3, 1 }, "Error receiving correct Data Pattern response!" },

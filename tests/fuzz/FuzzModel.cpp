@@ -197,7 +197,8 @@ void FuzzModel::incoming (const SysexBody& body)
                 whole.push_back (std::move (t));
             }
         }
-        runs.clear();
+        // A run that has taken nothing is still waiting: the marker closed an earlier answer.
+        runs.erase (std::remove_if (runs.begin(), runs.end(), [] (const Run& r) { return r.expected != 0; }), runs.end());
         return;
     }
 
@@ -217,11 +218,13 @@ void FuzzModel::incoming (const SysexBody& body)
             unpackSevenBit (first.back().data(), body.data() + 10, packedSize (length));
         }
     }
-    // A chunk repeated (one before the expected offset) is passed over; one further on, or one
+    // A chunk repeated (one before the expected offset) is passed over, and so is one further on
+    // before a run's first chunk (the rest of an earlier answer); one further on after it, or one
     // that does not carry its length or passes the block's end, ends the transfer.
     const bool fits = length <= carried && (uint64_t) offset + length <= blockSize();
     runs.erase (std::remove_if (runs.begin(), runs.end(),
-                                [&] (const Run& r) { return offset > r.expected || (offset == r.expected && ! fits); }),
+                                [&] (const Run& r)
+                                { return (offset > r.expected && r.expected != 0) || (offset == r.expected && ! fits); }),
                 runs.end());
     for (auto& r : runs)
     {

@@ -14,8 +14,9 @@
 // when its chunks follow each other from offset 0, each carrying the length it claims, and the
 // end marker comes when they reach the block's size; a chunk sent again (below the offset
 // expected) is passed over, a busy reply starts the transfer over, another failure status or a
-// chunk further on ends it. Only a whole transfer may change what the object holds, and only the
-// block of the pattern it was armed for.
+// chunk further on ends it. Before its first chunk, a chunk further on or an end marker is the
+// rest of an earlier answer, and is passed over. Only a whole transfer may change what the
+// object holds, and only the block of the pattern it was armed for.
 //
 // Seen from outside, a request is armed just before it goes out, and a chunk may arrive in
 // between: a chunk at offset 0 may start a transfer at any time, and one under way when a
