@@ -22,6 +22,15 @@ inline ZarvoTimings fastTimings()
     return t;
 }
 
+// The same, for tests where the device answers everything: a reply wait that a loaded machine's
+// pauses do not run out, so that only a reply that never comes ends an exchange.
+inline ZarvoTimings answeringTimings()
+{
+    auto t = fastTimings();
+    t.replyTimeoutMs = 3000;
+    return t;
+}
+
 // Runs the message loop (timers, change messages) until the condition holds or time runs out.
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
 {

@@ -68,7 +68,7 @@ struct PanelsOnDevice : EmulatedDeviceTest
     void SetUp() override
     {
         device->withMemory ([] (ZarvoEmulatorMemory& m) { m = ZarvoEmulatorMemory::withTestContent(); });
-        makeDevice();
+        makeDevice (answeringTimings());
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
         ZarvoModuleComponent::setClockForTests ([this] { return now; });
         lastSendTime = 0;

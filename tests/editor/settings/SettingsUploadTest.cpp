@@ -13,7 +13,7 @@ namespace
 class SettingsOnDevice : public EmulatedDeviceTest
 {
 protected:
-    void connectWith (const Block& settings, ZarvoTimings timings = fastTimings())
+    void connectWith (const Block& settings, ZarvoTimings timings = answeringTimings())
     {
         device->withMemory ([&] (ZarvoEmulatorMemory& m) { m.ringSettings = settings; });
         makeDevice (timings);
