@@ -248,12 +248,9 @@ TEST_F (CopyInStep, RepliesAnEarlierAttemptStillBringsInDoNotFailTheLastOne)
     // of it can be the answer to the third request, which the device has yet to read.
     // The test lets the device's answers through one by one; a reply wait longer than a loaded
     // machine's pauses keeps the first attempt going until the test means it to end.
-    zarvo.reset();
     auto timings = fastTimings();
     timings.replyTimeoutMs = 1000;
-    makeDevice (timings);
-    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
-    ASSERT_TRUE (atRest());
+    ASSERT_NO_FATAL_FAILURE (reconnectWith (timings));
     const auto ack = ZarvoSysex::respondence (0);
     const std::pair<uint16_t, int> cases[] = { { 9, 0 }, { 10, 1 }, { 11, 10 } };   // pattern, chunks through
     for (auto [pattern, through] : cases)

@@ -116,6 +116,16 @@ protected:
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
     }
 
+    // Drops the connected device object and connects a new one with these timings, returning
+    // once its first downloads are done. Call it inside ASSERT_NO_FATAL_FAILURE.
+    void reconnectWith (ZarvoTimings timings)
+    {
+        zarvo.reset();
+        makeDevice (timings);
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        ASSERT_TRUE (EmulatedDeviceTest::atRest());
+    }
+
     std::vector<uint8_t> deviceRecord (int index)
     {
         return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });

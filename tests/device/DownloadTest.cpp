@@ -136,12 +136,9 @@ TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
     // Several cases end on a time-out, after which the part is asked for again; a chunk of the
     // request given up that a loaded machine delivers after its time-out would pass for the first
     // chunk of the next. A reply wait longer than any such delay keeps each case to its own fault.
-    zarvo.reset();
     auto timings = fastTimings();
     timings.replyTimeoutMs = 1000;
-    makeDevice (timings);
-    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
-    ASSERT_TRUE (atRest());
+    ASSERT_NO_FATAL_FAILURE (reconnectWith (timings));
     for (auto& c : cases)
     {
         const auto before = storeRecord (0);

@@ -179,10 +179,7 @@ TEST_F (LinkContract, AShutdownDuringTheLastUploadLetsTheEditReachTheDeviceWithi
     // is never given up on while a loaded machine is slow to run it.
     auto timings = fastTimings();
     timings.replyTimeoutMs = 2000;
-    zarvo.reset();
-    makeDevice (timings);
-    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
-    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
+    ASSERT_NO_FATAL_FAILURE (reconnectWith (timings));
     const int bound = timings.replyTimeoutMs + timings.busyPollCount * timings.busyPollMs;
 
     const auto edited = editCurrentRecord (30, 0x5A);
