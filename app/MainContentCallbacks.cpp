@@ -24,6 +24,7 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
             auto lock = device.lockStore();
             // The count is stored as the index of its item: 0 for 32 instruments up to 5 for one.
             record->data.instrumentCount = (uint8_t) juce::jmax (0, box->indexOfItemId (box->getSelectedId()));
+            device.noteEdit (&record->data.instrumentCount, 1);
         }
         device.sendDataPattern (DataPart::PatternSettings);
     }
@@ -86,9 +87,9 @@ void MainContentComponent::sliderValueChanged (juce::Slider* slider)
 void MainContentComponent::sliderDragEnded (juce::Slider* slider)
 {
     if (slider == &sideStepper.slider || slider == &bottomStepper.slider)
-        device.sendDataPatternLater (DataPart::InstrumentSettings);
+        device.sendDataPattern (DataPart::InstrumentSettings);
     else
-        device.sendRhythmPatternLater();
+        device.sendRhythmPattern();
 }
 
 void MainContentComponent::buttonClicked (juce::Button* button)

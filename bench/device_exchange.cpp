@@ -25,10 +25,8 @@ void callEverything (Zarvo& z, double& worstMs)
     timed ([&] { z.sendDataPattern (DataPart::Filter, [] (bool) {}); });
     timed ([&] { z.sendRhythmPattern(); });
     timed ([&] { z.setOscillator (0, 5, true); });
-    timed ([&] { z.sendDataPatternLater (DataPart::Noise); });
-    timed ([&] { z.sendRhythmPatternLater(); });
+    timed ([&] { z.sendDataPattern (DataPart::Noise); });
     timed ([&] { z.sendInsertEffectData(); });
-    timed ([&] { z.sendInsertEffectDataLater(); });
     timed ([&] { z.sendNote (60, 1, 100); });
     timed ([&] { z.sendNote (60, 1, 0); });
     timed ([&] { z.sendStepNote (60, 1, 100, 0); });

@@ -45,9 +45,7 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
       patternStore (makePatternStore()),
       timings (t),
       ports (std::move (midiPorts)),
-      deviceImage (makePatternStore()),
-      loaded ((size_t) patternCount, 0),
-      doubtful ((size_t) patternCount, 0),
+      doubts ((size_t) patternCount, 0),
       link ([this] (const juce::MidiMessage& m) { sendToDevice (m); },
             [this] (const juce::MidiMessage& m) { return trySendNow (m); },
             [this] { tellIdleWaiters(); }),
@@ -100,6 +98,10 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
     }
 
     patternNames.assign (patternCount, {});
+    // The sequencer's events change together: an edit of one is an edit of the list.
+    const EditedPart::Field eventList { offsetof (_RHYTHM_PATTERN_VER2, events), sizeof (_RHYTHM_PATTERN_VER2::events) };
+    dataModels.assign ((size_t) patternCount, EditedPart (sizeof (_DATA_PATTERN_BODY)));
+    rhythmModels.assign ((size_t) patternCount, EditedPart (sizeof (_RHYTHM_PATTERN_VER2), { eventList }));
 
     if (! relay.start())
         addError ("Error starting the device's delivery thread!");
@@ -158,11 +160,28 @@ bool Zarvo::waitUntilIdle (int timeoutMs)
                                  [this] { return ! link.hasWork() && ! relay.hasWork(); });
 }
 
-bool Zarvo::finishAndDisconnect (int timeoutMs)
+std::vector<std::string> Zarvo::finishAndDisconnect (int boundMs)
 {
-    const bool idle = waitUntilIdle (timeoutMs);
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto elapsed = [] (uint32_t since) { return juce::Time::getMillisecondCounter() - since; };
+    // Whatever the device did last counts from now: it is the answers from here on that matter.
+    lastHeardMs = start;
+    while ((int) elapsed (start) < boundMs && isOutputOpen())
+    {
+        const bool answering = (int) elapsed (lastHeardMs.load()) <= timings.replyTimeoutMs;
+        if (! answering)
+            break;
+        if (waitUntilIdle (std::min (50, boundMs)))
+        {
+            if (! hasUploadWishes() && ! settingsUploadWaits)
+                break;
+            // What went unanswered while the device kept answering (busy for longer than one
+            // exchange asks) goes out again.
+            postWaitingUploads();
+        }
+    }
     disconnect();
-    return idle;
+    return describePendingEdits();
 }
 
 template <typename Result>
@@ -244,12 +263,6 @@ void Zarvo::connect (std::function<void (bool)> onDone)
 {
     disconnect();
     clearErrors();
-
-    {
-        // Where a device we have not heard from yet stands is not known.
-        std::lock_guard<std::mutex> lock (currentMutex);
-        deviceCurrent = -1;
-    }
     {
         std::lock_guard<std::mutex> wire (wireMutex);
         midiOutput = ports->openOutput (indexOfDevicePort (ports->getOutputNames()));
@@ -336,6 +349,15 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
         requestEffects();
         if (stopping)
             return;
+        // What the user edited while not connected, or what an earlier connection did not get
+        // through, goes out now over what the device holds.
+        postWaitingUploads();
+        if (ringSettingsLoaded && ! settingsUploadWaits)
+        {
+            std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
+            if (settingsModel.hasEdits())
+                ringSettingsUploadLater();
+        }
         followCurrentPattern();
         reportAfterExchange (onDone, ok);
     }
@@ -396,6 +418,25 @@ void Zarvo::disconnect()
 {
     closePorts (true);
     ++session;
+    forgetDevice();
+}
+
+void Zarvo::forgetDevice()
+{
+    // What the link knows of the device lasts one connection; the user's edits stay.
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        for (auto& m : dataModels)
+            m.forget();
+        for (auto& m : rhythmModels)
+            m.forget();
+    }
+    {
+        std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
+        settingsModel.forget();
+    }
+    std::lock_guard<std::mutex> lock (currentMutex);
+    position.connectionStarted();
 }
 
 void Zarvo::closeAfterGoodbye()
@@ -403,6 +444,7 @@ void Zarvo::closeAfterGoodbye()
     // The device ended the connection itself: no disconnect command.
     closePorts (false);
     ++session;
+    forgetDevice();
     connectionState = ConnectionState::DisconnectedByDevice;
     sendChangeMessage();
 }
@@ -421,12 +463,12 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
         const auto answer = sendRequest (message, request) ? message.awaitAnswer() : Answer::noReply;
         message.disarm();
         lastExchangeAnswered = answer == Answer::replied || answer == Answer::busy;
+        lastExchangeReplied = answer == Answer::replied;
         if (lastExchangeAnswered)
         {
             // The device answers in order: whatever it was asked before, it has taken or dropped.
             std::lock_guard<std::mutex> lock (currentMutex);
-            unansweredMayAct = false;
-            unansweredActed = false;
+            position.deviceAnswered();
         }
         if (answer != Answer::busy)
             return answer;

@@ -20,6 +20,8 @@
 #include "ZarvoSendRingSettings.h"
 #include "ZarvoSetOscillator.h"
 #include "ZarvoTimings.h"
+#include "model/DevicePosition.h"
+#include "model/EditedPart.h"
 
 #include <juce_events/juce_events.h>
 #include <array>
@@ -28,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -48,7 +51,7 @@ enum class DataPart : int
 };
 
 // The follow-up owed after an edit command or an instrument selection.
-enum class PendingAction : int
+enum class FollowUp : int
 {
     None = 0,
     InstrumentEdited = 1,
@@ -148,10 +151,11 @@ public:
     // Sends the disconnect command when the last connect succeeded and closes both ports.
     // connectionState keeps its value.
     void disconnect();
-    // The shutdown's goodbye: lets what is queued (the last edit's upload) reach the device,
-    // waiting at most timeoutMs for the link to come to rest, then disconnect(). False when the
-    // link was still busy at the bound.
-    bool finishAndDisconnect (int timeoutMs);
+    // The shutdown's goodbye: lets the pending edits reach the device, for as long as it keeps
+    // answering (a reply wait without a word from it ends the wait) and at most boundMs, then
+    // disconnect(). Returns what did not reach the device, one line for each part (pattern and
+    // fields), empty when everything did.
+    std::vector<std::string> finishAndDisconnect (int boundMs);
 
     // ZarvoOutput: sending is safe from any thread, also while the ports close; it waits for the
     // wire. isOutputOpen never waits.
@@ -196,34 +200,43 @@ public:
     bool getPatternNames (std::vector<std::string>& out);
     // Makes index current and queues its load; refused (false) without an output or while busy.
     bool setCurrentPattern (int index);
-    // Whether the copy of the pattern holds a whole download that no failed follow-up has made
-    // doubtful since.
+    // Whether the copy of the pattern holds both parts as the device confirmed them in this
+    // connection, and nothing has made that doubtful since.
     bool isPatternLoaded (int index) const;
     // The device's current pattern as far as the link knows; -1 when it does not know.
     int deviceCurrentPattern() const;
 
     //==========================================================================
+    // Edits. The window writes a field of a record (under lockStore) and says which one with
+    // noteEdit, or of the settings block (under its blockMutex) with noteSettingsEdit. An edit
+    // stays pending until the device took an upload that carried it or refused it: a download
+    // of the record, in this connection or a later one, keeps it over the device's bytes.
+    // False when the field is not in the store.
+    bool noteEdit (const void* field, size_t width);
+    bool noteSettingsEdit (size_t offset, size_t width);
+    // Each part whose edits the device does not have yet: "pattern N, data bytes a-b, ...".
+    std::vector<std::string> describePendingEdits() const;
+
+    //==========================================================================
     // Uploads and commands. Each returns at once and acts on the current pattern as it is at the
     // call; an upload, on the pattern of the record currentPatternRecord last handed out, which
     // is the one the window edited even where a report of the device's user changed the current
-    // pattern in between. Only the lack of a connection refuses them (false, nothing sent or
-    // recorded, the callback dropped). An upload's callback answers once, on the link thread,
-    // after its exchange has ended (the device no longer busy with it): false when the device
-    // refused or failed it or its record could not be loaded first, which the error list then
-    // says.
+    // pattern in between. A command, note or selection needs a connection (false or nothing
+    // sent without one). An upload does not: asked while not connected, or cut off by its
+    // connection's end, it waits for the next connection, which fetches the record and sends it
+    // with the edits over the device's bytes. An upload's callback answers once, on the link
+    // thread, after its exchange has ended (the device no longer busy with it): false when the
+    // device refused or failed it, its record could not be loaded first (the error list then
+    // says), or its connection ended before it ran (it goes out with the next one).
 
     // Queued, or joined to a queued upload of the same pattern and part; the record goes out as
-    // it is when the upload runs.
+    // it is when the upload runs. False only when no record is current.
     bool sendDataPattern (DataPart part, std::function<void (bool)> onDone = {});
     bool sendRhythmPattern (std::function<void (bool)> onDone = {});
     // Queues the announce (true) or refuses it (false); value -1 stands for the selected
     // instrument's sound. With refresh, the pattern's data part and the active audio list are
     // downloaded again afterwards, in the same exchange.
     bool setOscillator (int part, int value, bool refresh);
-    // The same as their plain forms: nothing is refused for being busy any more.
-    void sendDataPatternLater (DataPart part);
-    void sendRhythmPatternLater();
-    void sendInsertEffectDataLater();
     bool sendInsertEffectData();
     // A note-on or play finding the device busy is dropped; a note-off or stop waits for it.
     void sendNote (uint8_t note, uint8_t instrument, uint8_t velocity);
@@ -239,7 +252,7 @@ public:
     uint8_t* ringSettingsData();
     // An unanswered upload left the block in doubt: the device may hold it or what it held
     // before. Fetched again after the next exchange the device answers.
-    bool isSettingsBlockInDoubt() const { return settingsDoubtful.load(); }
+    bool isSettingsBlockInDoubt() const;
 
     //==========================================================================
     // The pattern store and what is derived from it. The records are edited in place on the
@@ -292,8 +305,6 @@ public:
     ZarvoSendPatternReq<_DATA_PATTERN_BODY, 1> sendDataPatternReq;
     ZarvoSendPatternReq<_RHYTHM_PATTERN_VER2, 0> sendRhythmPatternReq;
     ZarvoRespondenceListener respondenceListener;
-    // The follow-up owed by the last command queued or in flight; None once it ran.
-    std::atomic<PendingAction> pendingAction { PendingAction::None };
     ZarvoSelectInstrumentRecv selectInstrumentRecvMessage;
     ZarvoRequestEffects requestEffectsMessage;
     ZarvoUpdateActiveAudioList updateActiveAudioListMessage;
@@ -323,9 +334,7 @@ private:
     // while the device answers busy. Nothing stays armed when it returns.
     Answer exchange (ZarvoMessage& message, const std::function<juce::MidiMessage()>& arm);
     // Downloads one part of a pattern into its message; the device makes the pattern current.
-    Outcome fetchPart (Part part, uint16_t index, bool firstAttempt = true);
-    // What was edited in a part from here on survives the download that follows.
-    void noteCopyWhenAsked (uint16_t index, Part part);
+    Outcome fetchPart (Part part, uint16_t index);
     // Both parts, each tried three times; throws with the third failure's text. False only
     // without an output or when the object is going away.
     bool downloadPattern (uint16_t index);
@@ -334,46 +343,56 @@ private:
     bool updatePatternData (uint16_t index);
     // The link thread's side of one current pattern (see the class comment).
     void followCurrentPattern();
-    // After each job: the device is brought back to the current pattern, and a settings block
-    // that an unanswered upload left in doubt is fetched again once the device answers again.
+    // After each job: the device is brought back to the current pattern; once the device answers
+    // again, a settings block that an unanswered upload left in doubt is fetched again and
+    // uploads that went unanswered go out again.
     void catchUp();
     bool bringDeviceTo (uint16_t index);
-    // Around an exchange that moves the device's current pattern to movesTo, or (beginActingOn)
-    // acts on it.
-    // The end is true when a report of the device's own pattern came in meanwhile: the two may
-    // have crossed on the wire, so where the exchange landed is not known.
-    void beginCurrentSensitive (int movesTo);
-    bool endCurrentSensitive();
-    // Brings the device to the pattern and begins an exchange that acts on it, in one step as
-    // far as reports go: one that moved the device after it was brought there sends it back
-    // first. False (nothing begun) when the device cannot be brought there; otherwise end with
-    // endCurrentSensitive.
-    bool beginActingOn (uint16_t index);
-    // Both begins, under currentMutex: the exchange is out, from the pattern the device was on.
-    void markSensitiveOut (bool acts, int from);
+    // Runs an exchange that acts on the device's current pattern, which must be index: brings
+    // the device there first. When a report of the device's own pattern crossed it on the wire,
+    // whatever it did may have landed elsewhere, and the record counts as not loaded. Nullopt
+    // when the device could not be brought there (nothing sent).
+    std::optional<Answer> actOn (uint16_t index, const std::function<Answer()>& run);
+    // Asks for one part of a pattern, which moves the device there.
+    Answer askForPart (ZarvoDataMessage& message, uint16_t index);
     void loadPick (uint16_t index);
 
     // The copy against what the device holds, under the store lock.
     void takeFromDevice (uint16_t index, Part part, const uint8_t* deviceBytes);
-    void confirmSent (uint16_t index, Part part, const uint8_t* sentBytes);
-    void restoreAfterFailedUpload (uint16_t index, Part part, const std::vector<uint8_t>& sent);
+    // The record may differ from the device in ways the copy does not show: fetched before use.
+    void doubt (uint16_t index);
+    // Every record and the settings block: what the device holds is no longer known.
+    void forgetDevice();
+    EditedPart& modelOf (uint16_t index, Part part);
     static uint8_t* partOf (PatternRecord& record, Part part);
     static size_t sizeOf (Part part);
 
-    // Uploads waiting, by part, pattern and announced part.
+    // Uploads the user asked for and the device has not yet answered, by part, pattern and
+    // announced part. They outlive a connection: each is posted to the link while connected, and
+    // posted again by the next connection when its connection ended first or the device did not
+    // answer it.
     using UploadKey = std::tuple<int, int, int>;
+    struct UploadWish
+    {
+        std::vector<std::function<void (bool)>> callbacks;
+        bool posted = false;
+    };
     bool queueUpload (Part part, int announcePart, std::function<void (bool)> onDone);
+    bool postUpload (const UploadKey& key);
+    void postWaitingUploads();
+    bool hasUploadWishes() const;
     void runUpload (const UploadKey& key);
     std::vector<std::function<void (bool)>> takeQueuedUpload (const UploadKey& key);
-    bool uploadWaits (uint16_t index, Part part);
+    void uploadDropped (const UploadKey& key);
+    void ringSettingsUploadLater();
     // On the instrument given, or (-1) the one selected in the record when it runs.
     Answer announce (int part, int value, uint16_t index, int instrument = -1);
     void soundChoice (int part, int value, bool refresh, uint16_t index, int instrument);
     void refreshAudioLists();
     void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
     void selectionExchange (uint16_t index);
-    void commandExchange (const juce::MidiMessage& command, PendingAction followUp, uint16_t index);
-    void runFollowUp (PendingAction action, uint16_t index);
+    void commandExchange (const juce::MidiMessage& command, FollowUp followUp, uint16_t index);
+    void runFollowUp (FollowUp action, uint16_t index);
     void ringSettingsUpload();
     void onDataSent (bool ok);
 
@@ -425,40 +444,24 @@ private:
     ZarvoRespondenceMessage commandReply { {}, true };
 
     mutable std::recursive_mutex storeMutex;
-    // Under storeMutex: what the device held at the last exchange that told (a whole download, a
-    // confirmed upload), and the records whose copy is in doubt after a failed follow-up.
-    PatternStore deviceImage;
-    std::vector<uint8_t> loaded, doubtful;
+    // Under storeMutex: each record part as the device confirmed it in this connection, and the
+    // user's edits it lacks; and how many times each record was doubted, so that a download
+    // that a doubt crossed does not count it as loaded.
+    std::vector<EditedPart> dataModels, rhythmModels;
+    std::vector<uint32_t> doubts;
     // Under storeMutex: the selection the window made last in each pattern whose selection
     // exchange has not yet ended. A fetch keeps it in the copy, and a selection answered before
     // it does not write over it.
     std::map<uint16_t, uint8_t> selectionsOwed;
 
-    // The device's current pattern as far as the link knows (-1: not known, a report crossed a
-    // request), whether an exchange that moves it or acts on it is on the wire, and whether a
-    // report came in meanwhile; with currentPattern's writes, under currentMutex.
+    // Where the device stands; with currentPattern's writes, under currentMutex.
     mutable std::mutex currentMutex;
-    int deviceCurrent = -1;
-    bool currentSensitiveOut = false, reportCrossed = false;
-    // Such an exchange went unanswered and the device has answered nothing since: it may still
-    // take the request after reports it sends meanwhile, so a report counts as crossing it.
-    bool unansweredMayAct = false;
-    // And it acted on the device's pattern: whatever exchanges follow, a pattern reported before
-    // the device answers again may be the one that took it.
-    bool unansweredActed = false;
-    // The exchange out acts on the device's pattern (rather than moving it).
-    bool actingOut = false;
-    // The patterns the device may be on while such an exchange is out, and after it while the
-    // link does not know: where it was, where the exchange took it, and the last report that
-    // crossed it. A selection of the device's user made then landed in one of them.
-    int sensitiveFrom = -1, sensitiveTo = -1, crossingReport = -1;
+    DevicePosition position;
 
-    // Uploads queued, with the callbacks of every call that joined them. An upload counts as
-    // queued until it takes its record.
-    std::mutex uploadsMutex;
-    std::map<UploadKey, std::vector<std::function<void (bool)>>> queuedUploads;
-    // On the link thread: each part of the copy as it was when the device was last asked for it.
-    std::vector<uint8_t> copyWhenAsked[2];
+    // Uploads asked for, with the callbacks of every call that joined them. An upload counts as
+    // waiting until it takes its record.
+    mutable std::mutex uploadsMutex;
+    std::map<UploadKey, UploadWish> uploadWishes;
 
     // What the last good downloads brought; a failed download leaves them as they were.
     mutable std::mutex listMutex;
@@ -468,19 +471,18 @@ private:
     std::array<uint8_t, 66> effectTypes {};
     // The settings block held a good download once; a later failed one leaves it as it was.
     std::atomic<bool> ringSettingsLoaded { false };
-    // Settings uploads asked for so far: one that failed brings the block back from the device
-    // only when no later one waits.
-    std::atomic<uint64_t> settingsEdits { 0 };
     // The pattern of the record currentPatternRecord last handed out, -1 before the first.
     std::atomic<int> recordHandedOut { -1 };
-    // The block as the device last confirmed it (a whole download, a confirmed upload), under
-    // the settings message's blockMutex.
-    std::array<uint8_t, ZarvoRingSettings::blockSize> settingsImage {};
-    // An upload of the block went unanswered and no download has told since: the device may hold
-    // it or not.
-    std::atomic<bool> settingsDoubtful { false };
-    // Whether the device answered the link's last exchange. Link thread.
-    bool lastExchangeAnswered = false;
+    // The block as the device confirmed it and the user's edits, under the settings message's
+    // blockMutex; and whether its upload waits to go out (once the device answers again).
+    EditedPart settingsModel { ZarvoRingSettings::blockSize };
+    std::atomic<bool> settingsUploadWaits { false };
+    // Whether the device answered the link's last exchange at all (busy counts), and with a
+    // reply. Link thread.
+    bool lastExchangeAnswered = false, lastExchangeReplied = false;
+    // When the device last sent anything (ms counter): the shutdown waits for a device that
+    // answers, not for one that stopped.
+    std::atomic<uint32_t> lastHeardMs { 0 };
 
     // Counts connections opened and closed: an exchange queued in an earlier one is dropped, and
     // one that runs on into the next sends nothing more (jobSession, the link thread's own).

@@ -9,6 +9,7 @@ void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage
 {
     // An exception leaving the MIDI input thread would end the program: whatever the device
     // sent, the message is dropped instead.
+    lastHeardMs = juce::Time::getMillisecondCounter();
     try
     {
         // MIDI clock is ignored outright.
@@ -46,27 +47,16 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
     // An index the store does not hold is ignored.
     if (patternIndex >= patternCount)
         return;
-    bool crossed, actedOn;
+    DevicePosition::Report report;
     {
-        // The later of a pick and a report wins. A report that comes in while an exchange that
-        // moves or acts on the device's pattern is out, or after one the device left unanswered
-        // and before it answers again, may be older than what the device did on it, so where the
-        // device stands is then not known.
+        // The later of a pick and a report wins.
         std::lock_guard<std::mutex> lock (currentMutex);
         currentPattern = patternIndex;
-        crossed = currentSensitiveOut || unansweredMayAct;
-        actedOn = crossed && (actingOut || unansweredActed);
-        reportCrossed = reportCrossed || crossed;
-        deviceCurrent = crossed ? -1 : (int) patternIndex;
-        if (crossed)
-            crossingReport = patternIndex;
+        report = position.reported (patternIndex);
     }
-    if (actedOn)
-    {
-        // What the exchange did (a note, a selection, a sound) may have landed in this pattern.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtful[patternIndex] = 1;
-    }
+    const bool crossed = report.crossed;
+    if (report.actedOn)
+        doubt (patternIndex);   // what the exchange did (a note, a selection, a sound) may be here
 
     // An edit of a record that was never downloaded would upload a part that is zero but for
     // that edit: fetch it first. Reports of the same pattern queue one load between them. The
@@ -113,39 +103,36 @@ void Zarvo::instrumentSelected (uint8_t instrument)
         int on;
         std::array<int, 3> mayBeOn {};
         {
-            // While an exchange that moves or acts on the device's pattern is out, or after one
-            // left the link not knowing where the device stands, which pattern took the
+            // Where the link does not know where the device stands, which pattern took the
             // selection is not known: each it may have landed in is fetched again before use.
             std::lock_guard<std::mutex> lock (currentMutex);
-            on = currentSensitiveOut || unansweredMayAct ? -1 : deviceCurrent;
-            mayBeOn = { sensitiveFrom, sensitiveTo, crossingReport };
+            on = position.selectionLandsIn();
+            mayBeOn = position.mayBeOn();
         }
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         if (on >= 0 && on < patternCount)
         {
             patternStore[(size_t) on].data.selectedInstrument = instrument;
-            deviceImage[(size_t) on].data.selectedInstrument = instrument;
+            modelOf ((uint16_t) on, Part::data).deviceWrote (offsetof (_DATA_PATTERN_BODY, selectedInstrument), &instrument, 1);
         }
         else
-        {
             for (int p : mayBeOn)
                 if (p >= 0 && p < patternCount)
-                    doubtful[(size_t) p] = 1;
-        }
+                    doubt ((uint16_t) p);
     }
     relay.postSelection (instrument);
 }
 
 void Zarvo::transportChanged (int value) { relay.postTransport (value); }
 
-void Zarvo::runFollowUp (PendingAction action, uint16_t index)
+void Zarvo::runFollowUp (FollowUp action, uint16_t index)
 {
     try
     {
-        if (action == PendingAction::CurrentPatternEdited || action == PendingAction::OtherPatternEdited)
+        if (action == FollowUp::CurrentPatternEdited || action == FollowUp::OtherPatternEdited)
             requestPatternNames (true);
 
-        if (action == PendingAction::InstrumentEdited || action == PendingAction::CurrentPatternEdited)
+        if (action == FollowUp::InstrumentEdited || action == FollowUp::CurrentPatternEdited)
         {
             updatePatternData (index);
             std::vector<std::string> names;
@@ -154,7 +141,7 @@ void Zarvo::runFollowUp (PendingAction action, uint16_t index)
             sendChangeMessage();
         }
 
-        if (action == PendingAction::InstrumentSelected)
+        if (action == FollowUp::InstrumentSelected)
         {
             requestEffects();
             sendChangeMessage();

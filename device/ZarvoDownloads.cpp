@@ -40,63 +40,52 @@ uint8_t* Zarvo::partOf (PatternRecord& record, Part part)
 
 size_t Zarvo::sizeOf (Part part) { return part == Part::data ? sizeof (_DATA_PATTERN_BODY) : sizeof (_RHYTHM_PATTERN_VER2); }
 
-void Zarvo::noteCopyWhenAsked (uint16_t index, Part part)
+EditedPart& Zarvo::modelOf (uint16_t index, Part part)
 {
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    const auto* copy = partOf (patternStore[index], part);
-    copyWhenAsked[(int) part].assign (copy, copy + sizeOf (part));
+    return part == Part::data ? dataModels[index] : rhythmModels[index];
 }
 
-Zarvo::Outcome Zarvo::fetchPart (Part part, uint16_t index, bool firstAttempt)
+Zarvo::Answer Zarvo::askForPart (ZarvoDataMessage& message, uint16_t index)
+{
+    // Asking for a pattern makes it the device's current one.
+    {
+        std::lock_guard<std::mutex> lock (currentMutex);
+        position.moveOut (index);
+    }
+    const auto answer = exchange (message, [&] { return message.startRequest (index); });
+    std::lock_guard<std::mutex> lock (currentMutex);
+    position.exchangeEnded (lastExchangeAnswered);
+    // Unanswered, the request may have moved the device or not (a busy device does not).
+    if (answer != Answer::replied)
+        position.moveUnanswered (index);
+    return answer;
+}
+
+Zarvo::Outcome Zarvo::fetchPart (Part part, uint16_t index)
 {
     ZarvoDataMessage& message = part == Part::data ? (ZarvoDataMessage&) dataPatternReq : (ZarvoDataMessage&) rhythmPatternReq;
-    if (firstAttempt)
-        noteCopyWhenAsked (index, part);
-    // Asking for a pattern makes it the device's current one.
-    beginCurrentSensitive (index);
-    const auto answer = exchange (message, [&] { return message.startRequest (index); });
-    endCurrentSensitive();
-    if (answer != Answer::replied)
-    {
-        // Unanswered, the request may have moved the device or not (a busy device does not).
-        std::lock_guard<std::mutex> lock (currentMutex);
-        if (deviceCurrent == (int) index)
-            deviceCurrent = -1;
+    if (askForPart (message, index) != Answer::replied)
         return Outcome::noReply;
-    }
     return message.transferSucceeded() ? Outcome::whole : Outcome::incorrect;
 }
 
 void Zarvo::takeFromDevice (uint16_t index, Part part, const uint8_t* deviceBytes)
 {
-    // What the window edited while the download ran, and what it edited before with the upload
-    // still queued, is on its way to the device: it stays. Every other byte becomes what the
-    // device holds.
-    const bool uploadQueued = uploadWaits (index, part);
+    // The device's bytes, with the user's edits that it does not have yet over them.
     std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    auto* copy = partOf (patternStore[index], part);
-    auto* image = partOf (deviceImage[index], part);
-    const auto& asked = copyWhenAsked[(int) part];
-    const auto n = sizeOf (part);
-    const bool knowAsked = asked.size() == n;
-    const bool editedMeanwhile = knowAsked && std::memcmp (copy, asked.data(), n) != 0;
-    const bool editsOnTheirWay = uploadQueued && std::memcmp (copy, image, n) != 0;
-    if (! editedMeanwhile && ! editsOnTheirWay)
-        std::memcpy (copy, deviceBytes, n);
-    else
-        for (size_t i = 0; i < n; ++i)
-            if (! (knowAsked && copy[i] != asked[i]) && ! (uploadQueued && copy[i] != image[i]))
-                copy[i] = deviceBytes[i];
-    std::memcpy (image, deviceBytes, n);
+    modelOf (index, part).fromDevice (deviceBytes, partOf (patternStore[index], part));
+    // A selection on its way goes out in its own exchange: the copy keeps it meanwhile.
     if (part == Part::data)
         if (const auto owed = selectionsOwed.find (index); owed != selectionsOwed.end())
             patternStore[index].data.selectedInstrument = owed->second;
 }
 
-void Zarvo::confirmSent (uint16_t index, Part part, const uint8_t* sentBytes)
+void Zarvo::doubt (uint16_t index)
 {
     std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    std::memcpy (partOf (deviceImage[index], part), sentBytes, sizeOf (part));
+    dataModels[index].forget();
+    rhythmModels[index].forget();
+    ++doubts[index];
 }
 
 bool Zarvo::isPatternLoaded (int index) const
@@ -105,39 +94,31 @@ bool Zarvo::isPatternLoaded (int index) const
         return false;
     // A record cleared to zero counts as never loaded, whatever brought it there.
     std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    return loaded[(size_t) index] != 0 && doubtful[(size_t) index] == 0 && isPatternRecordLoaded (patternStore[(size_t) index]);
+    return dataModels[(size_t) index].isKnown() && rhythmModels[(size_t) index].isKnown()
+           && isPatternRecordLoaded (patternStore[(size_t) index]);
 }
 
 int Zarvo::deviceCurrentPattern() const
 {
     std::lock_guard<std::mutex> lock (currentMutex);
-    return deviceCurrent;
+    return position.current();
 }
 
 bool Zarvo::downloadPattern (uint16_t index)
 {
-    bool wasDoubtful;
+    // In doubt no more once this comes whole, unless something crosses it on the wire.
+    uint32_t doubtsBefore;
     {
-        // In doubt no more once this comes whole, unless something crosses it on the wire.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        wasDoubtful = std::exchange (doubtful[index], 0) != 0;
+        doubtsBefore = doubts[index];
     }
-    // A download that does not come whole leaves the doubt as it was.
-    const auto keepDoubt = [&] {
-        if (wasDoubtful)
-        {
-            std::lock_guard<std::recursive_mutex> lock (storeMutex);
-            doubtful[index] = 1;
-        }
-        return false;
-    };
     auto download = [&] (Part part, const char* noReplyText, const char* incorrectText)
     {
         for (int attempt = 1;; ++attempt)
         {
             if (stopping)
                 return false;
-            const auto outcome = fetchPart (part, index, attempt == 1);
+            const auto outcome = fetchPart (part, index);
             if (outcome == Outcome::whole)
                 return true;
             if (stopping || session.load() > jobSession + 1)
@@ -148,24 +129,17 @@ bool Zarvo::downloadPattern (uint16_t index)
         }
     };
 
-    try
-    {
-        if (! download (Part::rhythm, "Error receiving Rhythm Pattern response!", "Error receiving correct Rhythm Pattern response!")
-            || ! download (Part::data, "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!"))
-            return keepDoubt();
-    }
-    catch (...)
-    {
-        keepDoubt();
-        throw;
-    }
+    if (! download (Part::rhythm, "Error receiving Rhythm Pattern response!", "Error receiving correct Rhythm Pattern response!")
+        || ! download (Part::data, "Error receiving Data Pattern response!", "Error receiving correct Data Pattern response!"))
+        return false;
 
     // Both parts whole and for this very pattern: only now does the record change.
     rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
     dataPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::data, bytes); });
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        loaded[index] = 1;
+        if (doubts[index] != doubtsBefore)
+            doubt (index);
     }
     debugTrace ("Received data for pattern %d: %s", (int) index, "record");
     tellPatternDataChanged();
@@ -197,8 +171,7 @@ bool Zarvo::updatePatternData (uint16_t index)
         record (outcome == Outcome::noReply ? "Error receiving Data Pattern response!"
                                               : "Error receiving correct Data Pattern response!");
         // The device may hold what the copy does not: fetched again before any upload of it.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtful[index] = 1;
+        doubt (index);
         return false;
     }
     dataPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::data, bytes); });
@@ -234,7 +207,7 @@ void Zarvo::followCurrentPattern()
             return;
         {
             std::lock_guard<std::mutex> lock (currentMutex);
-            if (deviceCurrent == (int) want)
+            if (position.current() == (int) want)
                 return;
         }
         try
@@ -253,8 +226,12 @@ void Zarvo::followCurrentPattern()
 void Zarvo::catchUp()
 {
     followCurrentPattern();
-    // Asked only of a device that answers: one that stopped answering is not asked at every job.
-    if (! settingsDoubtful || ! lastExchangeAnswered || stopping || session.load() != jobSession)
+    // Only once the device replies again: one that stopped answering, or answers only busy, is
+    // not asked again after every job.
+    if (! lastExchangeReplied || stopping || session.load() != jobSession)
+        return;
+    postWaitingUploads();
+    if (! isSettingsBlockInDoubt())
         return;
     try
     {
@@ -267,56 +244,42 @@ void Zarvo::catchUp()
     }
 }
 
-void Zarvo::beginCurrentSensitive (int movesTo)
-{
-    std::lock_guard<std::mutex> lock (currentMutex);
-    const int from = deviceCurrent;
-    if (movesTo >= 0)
-        deviceCurrent = movesTo;
-    markSensitiveOut (false, from);
-}
-
-void Zarvo::markSensitiveOut (bool acts, int from)
-{
-    currentSensitiveOut = true;
-    actingOut = acts;
-    reportCrossed = false;
-    crossingReport = -1;
-    sensitiveFrom = from;
-    sensitiveTo = deviceCurrent;
-}
-
-bool Zarvo::endCurrentSensitive()
-{
-    std::lock_guard<std::mutex> lock (currentMutex);
-    currentSensitiveOut = false;
-    unansweredMayAct = ! lastExchangeAnswered;
-    unansweredActed = unansweredMayAct && (actingOut || unansweredActed);
-    return std::exchange (reportCrossed, false);
-}
-
-bool Zarvo::beginActingOn (uint16_t index)
+std::optional<Zarvo::Answer> Zarvo::actOn (uint16_t index, const std::function<Answer()>& run)
 {
     // Bounded: a device whose own user keeps switching could otherwise hold the link here.
-    for (int round = 0; round < 3; ++round)
+    bool out = false;
+    for (int round = 0; round < 3 && ! out; ++round)
     {
         if (! bringDeviceTo (index))
-            return false;
+            return std::nullopt;
+        // In one step with the check, as far as reports go: one that moved the device after it
+        // was brought there sends it back first.
         std::lock_guard<std::mutex> lock (currentMutex);
-        if (deviceCurrent == (int) index)
+        if (position.current() == (int) index)
         {
-            markSensitiveOut (true, deviceCurrent);
-            return true;
+            position.actOut();
+            out = true;
         }
     }
-    return false;
+    if (! out)
+        return std::nullopt;
+    const auto answer = run();
+    bool crossed;
+    {
+        std::lock_guard<std::mutex> lock (currentMutex);
+        crossed = position.exchangeEnded (lastExchangeAnswered);
+    }
+    // The device's user switched patterns as it went out: it may have landed in either.
+    if (crossed)
+        doubt (index);
+    return answer;
 }
 
 bool Zarvo::bringDeviceTo (uint16_t index)
 {
     {
         std::lock_guard<std::mutex> lock (currentMutex);
-        if (deviceCurrent == (int) index)
+        if (position.current() == (int) index)
             return true;
     }
     // Asking for the data part makes the pattern current there, and brings what it holds.
@@ -390,28 +353,16 @@ void Zarvo::requestRingSettings()
     if (! link.isLinkThread())
         return onLinkThread ([this] { requestRingSettings(); });
 
-    std::array<uint8_t, ZarvoRingSettings::blockSize> before;
-    {
-        std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-        before = ringSettingsMessage.ringSettingsBlock;
-    }
     const auto answer = exchange (ringSettingsMessage, [this] { return ringSettingsMessage.build(); });
     if (answer != Answer::replied)
         failWith ("Error receiving Ring Settings!");
     if (! ringSettingsMessage.isDone())
         failWith ("Error receiving correct Ring settings response!");
     {
-        // The device's block everywhere but where the user chose meanwhile, or chose before
-        // without the device confirming it yet (that upload is queued, and carries it).
+        // The device's block, with the user's choices that it does not have yet over it.
         std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-        auto& block = ringSettingsMessage.ringSettingsBlock;
-        const auto& device = ringSettingsMessage.received;
-        for (size_t i = 0; i < block.size(); ++i)
-            if (block[i] == before[i] && before[i] == settingsImage[i])
-                block[i] = device[i];
-        settingsImage = device;
+        settingsModel.fromDevice (ringSettingsMessage.received.data(), ringSettingsMessage.ringSettingsBlock.data());
     }
-    settingsDoubtful = false;
     ringSettingsLoaded = true;
 }
 

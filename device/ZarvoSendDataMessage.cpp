@@ -71,21 +71,19 @@ bool ZarvoSendDataMessage::handleMessage (const juce::MidiMessage& message)
         return true;
     }
 
-    if (uploadDone.handleMessage (message))
-    {
-        // The device cannot hold the block yet: some of it never left.
-        const auto bytes = sent.load();
-        if (bytes < payloadSize())
-        {
-            debugTrace ("ERROR sending data! Upload done after %d of %d bytes", (int) bytes, (int) payloadSize());
-            completeAsFailed();
-        }
-        else
-        {
-            complete();
-        }
-    }
+    if (! uploadDone.handleMessage (message))
+        return false;   // the device's reports reach their own handlers meanwhile
 
-    // Anything else is taken too while the upload runs.
+    // The device cannot hold the block yet: some of it never left.
+    const auto bytes = sent.load();
+    if (bytes < payloadSize())
+    {
+        debugTrace ("ERROR sending data! Upload done after %d of %d bytes", (int) bytes, (int) payloadSize());
+        completeAsFailed();
+    }
+    else
+    {
+        complete();
+    }
     return true;
 }

@@ -14,7 +14,8 @@
 //
 // handleMessage runs on the MIDI input thread and sends the chunks from there, under the
 // message's lock, so an acknowledgement of an upload given up on never sends a chunk of the next
-// one. While the upload is pending it takes every message offered to it.
+// one. While the upload is pending it takes only its own messages: the device's reports, its
+// goodbye and its user's selections reach their handlers whatever is in flight.
 class ZarvoSendDataMessage : public ZarvoRespondenceMessage
 {
 public:

@@ -16,21 +16,62 @@ bool Zarvo::sendRhythmPattern (std::function<void (bool)> onDone)
     return queueUpload (Part::rhythm, (int) DataPart::PatternSettings, std::move (onDone));
 }
 
-void Zarvo::sendDataPatternLater (DataPart part) { sendDataPattern (part); }
-
-void Zarvo::sendRhythmPatternLater() { sendRhythmPattern(); }
-
-void Zarvo::sendInsertEffectDataLater() { sendInsertEffectData(); }
-
 bool Zarvo::sendInsertEffectData()
 {
     return sendDataPattern (DataPart::InsertEffect, [this] (bool ok) { onDataSent (ok); });
 }
 
+bool Zarvo::noteEdit (const void* field, size_t width)
+{
+    std::lock_guard<std::recursive_mutex> lock (storeMutex);
+    const auto* at = static_cast<const uint8_t*> (field);
+    const auto* first = bytesOf (patternStore[0]);
+    const auto* last = bytesOf (patternStore[patternCount - 1]) + sizeof (PatternRecord);
+    if (at < first || at >= last)
+        return false;
+    const auto index = (uint16_t) ((size_t) (at - first) / sizeof (PatternRecord));
+    auto& record = patternStore[index];
+    const auto offset = (size_t) (at - bytesOf (record));
+    if (offset < sizeof (_DATA_PATTERN_BODY))
+        return dataModels[index].edit (bytesOf (record.data), offset, width);
+    return rhythmModels[index].edit (bytesOf (record.rhythm), offset - sizeof (_DATA_PATTERN_BODY), width);
+}
+
+bool Zarvo::noteSettingsEdit (size_t offset, size_t width)
+{
+    // The caller holds the block's lock, as it does to write the block.
+    return settingsModel.edit (ringSettingsMessage.ringSettingsBlock.data(), offset, width);
+}
+
+std::vector<std::string> Zarvo::describePendingEdits() const
+{
+    std::vector<std::string> lines;
+    auto describe = [] (const std::string& what, const EditedPart& model) {
+        std::string line = what;
+        for (const auto& e : model.edits())
+            line += " " + std::to_string (e.field.offset)
+                    + (e.field.width > 1 ? "-" + std::to_string (e.field.offset + e.field.width - 1) : std::string());
+        return line;
+    };
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        for (int i = 0; i < patternCount; ++i)
+        {
+            if (dataModels[(size_t) i].hasEdits())
+                lines.push_back (describe ("pattern " + std::to_string (i + 1) + ", data part bytes", dataModels[(size_t) i]));
+            if (rhythmModels[(size_t) i].hasEdits())
+                lines.push_back (describe ("pattern " + std::to_string (i + 1) + ", rhythm part bytes", rhythmModels[(size_t) i]));
+        }
+    }
+    auto& settings = const_cast<ZarvoRingSettings&> (ringSettingsMessage);
+    std::lock_guard<std::mutex> lock (settings.blockMutex);
+    if (settingsModel.hasEdits())
+        lines.push_back (describe ("pad and MIDI settings, bytes", settingsModel));
+    return lines;
+}
+
 bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)> onDone)
 {
-    if (! isOutputOpen() || connectionState != ConnectionState::Connected)
-        return false;
     // The record the window edited, though a report may have made another pattern current since.
     const int handedOut = recordHandedOut.load();
     const int index = handedOut >= 0 ? handedOut : (int) currentPattern.load();
@@ -41,22 +82,72 @@ bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)>
     {
         // One waiting already takes whatever the record holds when it runs: join it.
         std::lock_guard<std::mutex> lock (uploadsMutex);
-        auto waiting = queuedUploads.find (key);
-        if (waiting != queuedUploads.end())
-        {
-            if (onDone)
-                waiting->second.push_back (std::move (onDone));
-            return true;
-        }
-        auto& callbacks = queuedUploads[key];
+        auto& wish = uploadWishes[key];
         if (onDone)
-            callbacks.push_back (std::move (onDone));
+            wish.callbacks.push_back (std::move (onDone));
+        if (wish.posted)
+            return true;
     }
+    // Without a connection it waits for the next one.
+    if (connectionState == ConnectionState::Connected || connectionState == ConnectionState::Connecting)
+        postUpload (key);
+    return true;
+}
 
-    const bool posted = postExchange ({}, true, [this, key] { runUpload (key); }, [this, key] { takeQueuedUpload (key); });
-    if (! posted)
-        takeQueuedUpload (key);
-    return posted;
+bool Zarvo::postUpload (const UploadKey& key)
+{
+    {
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        auto wish = uploadWishes.find (key);
+        if (wish == uploadWishes.end() || wish->second.posted)
+            return false;
+        wish->second.posted = true;
+    }
+    if (postExchange ({}, true, [this, key] { runUpload (key); }, [this, key] { uploadDropped (key); }))
+        return true;
+    uploadDropped (key);
+    return false;
+}
+
+void Zarvo::postWaitingUploads()
+{
+    if (! isOutputOpen())
+        return;
+    std::vector<UploadKey> waiting;
+    {
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        for (auto& [key, wish] : uploadWishes)
+            if (! wish.posted)
+                waiting.push_back (key);
+    }
+    for (auto& key : waiting)
+        postUpload (key);
+    if (settingsUploadWaits.exchange (false))
+        ringSettingsUploadLater();
+}
+
+bool Zarvo::hasUploadWishes() const
+{
+    std::lock_guard<std::mutex> lock (uploadsMutex);
+    return ! uploadWishes.empty();
+}
+
+void Zarvo::uploadDropped (const UploadKey& key)
+{
+    // Its connection ended before it ran: it waits for the next one; whoever asked hears that
+    // it did not go out with this one.
+    std::vector<std::function<void (bool)>> callbacks;
+    {
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        auto wish = uploadWishes.find (key);
+        if (wish == uploadWishes.end())
+            return;
+        wish->second.posted = false;
+        callbacks = std::move (wish->second.callbacks);
+        wish->second.callbacks.clear();
+    }
+    for (auto& onDone : callbacks)
+        onDone (false);
 }
 
 std::vector<std::function<void (bool)>> Zarvo::takeQueuedUpload (const UploadKey& key)
@@ -64,19 +155,12 @@ std::vector<std::function<void (bool)>> Zarvo::takeQueuedUpload (const UploadKey
     // From now on a new call queues an upload of its own: this one may have taken the record
     // before that call's edit.
     std::lock_guard<std::mutex> lock (uploadsMutex);
-    auto waiting = queuedUploads.find (key);
-    if (waiting == queuedUploads.end())
+    auto waiting = uploadWishes.find (key);
+    if (waiting == uploadWishes.end())
         return {};
-    auto callbacks = std::move (waiting->second);
-    queuedUploads.erase (waiting);
+    auto callbacks = std::move (waiting->second.callbacks);
+    uploadWishes.erase (waiting);
     return callbacks;
-}
-
-bool Zarvo::uploadWaits (uint16_t index, Part part)
-{
-    std::lock_guard<std::mutex> lock (uploadsMutex);
-    auto next = queuedUploads.lower_bound ({ (int) part, (int) index, std::numeric_limits<int>::min() });
-    return next != queuedUploads.end() && std::get<0> (next->first) == (int) part && std::get<1> (next->first) == (int) index;
 }
 
 void Zarvo::runUpload (const UploadKey& key)
@@ -85,10 +169,9 @@ void Zarvo::runUpload (const UploadKey& key)
     const auto index = (uint16_t) std::get<1> (key);
     const int announcePart = std::get<2> (key);
 
-    // A record that was never downloaded, or is in doubt, is fetched first, and the announce acts
-    // on the device's current pattern, which must be this one: bringing the device there may
-    // fetch the record again. Until the upload takes the record, it counts as queued, and what
-    // was edited in the record stays through those downloads.
+    // A record not known in this connection, or in doubt, is fetched first (the user's edits go
+    // back over what it brings), and the announce acts on the device's current pattern, which
+    // must be this one: bringing the device there may fetch the record again.
     bool ready = isOutputOpen() && connectionState == ConnectionState::Connected;
     try
     {
@@ -109,73 +192,78 @@ void Zarvo::runUpload (const UploadKey& key)
         for (auto& onDone : callbacks)
             reportAfterExchange (onDone, ok);
     };
-    if (! ready)
-        return answer (false);
 
     auto& message = part == Part::data ? (ZarvoSendDataMessage&) sendDataPatternReq : (ZarvoSendDataMessage&) sendRhythmPatternReq;
-    std::vector<uint8_t> sent (sizeOf (part));
+    EditedPart::Upload upload;
     {
         // What goes up is the record as it is now, taken whole under the lock.
         std::lock_guard<std::recursive_mutex> store (storeMutex);
-        std::memcpy (sent.data(), partOf (patternStore[index], part), sent.size());
+        upload = modelOf (index, part).startUpload (partOf (patternStore[index], part));
     }
 
-    bool ok = announced == Answer::replied && setOscillatorMessage.succeeded();
-    if (! ok)
-    {
-        record (announced == Answer::replied ? "Error: data did not send correctly!" : "Error waiting for data to send!");
-    }
-    else
+    auto reply = Answer::noReply;
+    if (ready && announced == Answer::replied && setOscillatorMessage.succeeded())
     {
         debugTrace ("Writing %s for pattern %d: %s", part == Part::data ? "data" : "rhythm", (int) index, "record");
-        const auto reply = exchange (message, [&] {
-            message.setPayload (sent.data(), (uint32_t) sent.size());
+        reply = exchange (message, [&] {
+            message.setPayload (upload.bytes.data(), (uint32_t) upload.bytes.size());
             return message.startUpload (index);
         });
-        ok = reply == Answer::replied && message.succeeded();
-        if (reply != Answer::replied)
-            record ("Error waiting for data to send!");
-        else if (! ok)
-            record ("Error: data did not send correctly!");   // ended by the device with a failure status
     }
+    const bool ok = reply == Answer::replied && message.succeeded();
+    // The announce or the upload ended with a failure status: the device refused the edits.
+    const bool refused = ready && announced == Answer::replied && (! setOscillatorMessage.succeeded() || reply == Answer::replied);
 
     if (ok)
-        confirmSent (index, part, sent.data());
-    else
-        restoreAfterFailedUpload (index, part, sent);
-    answer (ok);
-}
-
-void Zarvo::restoreAfterFailedUpload (uint16_t index, Part part, const std::vector<uint8_t>& sent)
-{
     {
-        // What the failed upload carried goes back to what the device held; bytes edited after it
-        // was taken stay, with their own upload queued.
         std::lock_guard<std::recursive_mutex> store (storeMutex);
-        auto* copy = partOf (patternStore[index], part);
-        const auto* image = partOf (deviceImage[index], part);
-        for (size_t i = 0; i < sent.size(); ++i)
-            if (copy[i] == sent[i])
-                copy[i] = image[i];
+        modelOf (index, part).uploadTaken (upload);
     }
-    // And what the device holds now is fetched, so that the screen shows nothing it lacks.
-    if (part == Part::data)
+    else if (refused)
     {
-        updatePatternData (index);
-    }
-    else
-    {
-        const auto outcome = fetchPart (Part::rhythm, index);
-        if (outcome == Outcome::whole)
+        std::vector<EditedPart::Field> ended;
+        {
+            // The edits it carried end: their fields show what the device holds. Edits made
+            // since stay, to go out with their own upload.
+            std::lock_guard<std::recursive_mutex> store (storeMutex);
+            ended = modelOf (index, part).uploadRefused (upload, partOf (patternStore[index], part));
+        }
+        for (const auto& f : ended)
+            record ("Edit not taken by the device: pattern " + std::to_string (index + 1) + ", "
+                    + (part == Part::data ? "data" : "rhythm") + " part bytes " + std::to_string (f.offset) + "-"
+                    + std::to_string (f.offset + f.width - 1));
+        record ("Error: data did not send correctly!");
+        // And what the device holds now is fetched, so that the screen shows nothing it lacks.
+        if (part == Part::data)
+            updatePatternData (index);
+        else if (fetchPart (Part::rhythm, index) == Outcome::whole)
             rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
         else
+            doubt (index);
+        tellPatternDataChanged();
+        sendChangeMessage();
+    }
+    else
+    {
+        if (ready)
+            record ("Error waiting for data to send!");
+        bool editsWait;
         {
+            // The device may hold it or not: its edits stay, and go out again over a fresh
+            // download once the device answers again, or with the next connection.
             std::lock_guard<std::recursive_mutex> store (storeMutex);
-            doubtful[index] = 1;
+            auto& model = modelOf (index, part);
+            if (ready)
+                model.uploadUnanswered();
+            editsWait = model.hasEdits();
+        }
+        if (editsWait)
+        {
+            std::lock_guard<std::mutex> lock (uploadsMutex);
+            uploadWishes.try_emplace (key);
         }
     }
-    tellPatternDataChanged();
-    sendChangeMessage();
+    answer (ok);
 }
 
 ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int chosenInstrument)
@@ -198,16 +286,9 @@ ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int c
         instrument = selected;
     }
 
-    if (! beginActingOn (index))
-        return Answer::noReply;
-    const auto answer = exchange (setOscillatorMessage, [&] { return setOscillatorMessage.build (part, instrument, value); });
-    if (endCurrentSensitive())
-    {
-        // It may have acted on the pattern the device's user switched to.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtful[index] = 1;
-    }
-    return answer;
+    return actOn (index, [&] {
+               return exchange (setOscillatorMessage, [&] { return setOscillatorMessage.build (part, instrument, value); });
+           }).value_or (Answer::noReply);
 }
 
 bool Zarvo::setOscillator (int part, int value, bool refresh)
@@ -287,30 +368,34 @@ void Zarvo::sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, ui
 
 void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
 {
-    // The note goes into the device's current pattern, which must be the one it was entered in.
-    if (! beginActingOn (index))
-        return;
-    // The device answers with the pattern's rhythm part, which this download takes.
-    noteCopyWhenAsked (index, Part::rhythm);
-    const auto answer = exchange (rhythmPatternReq, [&] {
-        rhythmPatternReq.startRequest (index);
-        return stepNote;
+    // The note goes into the device's current pattern, which must be the one it was entered in;
+    // the device answers with the pattern's rhythm part, which this download takes.
+    uint32_t doubtsBefore;
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        doubtsBefore = doubts[index];
+    }
+    const auto answer = actOn (index, [&] {
+        return exchange (rhythmPatternReq, [&] {
+            rhythmPatternReq.startRequest (index);
+            return stepNote;
+        });
     });
-    if (endCurrentSensitive())
+    if (! answer)
+        return;
     {
         // The device's user switched patterns as the note went out: which pattern took it, and
         // whose part came back, is not known. Both are fetched again before they are used.
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtful[index] = 1;
-        return;
+        if (doubts[index] != doubtsBefore)
+            return;
     }
-    if (answer != Answer::replied || ! rhythmPatternReq.transferSucceeded())
+    if (*answer != Answer::replied || ! rhythmPatternReq.transferSucceeded())
     {
-        record (answer != Answer::replied ? "Error receiving Rhythm Pattern response!"
-                                            : "Error receiving correct Rhythm Pattern response!");
+        record (*answer != Answer::replied ? "Error receiving Rhythm Pattern response!"
+                                             : "Error receiving correct Rhythm Pattern response!");
         // The device may have taken the note: the copy is fetched before any upload of it.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtful[index] = 1;
+        doubt (index);
         return;
     }
     rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
@@ -331,7 +416,6 @@ void Zarvo::selectInstrument (uint8_t index)
     }
     if (! goesOut)
         return;
-    pendingAction = PendingAction::InstrumentSelected;
     // Selections in a row go out as one: the last one stored.
     postExchange ("select in " + std::to_string (pattern), false, [this, pattern] { selectionExchange (pattern); },
                   [this, pattern, index] {
@@ -352,20 +436,17 @@ void Zarvo::selectionExchange (uint16_t index)
         const auto owed = selectionsOwed.find (index);
         selection = owed != selectionsOwed.end() ? owed->second : patternStore[index].data.selectedInstrument;
     }
-    auto answer = Answer::noReply;
-    bool crossed = false;
-    if (beginActingOn (index))
-    {
-        const auto message = ZarvoSelectInstrument (selection).build();
-        answer = exchange (commandReply, [&] { commandReply.build(); return message; });
-        crossed = endCurrentSensitive();
-    }
+    const auto message = ZarvoSelectInstrument (selection).build();
+    // A report that crosses it leaves the record in doubt: the pattern the device's user
+    // switched to may have taken it.
+    const auto answer = actOn (index, [&] {
+                            return exchange (commandReply, [&] { commandReply.build(); return message; });
+                        }).value_or (Answer::noReply);
     const bool taken = answer == Answer::replied && commandReply.succeeded();
     const bool refused = answer == Answer::replied && ! taken;
     {
         std::lock_guard<std::recursive_mutex> lock (storeMutex);
         auto& copy = patternStore[index].data.selectedInstrument;
-        auto& image = deviceImage[index].data.selectedInstrument;
         // A selection the window made while this one was out goes next, in its own exchange: the
         // copy keeps it whatever came of this one.
         const auto owed = selectionsOwed.find (index);
@@ -374,20 +455,19 @@ void Zarvo::selectionExchange (uint16_t index)
             selectionsOwed.erase (owed);
         // Taken: the copy shows it. Refused: the copy shows what the device has. Unanswered: the
         // device may have taken it or not, so the record is fetched again before it is used.
+        auto& model = modelOf (index, Part::data);
+        const auto* image = model.confirmed();
+        const auto at = offsetof (_DATA_PATTERN_BODY, selectedInstrument);
         if (taken)
         {
-            image = selection;
+            model.deviceWrote (at, &selection, 1);
             if (settled)
                 copy = selection;
         }
-        else if (refused && settled && copy == selection)
-            copy = image;
+        else if (refused && settled && copy == selection && image != nullptr)
+            copy = image[at];
         else if (! refused)
-            doubtful[index] = 1;
-        // A report crossed it on the wire: the pattern the device's user switched to may have
-        // taken it.
-        if (crossed)
-            doubtful[index] = 1;
+            doubt (index);
     }
     if (! taken)
     {
@@ -395,9 +475,7 @@ void Zarvo::selectionExchange (uint16_t index)
                         : std::string ("Error: instrument selection not answered!"));
         sendChangeMessage();
     }
-    runFollowUp (PendingAction::InstrumentSelected, index);
-    auto owed = PendingAction::InstrumentSelected;
-    pendingAction.compare_exchange_strong (owed, PendingAction::None);
+    runFollowUp (FollowUp::InstrumentSelected, index);
 }
 
 void Zarvo::sendEditMode (uint8_t value)
@@ -407,7 +485,7 @@ void Zarvo::sendEditMode (uint8_t value)
     const auto index = currentPattern.load();
     if (isOutputOpen() && index < patternCount)
         postExchange ({}, false, [this, index, message = ZarvoSelectInstrument (value).build()] {
-            commandExchange (message, PendingAction::None, index);
+            commandExchange (message, FollowUp::None, index);
         });
 }
 
@@ -418,81 +496,95 @@ void Zarvo::sendEditCommand (const std::vector<uint8_t>& command, int patternInd
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return;
-    PendingAction action;
+    FollowUp action;
     if (patternIndex < 0)
-        action = PendingAction::InstrumentEdited;
+        action = FollowUp::InstrumentEdited;
     else if ((patternIndex & 0xFFFF) == index)
-        action = PendingAction::CurrentPatternEdited;
+        action = FollowUp::CurrentPatternEdited;
     else
-        action = PendingAction::OtherPatternEdited;
-    pendingAction = action;
+        action = FollowUp::OtherPatternEdited;
     postExchange ({}, true, [this, action, index, message = ZarvoEditCommand (command).build()] {
         commandExchange (message, action, index);
     });
 }
 
-void Zarvo::commandExchange (const juce::MidiMessage& command, PendingAction followUp, uint16_t index)
+void Zarvo::commandExchange (const juce::MidiMessage& command, FollowUp followUp, uint16_t index)
 {
-    // An instrument command acts on the device's current pattern: the one it was made in.
-    if (beginActingOn (index))
-    {
-        // The command's own reply is waited for here, so it cannot answer the next exchange. The
-        // follow-up runs whatever came of it: it only fetches what the device now holds.
-        exchange (commandReply, [&] { commandReply.build(); return command; });
-        if (endCurrentSensitive())
-        {
-            // A report crossed it: the pattern the device's user switched to may have taken it.
-            std::lock_guard<std::recursive_mutex> lock (storeMutex);
-            doubtful[index] = 1;
-        }
-    }
+    // An instrument command acts on the device's current pattern: the one it was made in. The
+    // command's own reply is waited for here, so it cannot answer the next exchange. The
+    // follow-up runs whatever came of it: it only fetches what the device now holds.
+    actOn (index, [&] { return exchange (commandReply, [&] { commandReply.build(); return command; }); });
     runFollowUp (followUp, index);
-    pendingAction.compare_exchange_strong (followUp, PendingAction::None);
 }
 
 void Zarvo::sendRingSettings()
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded)
         return;
-    ++settingsEdits;
+    ringSettingsUploadLater();
+}
+
+void Zarvo::ringSettingsUploadLater()
+{
     // One waiting takes the block as it is when it runs: the overlay goes on editing meanwhile.
-    postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
+    settingsUploadWaits = true;
+    if (! postExchange ("settings upload", true, [this] { settingsUploadWaits = false; ringSettingsUpload(); }))
+        settingsUploadWaits = ! isOutputOpen() || settingsUploadWaits;
+}
+
+bool Zarvo::isSettingsBlockInDoubt() const
+{
+    auto& settings = const_cast<ZarvoRingSettings&> (ringSettingsMessage);
+    std::lock_guard<std::mutex> lock (settings.blockMutex);
+    return ringSettingsLoaded && ! settingsModel.isKnown();
 }
 
 void Zarvo::ringSettingsUpload()
 {
-    const auto editsBefore = settingsEdits.load();
-    std::array<uint8_t, ZarvoRingSettings::blockSize> block;
+    // Not known in this connection (an earlier upload went unanswered): fetched first, and the
+    // user's choices go back over what it brings.
+    if (isSettingsBlockInDoubt())
+    {
+        try
+        {
+            requestRingSettings();
+        }
+        catch (const std::exception&)
+        {
+            std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
+            settingsUploadWaits = settingsModel.hasEdits();
+            return;   // recorded; goes out once the device answers again
+        }
+    }
+    EditedPart::Upload upload;
     {
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-        block = ringSettingsMessage.ringSettingsBlock;
+        upload = settingsModel.startUpload (ringSettingsMessage.ringSettingsBlock.data());
     }
-    const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (block.data()); });
+    const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (upload.bytes.data()); });
     if (reply == Answer::replied && sendRingSettingsMessage.succeeded())
     {
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-        settingsImage = block;
-        settingsDoubtful = false;
+        settingsModel.uploadTaken (upload);
         return;
     }
     record (reply != Answer::replied ? "Error waiting for data to send!" : "Error: data did not send correctly!");
-    // Unanswered, the upload may have reached the device or not.
     if (reply != Answer::replied)
-        settingsDoubtful = true;
     {
-        // What the failed upload carried goes back to what the device held; choices made after it
+        // Unanswered, the upload may have reached the device or not: the choices stay, to go out
+        // again over a fresh download once the device answers again.
+        std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
+        settingsModel.uploadUnanswered();
+        settingsUploadWaits = settingsModel.hasEdits();
+        return;
+    }
+    {
+        // Refused: what it carried goes back to what the device holds; choices made after it
         // stay, with their own upload queued.
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-        auto& now = ringSettingsMessage.ringSettingsBlock;
-        for (size_t i = 0; i < now.size(); ++i)
-            if (now[i] == block[i])
-                now[i] = settingsImage[i];
+        settingsModel.uploadRefused (upload, ringSettingsMessage.ringSettingsBlock.data());
     }
-
-    // The overlay shows what the device holds, unless a later choice waits to go out: then that
-    // upload carries the block as the user left it.
-    if (settingsEdits.load() != editsBefore)
-        return;
+    // The overlay shows what the device holds, with the choices that still wait to go out.
     try
     {
         requestRingSettings();

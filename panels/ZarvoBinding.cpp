@@ -103,5 +103,6 @@ bool ZarvoBinding::write (Zarvo& device, int stored, bool onlyWhenChanged) const
         field[0] = (uint8_t) stored;
     else
         setU16 (field, (uint16_t) stored);
+    device.noteEdit (field, width);
     return true;
 }

@@ -278,7 +278,7 @@ void ZarvoInsertModuleComponent::showAllSlotsInUse (const juce::String& text)
 
 void ZarvoInsertModuleComponent::sendPart() { device.sendInsertEffectData(); }
 
-void ZarvoInsertModuleComponent::sendPartLater() { device.sendInsertEffectDataLater(); }
+void ZarvoInsertModuleComponent::sendPartLater() { device.sendInsertEffectData(); }
 
 void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
 {

@@ -159,7 +159,7 @@ void ZarvoModSettingsComponent::sliderValueChanged (juce::Slider* slider)
         bindings.edit (slider);
 }
 
-void ZarvoModSettingsComponent::sliderDragEnded (juce::Slider*) { device.sendDataPatternLater (DataPart::Modulation); }
+void ZarvoModSettingsComponent::sliderDragEnded (juce::Slider*) { device.sendDataPattern (DataPart::Modulation); }
 
 void ZarvoModSettingsComponent::comboBoxChanged (juce::ComboBox* combo)
 {

@@ -110,4 +110,4 @@ juce::Image ZarvoModuleComponent::picture (const char* data, int size) { return 
 
 void ZarvoModuleComponent::sendPart() { device.sendDataPattern ((DataPart) partId); }
 
-void ZarvoModuleComponent::sendPartLater() { device.sendDataPatternLater ((DataPart) partId); }
+void ZarvoModuleComponent::sendPartLater() { device.sendDataPattern ((DataPart) partId); }

@@ -243,7 +243,9 @@ bool ZarvoSettingsComponent::storeControl (SettingsControl control, uint8_t* blo
     if (value < 0)
         return false;
 
-    block[entry->offset + (entry->owner == SettingsOwner::device ? 0 : item.number)] = (uint8_t) value;
+    const auto offset = (size_t) entry->offset + (entry->owner == SettingsOwner::device ? 0 : (size_t) item.number);
+    block[offset] = (uint8_t) value;
+    zarvo.noteSettingsEdit (offset, 1);
     return true;
 }
 

@@ -20,12 +20,13 @@ protected:
         return pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }, 10000);
     }
 
-    // Edits the current record as a panel does: under the store lock, then asks for the upload.
+    // Edits the current record as a panel does: under the store lock, saying which field it
+    // wrote; the test then asks for the upload.
     template <typename Edit>
     void edit (Edit&& change)
     {
         auto lock = zarvo->lockStore();
-        change (zarvo->patternStore[zarvo->currentPattern]);
+        change (zarvo->patternStore[zarvo->currentPattern], [this] (const auto& field) { zarvo->noteEdit (&field, sizeof (field)); });
     }
 
     // The pattern loaded, and the window back on pattern 0 with the link at rest.
@@ -61,16 +62,16 @@ protected:
 TEST_F (CopyInStepHeld, EditsMadeWhileAnUploadIsHeldAllReachTheDevice)
 {
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternUpload, { 1 }));
-    edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set (11); });
+    edit ([] (PatternRecord& r, auto note) { r.data.instruments[1].filterLevel.set (11); note (r.data.instruments[1].filterLevel); });
     ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
 
     // Another part, and the same part again, while the first upload waits for the device.
-    edit ([] (PatternRecord& r) { r.data.midiChannel[2] = 5; });
+    edit ([] (PatternRecord& r, auto note) { r.data.midiChannel[2] = 5; note (r.data.midiChannel[2]); });
     EXPECT_TRUE (zarvo->sendDataPattern (DataPart::InstrumentSettings)) << "queued, not refused";
-    edit ([] (PatternRecord& r) { r.data.instruments[3].filterLevel.set (33); });
+    edit ([] (PatternRecord& r, auto note) { r.data.instruments[3].filterLevel.set (33); note (r.data.instruments[3].filterLevel); });
     EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
-    edit ([] (PatternRecord& r) { r.rhythm.swing = 7; });
+    edit ([] (PatternRecord& r, auto note) { r.rhythm.swing = 7; note (r.rhythm.swing); });
     EXPECT_TRUE (zarvo->sendRhythmPattern());
 
     device->holdReplies (false);
@@ -94,7 +95,7 @@ TEST_F (CopyInStepHeld, UploadsOfOnePartAskedForWhileOneWaitsGoOutOnceWithTheLas
     std::vector<bool> answers;
     for (int step = 1; step <= 20; ++step)
     {
-        edit ([step] (PatternRecord& r) { r.data.instruments[0].filterLevel.set ((uint16_t) step); });
+        edit ([step] (PatternRecord& r, auto note) { r.data.instruments[0].filterLevel.set ((uint16_t) step); note (r.data.instruments[0].filterLevel); });
         ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, [&answers] (bool ok) { answers.push_back (ok); }));
     }
     device->holdReplies (false);
@@ -111,6 +112,7 @@ TEST_F (CopyInStepHeld, ASettingsEditWhileTheSettingsUploadIsHeldReachesTheDevic
     const auto setByte = [&] (size_t index, uint8_t value) {
         std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
         zarvo->ringSettingsMessage.ringSettingsBlock[index] = value;
+        zarvo->noteSettingsEdit (index, 1);
     };
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::ringSettingsData));
     setByte (10, 21);
@@ -136,7 +138,7 @@ TEST_F (CopyInStepHeld, AnEditMadeWhileItsRecordLoadsIsKeptAndGoesOut)
         device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest, { 1, (uint8_t) pattern, 0 }));
         ASSERT_TRUE (zarvo->setCurrentPattern (pattern));
         ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
-        edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set (77); r.rhythm.swing = -9; });
+        edit ([] (PatternRecord& r, auto note) { r.data.instruments[1].filterLevel.set (77); note (r.data.instruments[1].filterLevel); r.rhythm.swing = -9; note (r.rhythm.swing); });
         const auto upload = [&] {
             ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
             ASSERT_TRUE (zarvo->sendRhythmPattern());
@@ -167,7 +169,7 @@ TEST_F (CopyInStepHeld, AnEditWhoseUploadWaitsBehindALoadOfItsRecordIsKept)
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     device->reportCurrentPattern (12);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 12; }));
-    edit ([] (PatternRecord& r) { r.data.instruments[2].filterLevel.set (55); });
+    edit ([] (PatternRecord& r, auto note) { r.data.instruments[2].filterLevel.set (55); note (r.data.instruments[2].filterLevel); });
     ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
     device->holdReplies (false);
     names.get();
@@ -188,7 +190,7 @@ TEST_F (CopyInStep, ARecordWhoseFollowUpFailedIsFetchedBeforeItsNextUpload)
     EXPECT_FALSE (zarvo->isPatternLoaded (0));
 
     // A later edit of the same record must not bring the erased instrument back.
-    edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set (12); });
+    edit ([] (PatternRecord& r, auto note) { r.data.instruments[1].filterLevel.set (12); note (r.data.instruments[1].filterLevel); });
     ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
     ASSERT_TRUE (atRest());
     EXPECT_EQ (deviceData (0).instruments[3].soundNumber.get(), PatternLimits::soundOff);
@@ -200,7 +202,7 @@ TEST_F (CopyInStep, AFailedUploadIsInTheErrorListAndTheCopyShowsWhatTheDeviceHol
 {
     const auto held = storeRecord (0);
     device->injectFault ({ ZarvoSysex::patternUpload, Kind::answerStatus, 8 });
-    edit ([] (PatternRecord& r) { r.data.instruments[1].filterLevel.set ((uint16_t) (r.data.instruments[1].filterLevel.get() + 1)); });
+    edit ([] (PatternRecord& r, auto note) { r.data.instruments[1].filterLevel.set ((uint16_t) (r.data.instruments[1].filterLevel.get() + 1)); note (r.data.instruments[1].filterLevel); });
     std::promise<bool> answered;
     ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, [&] (bool ok) { answered.set_value (ok); }));
     auto result = answered.get_future();
@@ -371,6 +373,7 @@ TEST (SlowLine, TransfersLongerThanTheReplyWaitGoThroughWhileEachStepIsAnswered)
     {
         auto lock = zarvo.lockStore();
         zarvo.patternStore[0].rhythm.swing = 17;
+        zarvo.noteEdit (&zarvo.patternStore[0].rhythm.swing, 1);
     }
     std::promise<bool> uploaded;
     ASSERT_TRUE (zarvo.sendRhythmPattern ([&] (bool ok) { uploaded.set_value (ok); }));
@@ -458,6 +461,7 @@ TEST_F (CopyInStep, AFailedSettingsUploadWhoseBlockCannotBeFetchedShowsWhatTheDe
     {
         std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
         zarvo->ringSettingsMessage.ringSettingsBlock[12] ^= 0x15;
+        zarvo->noteSettingsEdit (12, 1);
     }
     zarvo->sendRingSettings();
     ASSERT_TRUE (atRest());
@@ -479,8 +483,8 @@ TEST_F (CopyInStep, ASelectionTheDeviceLeavesUnansweredLeavesItsRecordToBeFetche
 
 TEST_F (CopyInStep, ASettingsBlockAnUnansweredUploadLeftInDoubtIsFetchedOnceTheDeviceAnswersAgain)
 {
-    // The device takes the block but its answers stay away: the upload and the fetch that
-    // follows it both go unanswered, and the overlay shows what the device held before.
+    // The device takes the block but its answers stay away: the device may hold the choice or
+    // not, so it stays in the overlay, pending, until the device answers again.
     const auto block = [&] {
         std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
         return zarvo->ringSettingsMessage.ringSettingsBlock;
@@ -491,17 +495,20 @@ TEST_F (CopyInStep, ASettingsBlockAnUnansweredUploadLeftInDoubtIsFetchedOnceTheD
     {
         std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
         zarvo->ringSettingsMessage.ringSettingsBlock[12] = chosen;
+        zarvo->noteSettingsEdit (12, 1);
     }
     zarvo->sendRingSettings();
     ASSERT_TRUE (atRest());
     ASSERT_EQ (deviceBlock()[12], chosen);
-    ASSERT_NE (block()[12], chosen);
+    ASSERT_EQ (block()[12], chosen);
+    EXPECT_TRUE (zarvo->isSettingsBlockInDoubt());
     device->holdReplies (false);
 
     // The next exchange the device answers brings the block in again.
     ASSERT_TRUE (zarvo->requestPattern (3, true));
     ASSERT_TRUE (atRest());
     EXPECT_EQ (block(), deviceBlock());
+    EXPECT_FALSE (zarvo->isSettingsBlockInDoubt());
 }
 
 TEST_F (CopyInStepHeld, AChoiceMadeWhileTheSettingsBlockIsFetchedIsKeptAndGoesOut)
@@ -514,6 +521,7 @@ TEST_F (CopyInStepHeld, AChoiceMadeWhileTheSettingsBlockIsFetchedIsKeptAndGoesOu
     {
         std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
         chosen = zarvo->ringSettingsMessage.ringSettingsBlock[30] ^= 0x11;
+        zarvo->noteSettingsEdit (30, 1);
     }
     zarvo->sendRingSettings();
     device->holdReplies (false);
@@ -546,6 +554,7 @@ TEST_F (CopyInStep, AChoiceWaitingToGoOutSurvivesTheFetchOfABlockInDoubt)
     const auto setByte = [&] (size_t index, uint8_t value) {
         std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
         zarvo->ringSettingsMessage.ringSettingsBlock[index] = value;
+        zarvo->noteSettingsEdit (index, 1);
     };
     // An upload the device never answers leaves the block in doubt.
     device->injectFault ({ ZarvoSysex::ringSettingsData, Kind::staySilent, 0, 1 });
@@ -622,6 +631,7 @@ TEST_F (CopyInStep, AnEditGoesToThePatternOfItsRecordThoughTheDevicesUserSwitche
     {
         auto lock = zarvo->lockStore();
         zarvo->currentPatternRecord()->data.instruments[2].filterLevel.set (66);
+        zarvo->noteEdit (&zarvo->currentPatternRecord()->data.instruments[2].filterLevel, 2);
     }
     device->reportCurrentPattern (9);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));

@@ -207,7 +207,6 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
         { "sendDataPattern", [&] { z.sendDataPattern (DataPart::Filter, [] (bool) {}); } },
         { "sendRhythmPattern", [&] { z.sendRhythmPattern(); } },
         { "setOscillator", [&] { z.setOscillator (0, 5, true); } },
-        { "sendDataPatternLater", [&] { z.sendDataPatternLater (DataPart::Noise); } },
         { "sendInsertEffectData", [&] { z.sendInsertEffectData(); } },
         { "sendNote", [&] { z.sendNote (60, 1, 100); z.sendNote (60, 1, 0); } },
         { "sendStepNote", [&] { z.sendStepNote (60, 1, 100, 0); } },

@@ -140,9 +140,9 @@ protected:
 
     void SetUp() override
     {
-        // The device's goodbye clears the error list: a download must not have failed on its
-        // own before it comes, however slow the machine. (An upload swallows the goodbye.)
-        if (GetParam().fault.kind == Kind::disconnectAfter && ! info (GetParam().transfer).upload)
+        // The device's goodbye clears the error list: a transfer must not have failed on its
+        // own before it comes, however slow the machine.
+        if (GetParam().fault.kind == Kind::disconnectAfter)
             timings.replyTimeoutMs = 5000;
         // A wrong answer ends the exchange by itself, never a time-out: on a loaded machine a
         // short reply wait would run out first and turn it into a missing answer.
@@ -270,11 +270,14 @@ protected:
             {
                 std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
                 zarvo->ringSettingsMessage.ringSettingsBlock[20] ^= 0x3F;
+                zarvo->noteSettingsEdit (20, 1);
             }
             auto lock = zarvo->lockStore();
             auto& record = zarvo->patternStore[pattern];
             record.data.arpeggiatorStyle ^= 0x05;
             record.rhythm.swing = (int8_t) (record.rhythm.swing == 10 ? 11 : 10);
+            zarvo->noteEdit (&record.data.arpeggiatorStyle, 1);
+            zarvo->noteEdit (&record.rhythm.swing, 1);
             return;
         }
         device->withMemory ([] (ZarvoEmulatorMemory& m) {
@@ -392,11 +395,12 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     {
         EXPECT_EQ (held(), before) << row.name << ": the copy keeps what it held";
     }
-    else if (! row.portsVanish)
+    else if (row.text == Expect::incorrect)
     {
-        // The edit did not get through: the screen shows what the device holds, not the edit. A
+        // The device refused the edit: the screen shows what the device holds, not the edit. A
         // loaded machine may also lose the fetch that shows it: the record is then in doubt, and
-        // is fetched before its next upload.
+        // is fetched before its next upload. (An edit the device left unanswered stays, to go
+        // out again: the next exchange below carries it.)
         if (transfer() == Transfer::settingsUpload || zarvo->isPatternLoaded (pattern))
         {
             EXPECT_EQ (held(), deviceHolds()) << row.name << ": the copy is brought back to the device's";
@@ -411,7 +415,7 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
         device->plugIn();
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
     }
-    else if (row.fault.kind == Kind::disconnectAfter && ! transferInfo.upload)
+    else if (row.fault.kind == Kind::disconnectAfter)
     {
         ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice))
             << row.name << ": connection state " << (int) zarvo->connectionState.load() << ", last error " << zarvo->getLastError();

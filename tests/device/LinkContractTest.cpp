@@ -57,7 +57,9 @@ protected:
     std::vector<uint8_t> editCurrentRecord (size_t offset, uint8_t value)
     {
         auto lock = zarvo->lockStore();
-        bytesOf (zarvo->patternStore[zarvo->currentPattern])[offset] = value;
+        auto* field = bytesOf (zarvo->patternStore[zarvo->currentPattern]) + offset;
+        *field = value;
+        zarvo->noteEdit (field, 1);
         return recordBytes (zarvo->patternStore[zarvo->currentPattern]);
     }
     std::vector<uint8_t> deviceCurrentRecord() { return deviceRecord (zarvo->currentPattern); }
@@ -192,7 +194,7 @@ TEST_F (LinkContract, AShutdownDuringTheLastUploadLetsTheEditReachTheDeviceWithi
     std::atomic<bool> started { false }, atRest { false };
     std::thread shutdown ([&] {
         started = true;
-        atRest = zarvo->finishAndDisconnect (bound);
+        atRest = zarvo->finishAndDisconnect (bound).empty();
     });
     ASSERT_TRUE (pumpUntil ([&] { return started.load(); }));
     std::this_thread::yield();
@@ -311,8 +313,8 @@ TEST_F (LinkContract, AJobQueuedInOneConnectionNeverRunsInTheNext)
     // Queued behind the load while the connection still stands.
     const auto editCommand = ZarvoSysex::command (ZarvoSysex::eraseInstrument, { 3, 0 });
     zarvo->sendEditCommand (editCommand, -1);
-    zarvo->sendDataPatternLater (DataPart::Noise);
-    zarvo->sendRhythmPatternLater();
+    zarvo->sendDataPattern (DataPart::Noise);
+    zarvo->sendRhythmPattern();
 
     // The ports vanish and come back; the new connection's attempt is queued behind them.
     device->unplug();

@@ -112,9 +112,7 @@ TEST (MalformedInput, EveryReceiverRefusesASysexCutShortWithoutThrowing)
         {
             bool taken = false;
             EXPECT_NO_THROW (taken = receiver->handleMessage (m)) << receiver->getName();
-            // A pending upload takes every message offered to it; nothing else takes these.
-            const bool upload = receiver == &z.sendDataPatternReq || receiver == &z.sendRhythmPatternReq;
-            EXPECT_EQ (taken, upload) << receiver->getName() << " " << m.getDescription();
+            EXPECT_FALSE (taken) << receiver->getName() << " " << m.getDescription();
         }
         EXPECT_FALSE (receiver->isDone()) << receiver->getName();
         receiver->disarm();

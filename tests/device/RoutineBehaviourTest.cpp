@@ -175,7 +175,7 @@ TEST_F (WhileBusy, EveryCallWaitsForTheExchangeInFlightAndGoesOutAfterIt)
             ASSERT_TRUE (pumpUntil ([&] { return indexOfReceived (*device, c.isItsMessage) >= 0; })) << c.what;
             EXPECT_GT (indexOfReceived (*device, c.isItsMessage), indexOfReceived (*device, [] (const SysexBody& b) { return b == dataUploadOfPattern0; }))
                 << c.what;
-            pumpUntil ([&] { return ! zarvo->isBusy() && zarvo->pendingAction == PendingAction::None; });
+            pumpUntil ([&] { return ! zarvo->isBusy() && zarvo->waitUntilIdle (0); });
             pumpFor (100);
             c.thenCheck();
         }

@@ -255,10 +255,10 @@ TEST_F (UploadFixture, AFailureStatusEndsTheUploadUnsuccessfully)
     EXPECT_EQ (upload.respondenceText(), "Error: CRC32 isn't correct");
 }
 
-TEST_F (UploadFixture, WhilePendingItSwallowsEveryOtherMessage)
+TEST_F (UploadFixture, WhilePendingItLeavesTheDevicesOtherMessagesToTheirHandlers)
 {
-    EXPECT_TRUE (upload.handleMessage (sysex (ZarvoSysex::sysexDisconnect)));
-    EXPECT_TRUE (upload.handleMessage (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1)));
+    EXPECT_FALSE (upload.handleMessage (sysex (ZarvoSysex::sysexDisconnect)));
+    EXPECT_FALSE (upload.handleMessage (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1)));
     EXPECT_TRUE (output.sent.empty());
     EXPECT_TRUE (upload.isPending());
 }

@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 
+#include <set>
 #include <thread>
 
 namespace
@@ -132,7 +133,7 @@ TEST_F (Uploads, TheRhythmPartGoesInTenChunksAfterAPatternSettingsAnnounce)
     EXPECT_EQ (chunksReceived() - chunksBefore, 10);
 }
 
-TEST_F (Uploads, OnlyALostConnectionRefusesAnUploadAndARefusedAnnounceSaysSo)
+TEST_F (Uploads, ABusyDeviceDelaysAnUploadARefusedAnnounceSaysSoAndNoConnectionDefersIt)
 {
     Answers answers;
 
@@ -152,17 +153,17 @@ TEST_F (Uploads, OnlyALostConnectionRefusesAnUploadAndARefusedAnnounceSaysSo)
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x01, { 1, 0, 0 })), uploadRequests);
     EXPECT_EQ (zarvo->getLastError(), "Error: data did not send correctly!");
 
-    // Not connected.
-    zarvo->connectionState = ConnectionState::ConnectFailed;
-    EXPECT_FALSE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
-    zarvo->connectionState = ConnectionState::Connected;
-
-    // No output.
+    // Not connected: taken, to go out with the next connection; nothing answers yet. A sound
+    // choice is a command and needs the connection.
     zarvo->disconnect();
-    EXPECT_FALSE (zarvo->sendRhythmPattern (answers.callback()));
+    zarvo->connectionState = ConnectionState::ConnectFailed;
+    device->clearReceived();
+    EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    EXPECT_TRUE (zarvo->sendRhythmPattern (answers.callback()));
     EXPECT_FALSE (zarvo->setOscillator (0, 5, false));
-    pumpFor (50);
+    ASSERT_TRUE (zarvo->waitUntilIdle (3000));
     EXPECT_EQ (answers.get(), (std::vector<bool> { true, false }));
+    EXPECT_TRUE (device->received().empty());
 }
 
 TEST_F (Uploads, AnUploadTheDeviceEndsWithAFailureStatusAnswersFalse)
@@ -387,45 +388,72 @@ TEST_F (Commands, ASelectionOnTheDeviceIsStoredAndRefreshesAfterTheEffectTable)
     EXPECT_EQ (zarvo->selectedInstrument(), 9) << "stored even when nothing could be sent";
 }
 
-TEST_F (Commands, WhileAnUploadIsPendingItTakesTheMessagesAfterIt)
+TEST_F (Commands, WhileAnUploadIsPendingTheDevicesReportsReachTheirHandlers)
 {
     zarvo->sendDataPatternReq.startUpload (0);   // pending, no device involved
-    zarvo->addError ("kept");
-    device->reportDisconnect();
+    device->reportPosition (3);
     device->reportInstrumentSelected (4);
-    pumpFor (300);
-    EXPECT_EQ (zarvo->connectionState, ConnectionState::Connected);
-    EXPECT_EQ (zarvo->getLastError(), "kept");
-    EXPECT_EQ (log.count ("selected 4"), 0);
+    EXPECT_TRUE (pumpUntil ([&] { return log.count ("position 3") == 1 && log.count ("selected 4") == 1; }));
+    EXPECT_EQ (zarvo->selectedInstrument(), 4) << "the device's user chose it: the copy shows it";
 
-    device->reportPosition (3);   // before the upload in the order: still delivered
-    EXPECT_TRUE (pumpUntil ([&] { return log.count ("position 3") == 1; }));
+    device->reportDisconnect();
+    EXPECT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice)) << "the goodbye is acted on";
     zarvo->sendDataPatternReq.disarm();
 }
 
-TEST_F (Commands, EditModesAndEditCommandsNameTheirFollowUp)
+TEST_F (Commands, EditCommandsAreFollowedByDownloadsOfWhatTheyChanged)
 {
+    // What the device receives after the command: the names when a pattern changed, the data
+    // part when the current pattern's instruments did.
+    auto follows = [&] (uint8_t command) {
+        std::set<uint8_t> after;
+        bool seen = false;
+        for (auto& m : device->received())
+        {
+            const auto body = ZarvoMessage::bodyOf (m);
+            const auto head = ZarvoSysex::command (0);
+            if (body.size() < head.size() || ! std::equal (head.begin(), head.end() - 1, body.begin()))
+                continue;
+            const auto c = body[head.size() - 1];
+            if (seen)
+                after.insert (c);
+            seen = seen || c == command;
+        }
+        return after;
+    };
+
+    device->clearReceived();
     zarvo->sendEditMode (0x7E);
     ASSERT_TRUE (pumpUntil ([&] { return device->observations().autosaveMode.has_value(); }));
+    ASSERT_TRUE (zarvo->waitUntilIdle (3000));
     EXPECT_EQ (*device->observations().autosaveMode, 0x7E);
-    pumpFor (50);
-    EXPECT_EQ (zarvo->pendingAction, PendingAction::None) << "an edit mode owes no follow-up";
+    EXPECT_TRUE (follows (ZarvoSysex::selectInstrument).empty()) << "an edit mode owes no follow-up";
 
-    // Without a connection nothing is sent and nothing is owed.
-    zarvo->connectionState = ConnectionState::Idle;
-    zarvo->sendEditCommand (ZarvoSysex::command (0x07, { 3, 0 }), -1);
-    EXPECT_EQ (zarvo->pendingAction, PendingAction::None);
-    zarvo->connectionState = ConnectionState::Connected;
-
-    const std::pair<int, PendingAction> cases[] = {
-        { -1, PendingAction::InstrumentEdited },
-        { zarvo->currentPattern, PendingAction::CurrentPatternEdited },
-        { zarvo->currentPattern + 1, PendingAction::OtherPatternEdited },
-    };
-    device->setSilent (true);   // keep the follow-up from running
-    for (auto [pattern, expected] : cases)
+    const struct
     {
-        zarvo->sendEditCommand (ZarvoSysex::command (0x07, { 3, 0 }), pattern);
-        EXPECT_EQ (zarvo->pendingAction, expected) << pattern;
+        int pattern;
+        bool names, data;
+    } cases[] = {
+        { -1, false, true },                            // an instrument of the current pattern
+        { zarvo->currentPattern, true, true },          // the current pattern
+        { zarvo->currentPattern + 1, true, false },     // another pattern
+    };
+    for (auto c : cases)
+    {
+        device->clearReceived();
+        zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::eraseInstrument, { 3, 0 }), c.pattern);
+        ASSERT_TRUE (pumpUntil ([&] { return ! follows (ZarvoSysex::eraseInstrument).empty() || (! c.names && ! c.data); }));
+        ASSERT_TRUE (zarvo->waitUntilIdle (3000));
+        const auto after = follows (ZarvoSysex::eraseInstrument);
+        EXPECT_EQ (after.count (ZarvoSysex::patternListRequest) == 1, c.names) << c.pattern;
+        EXPECT_EQ (after.count (ZarvoSysex::patternRequest) == 1, c.data) << c.pattern;
     }
+
+    // Without a connection nothing is sent.
+    zarvo->disconnect();
+    zarvo->connectionState = ConnectionState::Idle;
+    device->clearReceived();
+    zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::eraseInstrument, { 3, 0 }), -1);
+    ASSERT_TRUE (zarvo->waitUntilIdle (3000));
+    EXPECT_TRUE (device->received().empty());
 }

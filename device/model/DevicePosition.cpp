@@ -1,0 +1,58 @@
+#include "DevicePosition.h"
+
+#include <utility>
+
+void DevicePosition::connectionStarted() { *this = DevicePosition(); }
+
+void DevicePosition::out (bool acts, int wasOn)
+{
+    exchangeOut = true;
+    acting = acts;
+    crossed = false;
+    crossingReport = unknown;
+    from = wasOn;
+    to = on;
+}
+
+void DevicePosition::moveOut (int pattern)
+{
+    const int wasOn = on;
+    on = pattern;
+    out (false, wasOn);
+}
+
+void DevicePosition::actOut() { out (true, on); }
+
+void DevicePosition::deviceAnswered()
+{
+    unansweredMayAct = false;
+    unansweredActed = false;
+}
+
+bool DevicePosition::exchangeEnded (bool answered)
+{
+    exchangeOut = false;
+    unansweredMayAct = ! answered;
+    unansweredActed = unansweredMayAct && (acting || unansweredActed);
+    return std::exchange (crossed, false);
+}
+
+void DevicePosition::moveUnanswered (int pattern)
+{
+    if (on == pattern)
+        on = unknown;
+}
+
+DevicePosition::Report DevicePosition::reported (int pattern)
+{
+    Report r;
+    r.crossed = uncertain();
+    r.actedOn = r.crossed && (acting || unansweredActed);
+    crossed = crossed || r.crossed;
+    on = r.crossed ? unknown : pattern;
+    if (r.crossed)
+        crossingReport = pattern;
+    return r;
+}
+
+int DevicePosition::selectionLandsIn() const { return uncertain() ? unknown : on; }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+
+// Where the device stands: on a known pattern, or not known, with the patterns it may be on.
+//
+// Asking for a pattern moves the device there; a note, a selection, a sound or a command acts
+// on the pattern it is on; its own user can move it at any time, which it reports. A report that
+// comes in while an exchange that moves or acts on the pattern is out, or after one the device
+// left unanswered and before it answers again, may be older than what the device did with that
+// exchange: the two crossed on the wire, and where the device stands is then not known, and
+// whatever the exchange did may have landed in the reported pattern.
+//
+// Not thread-safe: the owner guards it.
+class DevicePosition
+{
+public:
+    static constexpr int unknown = -1;
+
+    // A new connection: a device we have not heard from yet stands nowhere we know.
+    void connectionStarted();
+
+    // An exchange goes out that moves the device to pattern.
+    void moveOut (int pattern);
+    // An exchange goes out that acts on the pattern the device is on (known: current() >= 0).
+    void actOut();
+    // The device answered something (a reply or busy): whatever it was asked before, it took or
+    // dropped.
+    void deviceAnswered();
+    // The exchange out ended, answered or not. True when a report crossed it.
+    bool exchangeEnded (bool answered);
+    // A request for pattern got no answer: it may have moved the device or not.
+    void moveUnanswered (int pattern);
+
+    struct Report
+    {
+        bool crossed = false;   // where the device stands is not known
+        bool actedOn = false;   // and what the crossed exchange did may be in the reported pattern
+    };
+    // The device reports its current pattern.
+    Report reported (int pattern);
+
+    // The pattern a selection of the device's own user landed in, or unknown; then it may be in
+    // any of mayBeOn() (unknown entries ignored).
+    int selectionLandsIn() const;
+    std::array<int, 3> mayBeOn() const { return { from, to, crossingReport }; }
+
+    int current() const { return on; }
+
+private:
+    void out (bool acts, int wasOn);
+    bool uncertain() const { return exchangeOut || unansweredMayAct; }
+
+    int on = unknown;
+    bool exchangeOut = false, acting = false, crossed = false;
+    // An exchange went unanswered and the device has answered nothing since: it may still take
+    // the request after reports it sends meanwhile; and it acted on the device's pattern.
+    bool unansweredMayAct = false, unansweredActed = false;
+    // While such an exchange is out, and after it while not known: where the device was, where the
+    // exchange took it, and the last report that crossed it.
+    int from = unknown, to = unknown, crossingReport = unknown;
+};
