@@ -67,18 +67,19 @@ void ZarvoEditorApplication::shutdown()
 
     // The content brings the device object up: a window closed before it was built leaves the
     // device alone.
-    if (mainWindow->getContentComponent() != nullptr)
-    {
-        auto& device = Zarvo::getInstance();
-        // What the user did last (an edit, a note-off) may still wait for the link thread: let it
-        // go out before the goodbye, but no longer than a device that stopped answering would
-        // hold one.
-        const auto& t = device.getTimings();
-        device.finishAndDisconnect (t.replyTimeoutMs + t.busyPollCount * t.busyPollMs);
-    }
+    const bool deviceUp = mainWindow->getContentComponent() != nullptr;
+    // The window goes at once, whatever the device still has to take.
     destroyWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset();
+    if (deviceUp)
+    {
+        // The user's last edits go out before the goodbye, for as long as the device keeps
+        // answering; what did not reach it is said here, the last place the user may look.
+        auto& device = Zarvo::getInstance();
+        for (const auto& line : device.finishAndDisconnect (device.getTimings().quitBoundMs))
+            std::fprintf (stderr, "Not sent to the device: %s\n", line.c_str());
+    }
 }
 
 void ZarvoEditorApplication::anotherInstanceStarted (const juce::String&) {}

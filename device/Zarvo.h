@@ -107,14 +107,21 @@ enum class FollowUp : int
 //   part it brings back), a sound choice, a selection, an edit mode and a command's follow-up
 //   take the pattern that was current when the window asked, make it the device's current one
 //   first when it is not, and write the copy of that pattern only.
-// - No edit is lost. Uploads are never refused for being busy: an upload asked for while one of
-//   the same pattern and part is queued joins it, and the record as it stands when it runs goes
-//   out. The settings block the same. The link keeps, beside the copy, the last image of each
-//   record that the device confirmed; a load merges the device's bytes only where the copy still
-//   equals that image, so whatever was edited meanwhile (also while the load ran) is kept and
-//   goes out with its upload.
-// - A failed upload is recorded in the error list, and the copy of that part is brought back to
-//   what the device holds (edits made after the failed one stay, with their own upload queued).
+// - No edit is lost. The window says which field it wrote (noteEdit); each record part and the
+//   settings block keep what the device confirmed in this connection (or nothing) and the user's
+//   edits it lacks (EditedPart). A download takes the device's bytes and applies the pending
+//   edits over them, field by field. Uploads are never refused for being busy, nor for the lack
+//   of a connection: one asked for while one of the same pattern and part waits joins it, and
+//   the record as it stands when it runs goes out; one that cannot go out now waits for the next
+//   connection. The settings block the same.
+// - What the link knows of the device lasts one connection: when the ports close, the device
+//   says goodbye or a connection fails, every record counts as not loaded and is fetched before
+//   it is shown as loaded or uploaded. A pending edit lives until the device took or refused an
+//   upload that carried it: refused, its field shows the device's bytes again and the error list
+//   names it; unanswered, it goes out again once the device replies, or with the next connection.
+// - Where the device stands is one state machine (DevicePosition): requests sent, answers,
+//   time-outs and reports feed it, and an exchange that acts on the device's pattern runs
+//   through actOn, which leaves the record in doubt when a report crossed it.
 //   A record whose follow-up download failed counts as not loaded and is downloaded before any
 //   upload of it. A selection the device refuses is taken back out of the copy.
 class Zarvo : public juce::ChangeBroadcaster,

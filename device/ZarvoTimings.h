@@ -10,6 +10,7 @@ struct ZarvoTimings
     int busyPollCount = 30;         // with the reply wait, how long a busy device is asked (busyAsksAgain)
     int disconnectDelayMs = 1000;   // from the device's disconnection report to closing the ports
     int sliderThrottleMs = 501;     // the panels' slider send throttle
+    int quitBoundMs = 60000;        // the longest a quit waits for the last edits to reach the device
 
     // How many times an exchange asks a busy device again: for as long as a request once waited
     // for a busy device, its polls and then its reply wait.

@@ -62,6 +62,7 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
         if (byte != value && ! deviceWrites)
             lastEdit = { true, pattern, dataPart, at, value };
         byte = value;
+        zarvo->noteEdit (&byte, 1);
     }
     if (dataPart)
         zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], uploadCallback());
