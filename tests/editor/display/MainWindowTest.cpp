@@ -20,7 +20,7 @@ void runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 500
 }
 } // namespace
 
-TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatSendsTheLastEditAndDisconnectsBeforeItGoes)
+TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatGoesAtOnceThenSendsTheLastEditAndDisconnects)
 {
     auto& device = emulatedDevice();
     ZarvoEditorApplication app;
@@ -71,7 +71,7 @@ TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatSendsTheLa
     ASSERT_EQ (Zarvo::getInstance().connectionState, ConnectionState::Connected);
     device.clearReceived();
 
-    // The disconnect command goes out while the window is still there.
+    // The window goes at once: the last edit and the goodbye go out after it.
     struct WindowWatcher : juce::ComponentListener
     {
         int disconnectsSeenWhenDeleted = -1;
@@ -84,7 +84,7 @@ TEST (MainWindow, IsAFixedWindowWithNativeTitleBarMinimiseAndCloseThatSendsTheLa
     content->sliderValueChanged (&content->tempoStepper.slider);
     app.shutdown();
     EXPECT_EQ (app.getMainWindow(), nullptr);
-    EXPECT_EQ (watcher.disconnectsSeenWhenDeleted, 1);
+    EXPECT_EQ (watcher.disconnectsSeenWhenDeleted, 0);
     EXPECT_EQ (device.countReceived (ZarvoSysex::sysexDisconnect), 1);
     const auto tempo = device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[m.currentPattern].rhythm.tempo.get(); });
     EXPECT_EQ (tempo, 1234) << "what the user did last still reaches the device";
