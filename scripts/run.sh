@@ -13,7 +13,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 # Only the program started, not the tests and benchmarks; as many jobs as the machine has cores.
 cmake --build build --target "$target" --parallel "$(nproc)"
 
-app="build/editor/$target"
+app="build/app/$target"
 if [ ! -x "$app" ]; then
     echo "This build makes no application (the editor is switched off); it built the rest." >&2
     exit 0
