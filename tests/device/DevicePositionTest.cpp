@@ -1,5 +1,5 @@
 // Where the device stands, as tables of events and what the link then knows.
-#include "model/DevicePosition.h"
+#include "DevicePosition.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -1,5 +1,5 @@
 // The copy's rules for one block, as tables of events and the state they leave.
-#include "model/EditedPart.h"
+#include "EditedPart.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -20,8 +20,8 @@
 #include "ZarvoSendRingSettings.h"
 #include "ZarvoSetOscillator.h"
 #include "ZarvoTimings.h"
-#include "model/DevicePosition.h"
-#include "model/EditedPart.h"
+#include "DevicePosition.h"
+#include "EditedPart.h"
 
 #include <juce_events/juce_events.h>
 #include <array>
