@@ -116,7 +116,9 @@ enum class FollowUp : int
 // - A failed upload is recorded in the error list, and the copy of that part is brought back to
 //   what the device holds (edits made after the failed one stay, with their own upload queued).
 //   A record whose follow-up download failed counts as not loaded and is downloaded before any
-//   upload of it. A selection the device refuses is taken back out of the copy.
+//   upload of it. A selection the device refuses is taken back out of the copy; one its own user
+//   makes while an upload of that pattern's data part is out goes out again after the upload,
+//   which may have written the older selection over it.
 class Zarvo : public juce::ChangeBroadcaster,
               public juce::Timer,
               public ErrorReporter,

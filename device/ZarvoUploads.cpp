@@ -219,8 +219,19 @@ void Zarvo::runUpload (const UploadKey& key)
 
     if (ok)
     {
-        std::lock_guard<std::recursive_mutex> store (storeMutex);
-        modelOf (index, part).uploadTaken (upload);
+        bool selectionWrittenOver;
+        {
+            std::lock_guard<std::recursive_mutex> store (storeMutex);
+            modelOf (index, part).uploadTaken (upload);
+            // The device's user selected an instrument while the upload was out: the upload's
+            // bytes, taken before, may have put the older selection back on the device. The
+            // later choice wins and goes out again.
+            selectionWrittenOver = part == Part::data
+                                   && patternStore[index].data.selectedInstrument
+                                          != upload.bytes[offsetof (_DATA_PATTERN_BODY, selectedInstrument)];
+        }
+        if (selectionWrittenOver)
+            postExchange ("select in " + std::to_string (index), false, [this, index] { selectionExchange (index); });
     }
     else if (refused)
     {

@@ -1,5 +1,6 @@
-// Edits at the edges of a connection: ports that vanish with an upload on its way, and edits
-// made before or while a connection fetches its first records.
+// Edits at the edges of a connection: ports that vanish with an upload on its way, edits made
+// before or while a connection fetches its first records, and the device's goodbye and its
+// user's selection during an upload.
 #include "EditingSupport.h"
 
 #include <future>
@@ -188,3 +189,60 @@ INSTANTIATE_TEST_SUITE_P (WhenTheEditWasMade, FirstDownloads,
                           ::testing::Values (EditMade::beforeTheFirstConnection, EditMade::betweenConnections,
                                              EditMade::duringTheRhythmPartDownload, EditMade::duringTheDataPartDownload),
                           [] (const auto& info) { return nameOf (info.param); });
+
+//==============================================================================
+TEST_F (ConnectionEdges, TheDevicesGoodbyeDuringAnUploadEndsTheConnection)
+{
+    ASSERT_NO_FATAL_FAILURE (connect());
+    device->holdRepliesFrom (dataUploadOf (0));
+    editCurrentRecord (*zarvo, [] (PatternRecord& r, auto note) {
+        r.data.instruments[1].filterLevel.set ((uint16_t) (r.data.instruments[1].filterLevel.get() ^ 0x0155));
+        note (r.data.instruments[1].filterLevel);
+    });
+    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+
+    device->reportDisconnect();
+    ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice));
+    EXPECT_FALSE (zarvo->isOutputOpen());
+    EXPECT_FALSE (zarvo->describePendingEdits().empty()) << "the edit it cut off still waits";
+    device->holdReplies (false);
+}
+
+TEST_F (ConnectionEdges, ASelectionOnTheDeviceDuringAnUploadReachesTheCopyAndStaysOnTheDevice)
+{
+    ASSERT_NO_FATAL_FAILURE (connect());
+    // The device holds its answer to the upload's request, so the upload's bytes follow the
+    // selection; or to the upload's end, so they are on the device before it.
+    const std::pair<const char*, SysexBody> holds[] = { { "request held", dataUploadOf (0) },
+                                                        { "end held", ZarvoSysex::sysexDataEnd } };
+    for (const auto& [what, heldFrom] : holds)
+    {
+        SCOPED_TRACE (what);
+        const auto chosen = (uint8_t) (zarvo->selectedInstrument() == 17 ? 18 : 17);
+        device->holdRepliesFrom (heldFrom);
+        editCurrentRecord (*zarvo, [] (PatternRecord& r, auto note) {
+            r.data.instruments[1].filterLevel.set ((uint16_t) (r.data.instruments[1].filterLevel.get() ^ 0x0155));
+            note (r.data.instruments[1].filterLevel);
+        });
+        ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+        ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+
+        device->reportInstrumentSelected (chosen);
+        EXPECT_TRUE (pumpUntil ([&] { return zarvo->selectedInstrument() == chosen; })) << "reached the copy during the upload";
+        device->holdReplies (false);
+        ASSERT_TRUE (settled());
+        EXPECT_EQ (patternOnDevice (*device, 0).data.selectedInstrument, chosen);
+        EXPECT_EQ (copyBytes (0), deviceBytes (0));
+
+        // An edit of another field: its upload carries the record as the copy holds it.
+        editCurrentRecord (*zarvo, [] (PatternRecord& r, auto note) {
+            r.data.instruments[2].filterLevel.set ((uint16_t) (r.data.instruments[2].filterLevel.get() ^ 0x0155));
+            note (r.data.instruments[2].filterLevel);
+        });
+        ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+        ASSERT_TRUE (settled());
+        EXPECT_EQ (patternOnDevice (*device, 0).data.selectedInstrument, chosen) << "the next upload kept it";
+        EXPECT_EQ (copyBytes (0), deviceBytes (0));
+    }
+}
