@@ -123,7 +123,9 @@ enum class FollowUp : int
 //   time-outs and reports feed it, and an exchange that acts on the device's pattern runs
 //   through actOn, which leaves the record in doubt when a report crossed it.
 //   A record whose follow-up download failed counts as not loaded and is downloaded before any
-//   upload of it. A selection the device refuses is taken back out of the copy.
+//   upload of it. A selection the device refuses is taken back out of the copy; one its own user
+//   makes while an upload of that pattern's data part is out goes out again after the upload,
+//   which may have written the older selection over it.
 class Zarvo : public juce::ChangeBroadcaster,
               public juce::Timer,
               public ErrorReporter,

@@ -172,7 +172,10 @@ void Zarvo::runUpload (const UploadKey& key)
     // A record not known in this connection, or in doubt, is fetched first (the user's edits go
     // back over what it brings), and the announce acts on the device's current pattern, which
     // must be this one: bringing the device there may fetch the record again.
-    bool ready = isOutputOpen() && connectionState == ConnectionState::Connected;
+    // Ready once this job's connection has been made, though the scan may not have been told
+    // yet: the connection posts the uploads that waited for it before its result reaches the
+    // scan, and a job of an attempt that failed is dropped unrun.
+    bool ready = isOutputOpen() && connectMessage.succeeded();
     try
     {
         if (ready && (! requestPattern (index, false) || ! bringDeviceTo (index)))
@@ -216,8 +219,19 @@ void Zarvo::runUpload (const UploadKey& key)
 
     if (ok)
     {
-        std::lock_guard<std::recursive_mutex> store (storeMutex);
-        modelOf (index, part).uploadTaken (upload);
+        bool selectionWrittenOver;
+        {
+            std::lock_guard<std::recursive_mutex> store (storeMutex);
+            modelOf (index, part).uploadTaken (upload);
+            // The device's user selected an instrument while the upload was out: the upload's
+            // bytes, taken before, may have put the older selection back on the device. The
+            // later choice wins and goes out again.
+            selectionWrittenOver = part == Part::data
+                                   && patternStore[index].data.selectedInstrument
+                                          != upload.bytes[offsetof (_DATA_PATTERN_BODY, selectedInstrument)];
+        }
+        if (selectionWrittenOver)
+            postExchange ("select in " + std::to_string (index), false, [this, index] { selectionExchange (index); });
     }
     else if (refused)
     {

@@ -330,12 +330,16 @@ TEST_F (LinkContract, AJobQueuedInOneConnectionNeverRunsInTheNext)
     zarvo->removeListener (&blocker);
 
     EXPECT_EQ (device->countReceived (editCommand), 0);
+    // The uploads asked for are wishes, not jobs: they outlive their connection and go out again
+    // with the next one, but only once it is made, never as the old connection's jobs.
+    bool connected = false;
     for (auto& m : device->received())
     {
         const auto body = ZarvoMessage::bodyOf (m);
+        connected = connected || body == ZarvoSysex::sysexConnect;
         const bool upload = body.size() > 4 && body[3] == 0x63
                             && (body[4] == ZarvoSysex::setOscillator || body[4] == ZarvoSysex::patternUpload);
-        EXPECT_FALSE (upload) << "an upload of the old connection reached the new one: " << m.getDescription();
+        EXPECT_FALSE (upload && ! connected) << "an upload of the old connection reached the new one: " << m.getDescription();
     }
     // The first message of the new connection is its own identity request.
     ASSERT_FALSE (device->received().empty());
