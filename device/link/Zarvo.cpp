@@ -177,7 +177,7 @@ std::vector<std::string> Zarvo::finishAndDisconnect (int boundMs)
                 break;
             // What went unanswered while the device kept answering (busy for longer than one
             // exchange asks) goes out again.
-            postWaitingUploads();
+            postWaitingUploads (true);
         }
     }
     disconnect();

@@ -385,13 +385,18 @@ private:
     {
         std::vector<std::function<void (bool)>> callbacks;
         bool posted = false;
+        // Tries that ran without getting through since the user last asked or a connection
+        // began: one that keeps failing is not sent again after every exchange.
+        int triesThatFailed = 0;
     };
     bool queueUpload (Part part, int announcePart, std::function<void (bool)> onDone);
     bool postUpload (const UploadKey& key);
-    void postWaitingUploads();
+    // again: after an exchange the device replied to, not a new connection: an upload that
+    // failed three times waits for the user or the next connection.
+    void postWaitingUploads (bool again = false);
     bool hasUploadWishes() const;
     void runUpload (const UploadKey& key);
-    std::vector<std::function<void (bool)>> takeQueuedUpload (const UploadKey& key);
+    UploadWish takeQueuedUpload (const UploadKey& key);
     void uploadDropped (const UploadKey& key);
     void ringSettingsUploadLater();
     // On the instrument given, or (-1) the one selected in the record when it runs.
@@ -486,6 +491,7 @@ private:
     // blockMutex; and whether its upload waits to go out (once the device answers again).
     EditedPart settingsModel { ZarvoRingSettings::blockSize };
     std::atomic<bool> settingsUploadWaits { false };
+    std::atomic<int> settingsTriesThatFailed { 0 };   // as UploadWish::triesThatFailed
     // Whether the device answered the link's last exchange at all (busy counts), and with a
     // reply. Link thread.
     bool lastExchangeAnswered = false, lastExchangeReplied = false;

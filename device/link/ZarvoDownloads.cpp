@@ -230,7 +230,7 @@ void Zarvo::catchUp()
     // not asked again after every job.
     if (! lastExchangeReplied || stopping || session.load() != jobSession)
         return;
-    postWaitingUploads();
+    postWaitingUploads (true);
     if (! isSettingsBlockInDoubt())
         return;
     try

@@ -83,6 +83,7 @@ bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)>
         // One waiting already takes whatever the record holds when it runs: join it.
         std::lock_guard<std::mutex> lock (uploadsMutex);
         auto& wish = uploadWishes[key];
+        wish.triesThatFailed = 0;
         if (onDone)
             wish.callbacks.push_back (std::move (onDone));
         if (wish.posted)
@@ -109,7 +110,7 @@ bool Zarvo::postUpload (const UploadKey& key)
     return false;
 }
 
-void Zarvo::postWaitingUploads()
+void Zarvo::postWaitingUploads (bool again)
 {
     if (! isOutputOpen())
         return;
@@ -117,12 +118,19 @@ void Zarvo::postWaitingUploads()
     {
         std::lock_guard<std::mutex> lock (uploadsMutex);
         for (auto& [key, wish] : uploadWishes)
-            if (! wish.posted)
-                waiting.push_back (key);
+        {
+            if (wish.posted || (again && wish.triesThatFailed >= 3))
+                continue;
+            if (! again)
+                wish.triesThatFailed = 0;
+            waiting.push_back (key);
+        }
     }
     for (auto& key : waiting)
         postUpload (key);
-    if (settingsUploadWaits.exchange (false))
+    if (! again)
+        settingsTriesThatFailed = 0;
+    if (settingsTriesThatFailed < 3 && settingsUploadWaits.exchange (false))
         ringSettingsUploadLater();
 }
 
@@ -150,7 +158,7 @@ void Zarvo::uploadDropped (const UploadKey& key)
         onDone (false);
 }
 
-std::vector<std::function<void (bool)>> Zarvo::takeQueuedUpload (const UploadKey& key)
+Zarvo::UploadWish Zarvo::takeQueuedUpload (const UploadKey& key)
 {
     // From now on a new call queues an upload of its own: this one may have taken the record
     // before that call's edit.
@@ -158,9 +166,9 @@ std::vector<std::function<void (bool)>> Zarvo::takeQueuedUpload (const UploadKey
     auto waiting = uploadWishes.find (key);
     if (waiting == uploadWishes.end())
         return {};
-    auto callbacks = std::move (waiting->second.callbacks);
+    auto wish = std::move (waiting->second);
     uploadWishes.erase (waiting);
-    return callbacks;
+    return wish;
 }
 
 void Zarvo::runUpload (const UploadKey& key)
@@ -190,7 +198,8 @@ void Zarvo::runUpload (const UploadKey& key)
     }
     const auto announced = ready ? announce (announcePart, -1, index) : Answer::noReply;
 
-    const auto callbacks = takeQueuedUpload (key);
+    const auto taken = takeQueuedUpload (key);
+    const auto& callbacks = taken.callbacks;
     auto answer = [&] (bool ok) {
         for (auto& onDone : callbacks)
             reportAfterExchange (onDone, ok);
@@ -274,7 +283,9 @@ void Zarvo::runUpload (const UploadKey& key)
         if (editsWait)
         {
             std::lock_guard<std::mutex> lock (uploadsMutex);
-            uploadWishes.try_emplace (key);
+            // Unless the user asked again meanwhile, which starts the count afresh.
+            if (auto [wish, added] = uploadWishes.try_emplace (key); added)
+                wish->second.triesThatFailed = taken.triesThatFailed + 1;
         }
     }
     answer (ok);
@@ -535,6 +546,7 @@ void Zarvo::sendRingSettings()
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded)
         return;
+    settingsTriesThatFailed = 0;
     ringSettingsUploadLater();
 }
 
@@ -590,6 +602,7 @@ void Zarvo::ringSettingsUpload()
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
         settingsModel.uploadUnanswered();
         settingsUploadWaits = settingsModel.hasEdits();
+        ++settingsTriesThatFailed;
         return;
     }
     {
