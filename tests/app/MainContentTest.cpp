@@ -30,7 +30,49 @@ protected:
 
 };
 
+// The ring as the window shows it, whatever came first while the window was built: one segment
+// for each instrument of its count around its place, each taking the clicks on it, and painted.
+void expectRingWithItsSegments (ZarvoRingComponent& ring, juce::Colour unselectedFill)
+{
+    ASSERT_EQ (ring.getBounds(), juce::Rectangle<int> (16, 77, 236, 236));
+    const int m = std::max (ring.getCount(), 2);
+    ASSERT_EQ ((int) ring.getSegments().size(), m);
+    juce::Image painted (juce::Image::ARGB, 236, 236, true);
+    {
+        juce::Graphics g (painted);
+        ring.paintEntireComponent (g, true);
+    }
+    const juce::Point<float> centre (118.0f, 118.0f);
+    for (int i = 0; i < m; ++i)
+    {
+        // Halfway across the segment, 9 degrees past twelve and an 18-degree gap at six.
+        const float angle = 0.15707964f + ((float) i + 0.5f) * 5.654867f / (float) m + (i >= m / 2 ? 0.31415927f : 0.0f);
+        const auto point = centre.getPointOnCircumference (101.5f, angle);
+        EXPECT_EQ (ring.instrumentAt (point), std::min (i, ring.getCount() - 1)) << i;
+        const auto pixel = painted.getPixelAt (juce::roundToInt (point.x), juce::roundToInt (point.y));
+        if (unselectedFill.isTransparent())
+            EXPECT_GT (pixel.getAlpha(), 128) << i;
+        else
+            EXPECT_EQ (pixel, unselectedFill) << i;
+    }
+}
+
 } // namespace
+
+TEST (MainContentWithoutADevice, TheRingShowsThirtyTwoLightGreySegments)
+{
+    Zarvo lonely (std::make_shared<VirtualMidiBus>(), fastTimings());
+    MainContentComponent content (lonely);
+    ASSERT_EQ (content.ring.getCount(), 32);
+    expectRingWithItsSegments (content.ring, juce::Colour (0xfff0f0f0));
+}
+
+TEST_F (MainContent, TheRingHasItsSegmentsWhenTheDeviceConnectedBeforeTheWindowWasBuilt)
+{
+    // The window was built on a device object that had connected meanwhile, whose change message
+    // went before the window listened: only the refresh at its construction set the ring.
+    expectRingWithItsSegments (content->ring, {});
+}
 
 TEST_F (MainContent, AfterConstructionItShowsTheCurrentPatternOfTheDevice)
 {
