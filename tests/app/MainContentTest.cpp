@@ -423,6 +423,58 @@ TEST_F (MainContent, PitchAndLevelVariationsOfBothSteppersReachTheDevice)
     }
 }
 
+TEST_F (MainContent, AVariationChoiceShowsItsOwnSideAndBottomValuesAndTypedValuesAreStored)
+{
+    auto& c = *content;
+    const auto inst = (size_t) zarvo->selectedInstrument();
+    // PITCH at -2 and +10, LEVEL at -12 and -12: the lowest pitch is a value LEVEL shows.
+    changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
+        d.variation[inst] = 2;
+        d.sidePitchVariation[inst] = 10;
+        d.bottomPitchVariation[inst] = 22;
+        d.sideLevelVariation[inst] = 88;
+        d.bottomLevelVariation[inst] = 88;
+    });
+    reload();
+    ASSERT_EQ (c.sideStepper.slider.getValue(), -12.0);
+    const auto arrays = [] (const _DATA_PATTERN_BODY& d, size_t i) {
+        return std::make_tuple (d.sidePitchVariation[i], d.bottomPitchVariation[i], d.sideLevelVariation[i], d.bottomLevelVariation[i]);
+    };
+    const auto before = arrays (deviceRecord().data, inst);
+
+    struct Case
+    {
+        int variationId;
+        double side, bottom;
+        double lowest;
+    } cases[] = {
+        { 2, -2.0, 10.0, -12.0 },    // LEVEL to PITCH
+        { 3, -12.0, -12.0, -100.0 }, // and back
+        { 1, -12.0, -12.0, -100.0 }, // Off: hidden, keeping theirs
+        { 2, -2.0, 10.0, -12.0 },    // Off to PITCH
+    };
+    for (const auto& k : cases)
+    {
+        choose (c.variationCombo, k.variationId);
+        EXPECT_EQ (c.sideStepper.slider.getValue(), k.side) << k.variationId;
+        EXPECT_EQ (c.bottomStepper.slider.getValue(), k.bottom) << k.variationId;
+        EXPECT_EQ (c.bottomStepper.slider.getMinimum(), k.lowest) << k.variationId;
+        EXPECT_EQ (deviceRecord().data.variation[inst], k.variationId - 1);
+        EXPECT_EQ (arrays (deviceRecord().data, inst), before) << "showing the values wrote none of them: " << k.variationId;
+    }
+
+    // Below the lowest pitch is the lowest pitch, which the device does not hold yet: stored and sent.
+    juce::Label* box = nullptr;
+    for (auto* child : c.bottomStepper.slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+    box->setText ("-13", juce::sendNotificationSync);
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (c.bottomStepper.slider.getValue(), -12.0);
+    EXPECT_EQ (deviceRecord().data.bottomPitchVariation[inst], 0);
+}
+
 TEST_F (MainContent, TheThirtyThirdInstrumentWritesNoPerInstrumentByte)
 {
     auto& c = *content;
