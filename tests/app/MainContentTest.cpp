@@ -2,6 +2,7 @@
 #include "MainLayout.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoLedPalette.h"
+#include "ZarvoPatternListComponent.h"
 #include "zarvo_pictures.h"
 
 #include <cstring>
@@ -741,4 +742,22 @@ TEST_F (MainContent, ASoundChosenOnTheDeviceStaysAfterTheRefresh)
         const auto name = sound < 539 ? waveformNames()[(size_t) sound] : juce::String ("Snare Tight");
         EXPECT_EQ (c.instrumentLabel.getText(), juce::String::formatted ("%02d ", inst + 1) + name);
     }
+}
+
+TEST_F (MainContent, APickWhoseLoadFailsIsStillThePatternTheWindowAndTheListShow)
+{
+    auto& c = *content;
+    ASSERT_EQ (c.patternNumberLabel.getText(), "001");
+    // The device takes the pick but answers busy to every request for a pattern after it.
+    device->injectFault ({ ZarvoSysex::patternRequest, ZarvoEmulatorFault::Kind::answerStatus, 126, -1, 0 });
+    ZarvoPatternListComponent list (*zarvo);
+
+    list.selectPatternRow (60);
+    ASSERT_TRUE (pumpUntil ([&] { return list.getPendingPick() < 0; }, 30000));
+    ASSERT_EQ (zarvo->currentPattern, 60) << "taken";
+    ASSERT_FALSE (zarvo->isPatternLoaded (60)) << "its load failed";
+
+    // The device object edits pattern 61 now: the window shows it, as the list does.
+    EXPECT_TRUE (pumpUntil ([&] { return c.patternNumberLabel.getText() == "061"; }));
+    EXPECT_EQ (list.getHighlightedRow(), 60);
 }
