@@ -244,8 +244,12 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
     ASSERT_TRUE (motif.present);
     EXPECT_EQ (motif.functions, 4u | 8u | 32u);
 
-    // A second start while this one runs ends at once, opens nothing and leaves its device alone.
+    // A second start while this one runs ends at once, opens nothing and leaves its device alone,
+    // and the running window, minimised meanwhile, is shown again and asked to the front.
     {
+        x.watchActivationRequests();
+        x.iconify (window);
+        ASSERT_FALSE (x.isViewable (window));
         juce::ChildProcess second;
         ASSERT_TRUE (second.start (juce::StringArray { ZARVO_EDITOR_EMULATED_EXE },
                                    juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
@@ -255,6 +259,8 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
         const auto said = second.readAllProcessOutput();
         EXPECT_FALSE (said.contains ("Emulated device received"));
         EXPECT_TRUE (said.contains ("Zarvo Editor already runs")) << said;
+        EXPECT_TRUE (waitUntil ([&] { return x.isViewable (window); })) << "the running window is shown again";
+        EXPECT_TRUE (waitUntil ([&] { return x.activationRequested (window); })) << "and asked to the front";
         EXPECT_EQ (x.findWindows (title).size(), 1u);
     }
 
