@@ -105,12 +105,10 @@ void MainContentComponent::refreshPatternSettings()
     instrumentLabel.setText (text, juce::dontSendNotification);
     topInstrumentLabel.setText (text, juce::dontSendNotification);
 
-    // The per-instrument arrays cover instruments 0 to 31: the 33rd shows what it had.
+    // The per-instrument arrays cover instruments 0 to 31: the 33rd shows what it had. The
+    // variation brings the side and bottom values of its own arrays.
     instrumentBindings.refresh();
     applyLayoutChoice (&variationCombo);
-    // Without a variation the side and bottom steppers keep their values.
-    if (variationHasValues())
-        variationBindings.refresh();
 
     autosaveCombo.setSelectedId (data.autosave != 0 ? 1 : 2, juce::dontSendNotification);
 
@@ -194,6 +192,11 @@ void MainContentComponent::applyLayoutChoice (juce::ComboBox* box)
             else
                 stepper->slider.setVisible (false);
         }
+        // PITCH and LEVEL keep their values in arrays of their own: the steppers show those of the
+        // variation now chosen, not what the other one left there, which a typed value clamped to
+        // the new range could equal and so never be stored. Without a variation they keep theirs.
+        if (variationHasValues())
+            variationBindings.refresh();
     }
     else if (box == &instrumentCountCombo)
     {

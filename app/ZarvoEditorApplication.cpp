@@ -11,7 +11,7 @@ ZarvoEditorApplication::ZarvoEditorApplication() = default;
 
 ZarvoEditorApplication::~ZarvoEditorApplication()
 {
-    destroyWatch.reset();
+    windowWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset();
     if (lookAndFeel != nullptr && &juce::Desktop::getInstance().getDefaultLookAndFeel() == lookAndFeel.get())
@@ -47,12 +47,14 @@ void ZarvoEditorApplication::initialise (const juce::String&)
 
     if (lookAndFeel == nullptr)
         lookAndFeel = std::make_unique<ZarvoLookAndFeel>();
-    destroyWatch.reset();
+    windowWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset (new MainWindow (getApplicationName(), *lookAndFeel));
     eventQueueWatch = std::make_unique<XEventQueueWatch> (*mainWindow);
-    // A window destroyed by another program ends the run as its close button would.
-    destroyWatch = std::make_unique<XWindowDestroyWatch> (*mainWindow, [this] { systemRequestedQuit(); });
+    // A window destroyed by another program ends the run as its close button would; a second
+    // start that asks for the window, which the framework does not pass on here, brings it up.
+    windowWatch = std::make_unique<XWindowWatch> (*mainWindow, [this] { systemRequestedQuit(); },
+                                                  [this] { anotherInstanceStarted ({}); });
 }
 
 void ZarvoEditorApplication::shutdown()
@@ -60,8 +62,12 @@ void ZarvoEditorApplication::shutdown()
     // A second start that found the first one running comes here without a window: it must not
     // reach for the device the first one is talking to.
     if (! initialised)
-        std::fprintf (stderr, "%s already runs; only one copy runs at a time, so this one ends without opening a window.\n",
+    {
+        // Elsewhere the framework has told the running copy already.
+        XWindowWatch::askRunningCopyToShow (getApplicationName());
+        std::fprintf (stderr, "%s already runs; only one copy runs at a time, so this one shows that copy's window and ends.\n",
                       getApplicationName().toRawUTF8());
+    }
     if (mainWindow == nullptr)
         return;
 
@@ -69,7 +75,7 @@ void ZarvoEditorApplication::shutdown()
     // device alone.
     const bool deviceUp = mainWindow->getContentComponent() != nullptr;
     // The window goes at once, whatever the device still has to take.
-    destroyWatch.reset();
+    windowWatch.reset();
     eventQueueWatch.reset();
     mainWindow.reset();
     if (deviceUp)
@@ -82,7 +88,14 @@ void ZarvoEditorApplication::shutdown()
     }
 }
 
-void ZarvoEditorApplication::anotherInstanceStarted (const juce::String&) {}
+void ZarvoEditorApplication::anotherInstanceStarted (const juce::String&)
+{
+    // The user started the program again to get to it: the window comes up where it was.
+    if (mainWindow == nullptr)
+        return;
+    mainWindow->setMinimised (false);
+    mainWindow->toFront (true);
+}
 
 void ZarvoEditorApplication::systemRequestedQuit() { quit(); }
 

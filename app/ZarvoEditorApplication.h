@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XEventQueueWatch.h"
-#include "XWindowDestroyWatch.h"
+#include "XWindowWatch.h"
 #include "ZarvoLookAndFeel.h"
 #include "ZarvoTypeface.h"
 
@@ -9,9 +9,9 @@
 #include <memory>
 
 // The application: one instance at a time, one window. At the end of the run it disconnects
-// the device before the window goes. A start that finds another copy running, or no display to
-// open its window on, says so on standard error and ends (without a display, with code 1).
-// Message thread only.
+// the device before the window goes. A start that finds another copy running brings that copy's
+// window to the front; it, or a start with no display to open its window on, says so on standard
+// error and ends (without a display, with code 1). Message thread only.
 class ZarvoEditorApplication : public juce::JUCEApplication
 {
 public:
@@ -52,6 +52,6 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     // These go before the window they watch.
     std::unique_ptr<XEventQueueWatch> eventQueueWatch;
-    std::unique_ptr<XWindowDestroyWatch> destroyWatch;
+    std::unique_ptr<XWindowWatch> windowWatch;
     bool initialised = false;
 };

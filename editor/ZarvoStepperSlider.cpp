@@ -11,6 +11,9 @@ ZarvoStepperSlider::ZarvoStepperSlider()
                  slider.getTextBoxWidth(), slider.getTextBoxHeight(), { { ZarvoColourIds::sliderThumb, Colours::transparentBlack } });
     slider.setVisible (true);
     addChildComponent (slider);
+    // The framework reads "abc" as 0 and "12abc" as 12, which the range then turns into a value
+    // that is stored and sent. Text that is no number keeps the value, and so sends nothing.
+    slider.valueFromTextFunction = [this] (const String& text) { return parseNumber (text).value_or (slider.getValue()); };
 
     incButton.addListener (this);
     decButton.addListener (this);
@@ -28,6 +31,27 @@ ZarvoStepperSlider::~ZarvoStepperSlider()
     slider.removeMouseListener (this);
     incButton.removeMouseListener (this);
     decButton.removeMouseListener (this);
+}
+
+std::optional<double> ZarvoStepperSlider::parseNumber (const String& text)
+{
+    const auto t = text.trim();
+    auto p = t.getCharPointer();
+    if (*p == '+' || *p == '-')
+        ++p;
+    int digits = 0, points = 0;
+    for (; ! p.isEmpty(); ++p)
+    {
+        if (CharacterFunctions::isDigit (*p))
+            ++digits;
+        else if (*p == '.' && points == 0)
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return t.getDoubleValue();
 }
 
 void ZarvoStepperSlider::showArrows (bool shouldShow)

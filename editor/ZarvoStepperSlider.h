@@ -1,13 +1,19 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
 
 // A vertical value bar that shows only its value text, with two small arrow buttons, visible
 // while the mouse is over it, that step the value by the slider's interval. The owner sets up
-// and listens to `slider` directly. Message thread only.
+// and listens to `slider` directly. Text typed into the value that is not a number (with or
+// without the slider's suffix) leaves the value as it was. Message thread only.
 class ZarvoStepperSlider : public juce::Component, public juce::Button::Listener
 {
 public:
+    // The number a typed text stands for: an optional sign, digits and at most one decimal point,
+    // with blanks around; nothing for any other text.
+    static std::optional<double> parseNumber (const juce::String& text);
+
     ZarvoStepperSlider();
     ~ZarvoStepperSlider() override;
 

@@ -231,6 +231,9 @@ void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
     {
         showAllSlotsInUse (allSlotsInUseText (users));
         effectCombo.setSelectedId (offId, juce::dontSendNotification);
+        // While the alert was up the panel may have been drawn, in part, with the captions of the
+        // effect chosen: draw it again with those of "Off".
+        repaint();
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <memory>
 
 void XWindowProbe::prepareForJuceWindows()
@@ -148,6 +149,48 @@ bool XWindowProbe::requestClose (unsigned long window) const
     // Once this returns, the server has passed the request on to the window's program.
     XSync (display, False);
     return sent;
+}
+
+void XWindowProbe::iconify (unsigned long window) const
+{
+    if (display == nullptr)
+        return;
+    const Atom state = XInternAtom (display, "WM_STATE", False);
+    const long iconic[] = { IconicState, None };
+    XChangeProperty (display, window, state, state, 32, PropModeReplace, (const unsigned char*) iconic, 2);
+    XUnmapWindow (display, window);
+    XSync (display, False);
+}
+
+bool XWindowProbe::isViewable (unsigned long window) const
+{
+    XWindowAttributes attributes;
+    return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void XWindowProbe::watchActivationRequests() const
+{
+    if (display == nullptr)
+        return;
+    // Sent to the root with this mask among others: the window manager, where one runs, takes
+    // them through the redirect, which only one client may select.
+    XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+    XSync (display, False);
+}
+
+bool XWindowProbe::activationRequested (unsigned long window)
+{
+    if (display == nullptr)
+        return false;
+    const Atom active = XInternAtom (display, "_NET_ACTIVE_WINDOW", False);
+    while (XPending (display) > 0)
+    {
+        XEvent event;
+        XNextEvent (display, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == active)
+            activated.push_back (event.xclient.window);
+    }
+    return std::find (activated.begin(), activated.end(), window) != activated.end();
 }
 
 std::vector<uint32_t> XWindowProbe::screenRow (int x, int y, int width) const

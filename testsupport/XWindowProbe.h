@@ -57,6 +57,16 @@ public:
     // WM_DELETE_WINDOW, as a window manager sends it for its close button.
     bool requestClose (unsigned long window) const;
 
+    // As a window manager minimises a window: WM_STATE Iconic, and the window unmapped.
+    void iconify (unsigned long window) const;
+    bool isViewable (unsigned long window) const;
+
+    // From now on the requests that a program sends the window manager to bring one of its
+    // windows to the front (_NET_ACTIVE_WINDOW, sent to the root) reach this probe too;
+    // activationRequested reads those that came in since.
+    void watchActivationRequests() const;
+    bool activationRequested (unsigned long window);
+
     // Moves the pointer as a user would; the windows under it get their enter and motion events.
     void movePointer (int x, int y) const;
 
@@ -67,4 +77,5 @@ private:
     void collect (unsigned long window, const std::string& title, std::vector<unsigned long>& found) const;
 
     struct _XDisplay* display = nullptr;
+    std::vector<unsigned long> activated;
 };

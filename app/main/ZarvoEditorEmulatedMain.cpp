@@ -46,9 +46,13 @@ int main (int argc, char* argv[])
     const auto built = std::async (std::launch::async, [&] {
                            emulator = std::make_unique<ZarvoEmulator> (*bus);
                            emulator->writeReceivedTo ([] (const juce::MidiMessage& message) {
-                               if (message.isSysEx())
-                                   std::printf ("Emulated device received: %s\n",
-                                                juce::String::toHexString (message.getSysExData(), message.getSysExDataSize()).toRawUTF8());
+                               if (! message.isSysEx())
+                                   return;
+                               std::printf ("Emulated device received: %s\n",
+                                            juce::String::toHexString (message.getSysExData(), message.getSysExDataSize()).toRawUTF8());
+                               // A pipe or a file would otherwise get the lines in blocks of
+                               // several kilobytes, long after the messages came.
+                               std::fflush (stdout);
                            });
                        }).share();
     Zarvo::useInstancePorts (std::make_shared<PortsOnceBuilt> (bus, built));   // before anything asks for the device object

@@ -3,6 +3,8 @@
 #include "ZarvoListCommands.h"
 #include "ZarvoListSupport.h"
 
+#include <utility>
+
 using namespace ZarvoListSupport;
 
 namespace
@@ -16,11 +18,17 @@ ZarvoPatternListComponent::ZarvoPatternListComponent (Zarvo& device) : ZarvoName
     // When the download fails the list stays empty.
     zarvo.getPatternNames (names);
     startListening();
+    zarvo.addChangeListener (this);
     highlightPattern (zarvo.currentPattern.load());
 }
 
 ZarvoPatternListComponent::~ZarvoPatternListComponent()
 {
+    zarvo.removeChangeListener (this);
+    // A taken pick whose load may yet fail: the window shows it now, from the copy, and again
+    // when a load brings it.
+    if (windowBehind)
+        zarvo.sendChangeMessage();
     stopListening();
 }
 
@@ -66,41 +74,95 @@ void ZarvoPatternListComponent::selectPatternRow (int row)
         return;
 
     zarvo.sendTransport (stopTransport);
-    pickPattern (row, 0);
 
     if (isInPasteMode())
         setPasteMode (false);
 
+    // Marked while it is pending; its end moves the mark where the window is.
     const int previous = highlightedRow;
     highlightedRow = row;
     repaintRow (row);
     repaintRow (previous);
+
+    pickPattern (row);
 }
 
-void ZarvoPatternListComponent::pickPattern (int row, juce::uint32 giveUpAt)
+juce::uint32 ZarvoPatternListComponent::pickDeadline() const
+{
+    // As long as the exchanges ahead of it may take to end.
+    const auto& t = zarvo.getTimings();
+    return juce::Time::getMillisecondCounter() + (juce::uint32) (3 * t.busyPollCount * t.busyPollMs + 4 * t.replyTimeoutMs);
+}
+
+void ZarvoPatternListComponent::pickPattern (int row)
 {
     pendingPick = row;
-    if (zarvo.setCurrentPattern (row) || ! zarvo.isOutputOpen())
+    pickTaken = false;
+    pickGivesUpAt = pickDeadline();
+    followPick (++pickNumber);
+}
+
+void ZarvoPatternListComponent::followPick (juce::uint32 number)
+{
+    if (number != pickNumber || pendingPick < 0)
+        return;   // a later pick took its place, or it ended
+
+    if (! pickTaken)
     {
-        pendingPick = -1;
+        // Refused while the device is busy, which it is for a moment after a command of this
+        // list (the names come back): asked again shortly, without holding up the window.
+        if (! zarvo.isOutputOpen())
+        {
+            endPick();
+            return;
+        }
+        if (zarvo.setCurrentPattern (pendingPick))
+        {
+            pickTaken = true;
+            windowBehind = true;
+            pickGivesUpAt = pickDeadline();
+        }
+    }
+    else if (! zarvo.isBusy())
+    {
+        endPick();   // its load is over, whichever way it went
         return;
     }
-    // Refused while the device is busy, which it is for a moment after a command of this list
-    // (the names come back): try again shortly, without holding up the window, for as long as
-    // the exchanges ahead of it may take to end. A later pick replaces this one.
-    const auto& t = zarvo.getTimings();
-    const auto now = juce::Time::getMillisecondCounter();
-    if (giveUpAt == 0)
-        giveUpAt = now + (juce::uint32) (3 * t.busyPollCount * t.busyPollMs + 4 * t.replyTimeoutMs);
-    if (now >= giveUpAt)
+
+    if (juce::Time::getMillisecondCounter() >= pickGivesUpAt)
     {
-        pendingPick = -1;
+        endPick();
         return;
     }
-    juce::Timer::callAfterDelay (juce::jmax (1, t.busyPollMs), [safe = juce::Component::SafePointer<ZarvoPatternListComponent> (this), row, giveUpAt] {
-        if (safe != nullptr && safe->pendingPick == row)
-            safe->pickPattern (row, giveUpAt);
-    });
+    juce::Timer::callAfterDelay (juce::jmax (1, zarvo.getTimings().busyPollMs),
+                                 [safe = juce::Component::SafePointer<ZarvoPatternListComponent> (this), number] {
+                                     if (safe != nullptr)
+                                         safe->followPick (number);
+                                 });
+}
+
+void ZarvoPatternListComponent::endPick()
+{
+    pendingPick = -1;
+    pickTaken = false;
+
+    // A load that failed sends no change message: the window would go on showing the pattern
+    // before, while the device object edits the one picked. A message still on its way merges
+    // with this one.
+    if (std::exchange (windowBehind, false))
+        zarvo.sendChangeMessage();
+
+    // The pick, when it was taken and nothing moved the device since; otherwise where it is.
+    const int current = zarvo.currentPattern.load();
+    if (current != highlightedRow)
+        highlightPattern (current);
+}
+
+void ZarvoPatternListComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The window refreshed from the device object, whose current pattern is the last pick taken
+    // by now.
+    windowBehind = false;
 }
 
 void ZarvoPatternListComponent::highlightPattern (int pattern)

@@ -12,9 +12,16 @@
 // Rows carry two marks: the selected row (the list box's own selection, which the buttons act
 // on) and the highlighted row (the device's current pattern, a small square).
 //
+// A pick ends with the window and the list on one pattern. The device object refuses it while
+// busy, so it is asked again shortly, for as long as the exchanges ahead may take. Once taken, the
+// pattern is the device object's current one and the window shows it when its load brings the
+// change message; should the load fail, no message comes, and the list sends one when the link
+// is at rest again (or when it closes first), so that the window shows the pick all the same. A
+// pick never taken is dropped, and the mark returns to the pattern the window shows.
+//
 // Threads: everything runs on the message thread but patternNamesChanged, which the device
 // object calls on its link thread.
-class ZarvoPatternListComponent : public ZarvoNameListComponent
+class ZarvoPatternListComponent : public ZarvoNameListComponent, private juce::ChangeListener
 {
 public:
     // Fills the names from the device object (which downloads them when they were never loaded
@@ -36,6 +43,8 @@ public:
     void patternNamesChanged (std::vector<std::string>* names) override { handOver (names); }
 
     int getHighlightedRow() const noexcept { return highlightedRow; }
+    // The row of the pick not ended yet, or -1.
+    int getPendingPick() const noexcept { return pendingPick; }
     int getCopySource() const noexcept { return sourceRow; }
 
 private:
@@ -45,10 +54,21 @@ private:
     void ownPressed (int row) override { renamePressed (row); }
     void paste (int source, int target) override;
     void delayedScrollWorker();
-    // Asks the device object for the row, and again shortly while it is refused as busy, until
-    // giveUpAt (0: from now on, for as long as the exchanges ahead may take).
-    void pickPattern (int row, juce::uint32 giveUpAt);
-    int pendingPick = -1;   // a pick the device refused as busy and is asked again; -1 for none
+    // Asks the device object for the row (a pick replaces one still pending), then follows it.
+    void pickPattern (int row);
+    // One look at the pick numbered `number`: asks again while it is refused, waits while the
+    // link is busy once it was taken, ends it when either is over or has taken too long.
+    void followPick (juce::uint32 number);
+    // The window and the mark on the device object's current pattern.
+    void endPick();
+    juce::uint32 pickDeadline() const;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    int pendingPick = -1;          // the row of the pick not ended yet; -1 for none
+    bool pickTaken = false;        // the device object took it: the row is its current pattern
+    bool windowBehind = false;     // a pick was taken and no change message has come since
+    juce::uint32 pickNumber = 0;   // which pick the scheduled looks belong to
+    juce::uint32 pickGivesUpAt = 0;
 
     void renamePressed (int row);
 

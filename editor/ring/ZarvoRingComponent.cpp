@@ -44,22 +44,7 @@ void ZarvoRingComponent::setCount (int n, bool selectOnDevice)
         return;
 
     count = n;
-    segments.clear();
-
-    // One instrument still gets two halves, so that the ring stays round.
-    const int m = jmax (n, 2);
-    const float span = segmentArc / (float) m;
-    const auto bounds = getLocalBounds().toFloat().reduced (2.0f);
-    float angle = firstAngle;
-    for (int i = 0; i < m; ++i)
-    {
-        Path segment;
-        segment.addPieSegment (bounds, angle, angle + span, holeProportion);
-        segments.push_back (segment);
-        if (i + 1 == m / 2)
-            angle += bottomGap;
-        angle += span;
-    }
+    layOutSegments();
 
     if (selectedBeyondCount >= 0 && selectedBeyondCount < count)
     {
@@ -79,6 +64,32 @@ void ZarvoRingComponent::setCount (int n, bool selectOnDevice)
     if (count - 1 < colouredCount)
         device.selectInstrument ((uint8_t) (count - 1));
     setSelected (count - 1);
+}
+
+void ZarvoRingComponent::layOutSegments()
+{
+    segments.clear();
+
+    // One instrument still gets two halves, so that the ring stays round.
+    const int m = jmax (count, 2);
+    const float span = segmentArc / (float) m;
+    const auto bounds = getLocalBounds().toFloat().reduced (2.0f);
+    float angle = firstAngle;
+    for (int i = 0; i < m; ++i)
+    {
+        Path segment;
+        segment.addPieSegment (bounds, angle, angle + span, holeProportion);
+        segments.push_back (segment);
+        if (i + 1 == m / 2)
+            angle += bottomGap;
+        angle += span;
+    }
+}
+
+void ZarvoRingComponent::resized()
+{
+    // The window sets the count while it builds itself, before it places the ring.
+    layOutSegments();
 }
 
 void ZarvoRingComponent::updateFromDevice()

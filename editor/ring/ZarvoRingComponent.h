@@ -21,10 +21,10 @@ public:
 
     explicit ZarvoRingComponent (Zarvo& device);
 
-    // Rebuilds the segments for n instruments at the ring's present size (n from 1 to 64; other
-    // values are ignored). When the selected instrument no longer exists, the new last one is
-    // selected on the device and in the ring; with selectOnDevice false (a refresh, which sends
-    // nothing) the ring selects none instead.
+    // Shows n instruments (n from 1 to 64; other values are ignored). The segments fit the ring's
+    // size whenever it has one, so the count may come before the ring is placed. When the selected
+    // instrument no longer exists, the new last one is selected on the device and in the ring;
+    // with selectOnDevice false (a refresh, which sends nothing) the ring selects none instead.
     void setCount (int n, bool selectOnDevice = true);
     // Reloads the colours from the current pattern when connected; otherwise clears the selection.
     void updateFromDevice();
@@ -51,8 +51,12 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
+    // Builds one segment per instrument (two for one) at the ring's present size.
+    void layOutSegments();
+
     Zarvo& device;
     int count = 32;
     int selected = -1;

@@ -17,6 +17,9 @@ constexpr juce::uint32 itemTextColour = 0xffff0000;
 constexpr juce::uint32 xAxisTextColour = 0xff9aea9a;
 constexpr juce::uint32 yAxisTextColour = 0xff6b0f8c;
 constexpr juce::uint32 frameworkDefault = 0;
+// The frames of the background picture around the other lists.
+constexpr juce::uint32 frameColour = 0xff66696d;
+constexpr float frameGap = 2.5f, frameCorner = 3.0f, frameThickness = 1.0f;
 
 // How each list starts. The type list offers the list of the item shown, and only "--" before
 // the first one: its `items` here go unused.
@@ -204,6 +207,14 @@ void ZarvoSettingsComponent::showKindControls (SettingsOwner kind)
     valueCombos[2].setVisible (knob);
     minMaxBackground.setVisible (knob);
     midiValueBackground.setVisible (! knob);
+    // A list that goes leaves its frame, which lies outside it.
+    for (auto& list : valueCombos)
+        repaint (frameAround (list).getSmallestIntegerContainer().expanded (1));
+}
+
+juce::Rectangle<float> ZarvoSettingsComponent::frameAround (const juce::Component& list)
+{
+    return list.getBounds().toFloat().expanded (frameGap);
 }
 
 void ZarvoSettingsComponent::loadFromDevice()
@@ -351,4 +362,14 @@ void ZarvoSettingsComponent::paint (juce::Graphics& g)
     };
     fillItem (selectedItem, juce::Colour (0xffff0000));
     fillItem (hoveredItem, juce::Colour (0xffffff00));
+}
+
+void ZarvoSettingsComponent::paintOverChildren (juce::Graphics& g)
+{
+    // The value lists come and go with the kind of item, under column pictures that carry only
+    // their captions: the background cannot frame them, so they are framed here while shown.
+    g.setColour (juce::Colour (frameColour));
+    for (auto& list : valueCombos)
+        if (list.isVisible())
+            g.drawRoundedRectangle (frameAround (list), frameCorner, frameThickness);
 }

@@ -56,6 +56,7 @@ public:
     void mouseMove (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void comboBoxChanged (juce::ComboBox*) override;
     void buttonClicked (juce::Button*) override;
@@ -70,6 +71,8 @@ public:
 
 private:
     void showKindControls (zarvo::settings::SettingsOwner kind);
+    // The frame drawn around a value list while it shows, as the background frames the others.
+    static juce::Rectangle<float> frameAround (const juce::Component& list);
     void repaintItem (int item);
     // A minimum means nothing while its controller is off.
     void updateMinimumLists();

@@ -2,6 +2,7 @@
 #include "MainLayout.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoLedPalette.h"
+#include "ZarvoPatternListComponent.h"
 #include "zarvo_pictures.h"
 
 #include <cstring>
@@ -30,7 +31,49 @@ protected:
 
 };
 
+// The ring as the window shows it, whatever came first while the window was built: one segment
+// for each instrument of its count around its place, each taking the clicks on it, and painted.
+void expectRingWithItsSegments (ZarvoRingComponent& ring, juce::Colour unselectedFill)
+{
+    ASSERT_EQ (ring.getBounds(), juce::Rectangle<int> (16, 77, 236, 236));
+    const int m = std::max (ring.getCount(), 2);
+    ASSERT_EQ ((int) ring.getSegments().size(), m);
+    juce::Image painted (juce::Image::ARGB, 236, 236, true);
+    {
+        juce::Graphics g (painted);
+        ring.paintEntireComponent (g, true);
+    }
+    const juce::Point<float> centre (118.0f, 118.0f);
+    for (int i = 0; i < m; ++i)
+    {
+        // Halfway across the segment, 9 degrees past twelve and an 18-degree gap at six.
+        const float angle = 0.15707964f + ((float) i + 0.5f) * 5.654867f / (float) m + (i >= m / 2 ? 0.31415927f : 0.0f);
+        const auto point = centre.getPointOnCircumference (101.5f, angle);
+        EXPECT_EQ (ring.instrumentAt (point), std::min (i, ring.getCount() - 1)) << i;
+        const auto pixel = painted.getPixelAt (juce::roundToInt (point.x), juce::roundToInt (point.y));
+        if (unselectedFill.isTransparent())
+            EXPECT_GT (pixel.getAlpha(), 128) << i;
+        else
+            EXPECT_EQ (pixel, unselectedFill) << i;
+    }
+}
+
 } // namespace
+
+TEST (MainContentWithoutADevice, TheRingShowsThirtyTwoLightGreySegments)
+{
+    Zarvo lonely (std::make_shared<VirtualMidiBus>(), fastTimings());
+    MainContentComponent content (lonely);
+    ASSERT_EQ (content.ring.getCount(), 32);
+    expectRingWithItsSegments (content.ring, juce::Colour (0xfff0f0f0));
+}
+
+TEST_F (MainContent, TheRingHasItsSegmentsWhenTheDeviceConnectedBeforeTheWindowWasBuilt)
+{
+    // The window was built on a device object that had connected meanwhile, whose change message
+    // went before the window listened: only the refresh at its construction set the ring.
+    expectRingWithItsSegments (content->ring, {});
+}
 
 TEST_F (MainContent, AfterConstructionItShowsTheCurrentPatternOfTheDevice)
 {
@@ -381,6 +424,58 @@ TEST_F (MainContent, PitchAndLevelVariationsOfBothSteppersReachTheDevice)
     }
 }
 
+TEST_F (MainContent, AVariationChoiceShowsItsOwnSideAndBottomValuesAndTypedValuesAreStored)
+{
+    auto& c = *content;
+    const auto inst = (size_t) zarvo->selectedInstrument();
+    // PITCH at -2 and +10, LEVEL at -12 and -12: the lowest pitch is a value LEVEL shows.
+    changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
+        d.variation[inst] = 2;
+        d.sidePitchVariation[inst] = 10;
+        d.bottomPitchVariation[inst] = 22;
+        d.sideLevelVariation[inst] = 88;
+        d.bottomLevelVariation[inst] = 88;
+    });
+    reload();
+    ASSERT_EQ (c.sideStepper.slider.getValue(), -12.0);
+    const auto arrays = [] (const _DATA_PATTERN_BODY& d, size_t i) {
+        return std::make_tuple (d.sidePitchVariation[i], d.bottomPitchVariation[i], d.sideLevelVariation[i], d.bottomLevelVariation[i]);
+    };
+    const auto before = arrays (deviceRecord().data, inst);
+
+    struct Case
+    {
+        int variationId;
+        double side, bottom;
+        double lowest;
+    } cases[] = {
+        { 2, -2.0, 10.0, -12.0 },    // LEVEL to PITCH
+        { 3, -12.0, -12.0, -100.0 }, // and back
+        { 1, -12.0, -12.0, -100.0 }, // Off: hidden, keeping theirs
+        { 2, -2.0, 10.0, -12.0 },    // Off to PITCH
+    };
+    for (const auto& k : cases)
+    {
+        choose (c.variationCombo, k.variationId);
+        EXPECT_EQ (c.sideStepper.slider.getValue(), k.side) << k.variationId;
+        EXPECT_EQ (c.bottomStepper.slider.getValue(), k.bottom) << k.variationId;
+        EXPECT_EQ (c.bottomStepper.slider.getMinimum(), k.lowest) << k.variationId;
+        EXPECT_EQ (deviceRecord().data.variation[inst], k.variationId - 1);
+        EXPECT_EQ (arrays (deviceRecord().data, inst), before) << "showing the values wrote none of them: " << k.variationId;
+    }
+
+    // Below the lowest pitch is the lowest pitch, which the device does not hold yet: stored and sent.
+    juce::Label* box = nullptr;
+    for (auto* child : c.bottomStepper.slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+    box->setText ("-13", juce::sendNotificationSync);
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (c.bottomStepper.slider.getValue(), -12.0);
+    EXPECT_EQ (deviceRecord().data.bottomPitchVariation[inst], 0);
+}
+
 TEST_F (MainContent, TheThirtyThirdInstrumentWritesNoPerInstrumentByte)
 {
     auto& c = *content;
@@ -647,4 +742,22 @@ TEST_F (MainContent, ASoundChosenOnTheDeviceStaysAfterTheRefresh)
         const auto name = sound < 539 ? waveformNames()[(size_t) sound] : juce::String ("Snare Tight");
         EXPECT_EQ (c.instrumentLabel.getText(), juce::String::formatted ("%02d ", inst + 1) + name);
     }
+}
+
+TEST_F (MainContent, APickWhoseLoadFailsIsStillThePatternTheWindowAndTheListShow)
+{
+    auto& c = *content;
+    ASSERT_EQ (c.patternNumberLabel.getText(), "001");
+    // The device takes the pick but answers busy to every request for a pattern after it.
+    device->injectFault ({ ZarvoSysex::patternRequest, ZarvoEmulatorFault::Kind::answerStatus, 126, -1, 0 });
+    ZarvoPatternListComponent list (*zarvo);
+
+    list.selectPatternRow (60);
+    ASSERT_TRUE (pumpUntil ([&] { return list.getPendingPick() < 0; }, 30000));
+    ASSERT_EQ (zarvo->currentPattern, 60) << "taken";
+    ASSERT_FALSE (zarvo->isPatternLoaded (60)) << "its load failed";
+
+    // The device object edits pattern 61 now: the window shows it, as the list does.
+    EXPECT_TRUE (pumpUntil ([&] { return c.patternNumberLabel.getText() == "061"; }));
+    EXPECT_EQ (list.getHighlightedRow(), 60);
 }

@@ -103,6 +103,53 @@ TEST_F (StepperTest, ArrowsStepByTheIntervalWithinTheRangeAndNotifyAsynchronousl
     }
 }
 
+TEST_F (StepperTest, TypedTextThatIsNoNumberLeavesTheValueAndTellsNoOne)
+{
+    struct Case
+    {
+        const char* typed;
+        double min, max, interval, start;
+        const char* suffix;
+        double expected;   // the start: nothing changes
+    };
+    const Case cases[] = {
+        { "abc", 40, 250, 0.1, 120.0, "", 120.0 },       // the framework read 0, then the minimum
+        { "12abc", -50, 50, 1, 0, "%", 0 },               // and 12
+        { "", -50, 50, 1, 7, "%", 7 },
+        { "-", -100, 100, 1, 22, "", 22 },
+        { "1.2.3", 40, 250, 0.1, 120.0, "", 120.0 },
+        { "--5", -100, 100, 1, 22, "", 22 },
+        { "5 5", -100, 100, 1, 22, "", 22 },
+        { "%", -50, 50, 1, 7, "%", 7 },
+        { "-13", -100, 100, 1, 22, "", -13 },             // numbers still go in
+        { " 42 ", -100, 100, 1, 22, "", 42 },
+        { "+5", -100, 100, 1, 22, "", 5 },
+        { "-12%", -50, 50, 1, 7, "%", -12 },
+        { "120.5", 40, 250, 0.1, 120.0, "", 120.5 },
+        { ".5", 0, 10, 0.5, 3, "", 0.5 },
+        { "300", 40, 250, 0.1, 120.0, "", 250.0 },        // and the range limits them
+    };
+    for (const auto& c : cases)
+    {
+        ZarvoStepperSlider stepper;
+        stepper.setSize (60, 40);
+        stepper.slider.setRange (c.min, c.max, c.interval);
+        stepper.slider.setTextValueSuffix (c.suffix);
+        stepper.slider.setValue (c.start, juce::dontSendNotification);
+        CountingListener listener;
+        stepper.slider.addListener (&listener);
+        auto* box = valueBox (stepper.slider);
+        ASSERT_NE (box, nullptr);
+
+        box->setText (c.typed, juce::sendNotificationSync);
+        EXPECT_NEAR (stepper.slider.getValue(), c.expected, 1e-9) << "\"" << c.typed << "\"";
+        const bool changed = std::abs (c.expected - c.start) > 1e-9;
+        EXPECT_EQ (listener.values.size(), changed ? 1u : 0u) << "\"" << c.typed << "\"";
+        EXPECT_EQ (box->getText(), stepper.slider.getTextFromValue (stepper.slider.getValue())) << "shows the value it holds";
+        stepper.slider.removeListener (&listener);
+    }
+}
+
 TEST_F (StepperTest, HoverShowsTheArrowsAndLeavingHidesThem)
 {
     // Without a display no mouse is over anything: an exit hides, an enter from any part shows.

@@ -1,6 +1,7 @@
 #include "DeviceTestSupport.h"
 #include "PaintProbe.h"
 #include "PanelTestSupport.h"
+#include "RepaintRecorder.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoInsertModuleComponent.h"
 #include "ZarvoModModuleComponent.h"
@@ -419,6 +420,42 @@ TEST_F (InsertPanelTest, AFifthInstrumentIsRefusedNamingTheInstrumentsThatHoldTh
 
     const std::set<int> many { 0, 4, 8, 11, 30 };
     EXPECT_TRUE (ZarvoInsertModuleComponent::allSlotsInUseText (many).endsWith ("No. 1, 5, 9 or 12"));
+}
+
+TEST_F (InsertPanelTest, AfterTheAlertThePanelIsDrawnAgainWithTheCaptionsOfOff)
+{
+    // While the alert is up the window draws itself, the panel with the captions of the effect
+    // just chosen: whatever the panel asked to draw before the alert closed is done by then.
+    struct PaintedDuringTheAlert : ProbeInsertPanel
+    {
+        using ProbeInsertPanel::ProbeInsertPanel;
+        void showAllSlotsInUse (const juce::String& text) override
+        {
+            ProbeInsertPanel::showAllSlotsInUse (text);
+            captionsDuringAlert = getEffectCombo().getSelectedId();
+            repaints->clear();
+        }
+        RepaintRecorder* repaints = nullptr;
+        int captionsDuringAlert = 0;
+    };
+
+    ASSERT_TRUE (connect());
+    useSlots ({ { 2, 0 }, { 5, 1 }, { 7, 2 }, { 20, 3 } }, 9);
+    PaintedDuringTheAlert panel (*zarvo);
+    panel.setSize (118, 146);
+    panel.updateFromDevice();
+    panel.repaints = &RepaintRecorder::attach (panel);
+
+    panel.getEffectCombo().setSelectedId (chorus, juce::sendNotificationSync);
+    ASSERT_EQ (panel.alerts.size(), 1);
+    ASSERT_EQ (panel.captionsDuringAlert, (int) chorus);
+    ASSERT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
+
+    // The strip of "DEPTH RATE MIX" must be drawn again, now without them.
+    const juce::Rectangle<int> captions (1, 86, 116, 16);
+    const auto& r = *panel.repaints;
+    const bool redrawn = r.whole > 0 || std::any_of (r.areas.begin(), r.areas.end(), [&] (auto a) { return a.contains (captions); });
+    EXPECT_TRUE (redrawn);
 }
 
 TEST_F (InsertPanelTest, ChoosingOffReleasesTheSlotKeepsItsRecordAndTheCountDrops)

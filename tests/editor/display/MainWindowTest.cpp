@@ -2,6 +2,7 @@
 #include "EmulatedDevice.h"
 #include "MainContentComponent.h"
 #include "PaintProbe.h"
+#include "XWindowProbe.h"
 #include "Zarvo.h"
 #include "ZarvoEditorApplication.h"
 #include "ZarvoPicture.h"
@@ -124,6 +125,32 @@ TEST (MainWindow, ClosedBeforeItsContentWasBuiltLeavesTheDeviceAlone)
     runMessageLoopUntil ([&reached] { return reached; });
     EXPECT_TRUE (emulatedDevice().received().empty());
     EXPECT_TRUE (zarvo.isOutputOpen());
+}
+
+TEST (MainWindow, AnotherStartShowsTheMinimisedWindowAgainAndAsksForItAtTheFront)
+{
+    ZarvoEditorApplication app;
+    app.initialise ({});
+    auto* window = app.getMainWindow();
+    ASSERT_NE (window, nullptr);
+    runMessageLoopUntil ([window] { return window->getContentComponent() != nullptr; });
+    ASSERT_NE (window->getPeer(), nullptr);
+    const auto handle = (unsigned long) window->getPeer()->getNativeHandle();
+
+    // The user minimised it, and a window manager did as a window manager does.
+    XWindowProbe x;
+    ASSERT_TRUE (x.isOpen());
+    x.watchActivationRequests();
+    x.iconify (handle);
+    ASSERT_FALSE (x.isViewable (handle));
+    ASSERT_TRUE (window->isMinimised());
+
+    app.anotherInstanceStarted ({});
+    runMessageLoopUntil ([&] { return x.isViewable (handle) && x.activationRequested (handle); });
+    EXPECT_TRUE (x.isViewable (handle)) << "shown again where it was";
+    EXPECT_TRUE (x.activationRequested (handle)) << "and the window manager asked to bring it to the front";
+    EXPECT_EQ (window->getScreenBounds().getWidth(), 1149);
+    app.shutdown();
 }
 
 TEST (MainWindow, BuildsAndDrawsItsContentAheadOfItsFirstFrameOnceItIsShown)

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <juce_core/juce_core.h>
 #include <poll.h>
 #include <signal.h>
@@ -236,8 +244,12 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
     ASSERT_TRUE (motif.present);
     EXPECT_EQ (motif.functions, 4u | 8u | 32u);
 
-    // A second start while this one runs ends at once, opens nothing and leaves its device alone.
+    // A second start while this one runs ends at once, opens nothing and leaves its device alone,
+    // and the running window, minimised meanwhile, is shown again and asked to the front.
     {
+        x.watchActivationRequests();
+        x.iconify (window);
+        ASSERT_FALSE (x.isViewable (window));
         juce::ChildProcess second;
         ASSERT_TRUE (second.start (juce::StringArray { ZARVO_EDITOR_EMULATED_EXE },
                                    juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
@@ -247,6 +259,8 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
         const auto said = second.readAllProcessOutput();
         EXPECT_FALSE (said.contains ("Emulated device received"));
         EXPECT_TRUE (said.contains ("Zarvo Editor already runs")) << said;
+        EXPECT_TRUE (waitUntil ([&] { return x.isViewable (window); })) << "the running window is shown again";
+        EXPECT_TRUE (waitUntil ([&] { return x.activationRequested (window); })) << "and asked to the front";
         EXPECT_EQ (x.findWindows (title).size(), 1u);
     }
 
@@ -267,6 +281,70 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
     for (const auto& line : lines)
         disconnects += line == hexLine (ZarvoSysex::sysexDisconnect) ? 1 : 0;
     EXPECT_EQ (disconnects, 1);
+}
+
+TEST_F (ProgramLaunchTest, EmulatedProgramWritesEachMessageToAPipeAsItArrives)
+{
+    // Reads the program's standard output as it comes, line by line, until the program ends.
+    struct OutputReader
+    {
+        explicit OutputReader (juce::ChildProcess& p)
+            : thread ([this, &p] {
+                  std::string line;
+                  char c = 0;
+                  while (p.readProcessOutput (&c, 1) == 1)
+                  {
+                      if (c != '\n')
+                      {
+                          line += c;
+                          continue;
+                      }
+                      std::lock_guard<std::mutex> lock (mutex);
+                      lines.push_back (std::exchange (line, {}));
+                      arrived.notify_all();
+                  }
+              })
+        {
+        }
+        ~OutputReader() { thread.join(); }   // the program has ended by then
+
+        // Waits until the line has come whole the given number of times.
+        bool waitFor (const juce::String& wanted, int times)
+        {
+            const auto w = wanted.toStdString();
+            std::unique_lock<std::mutex> lock (mutex);
+            return arrived.wait_for (lock, std::chrono::seconds (60),
+                                     [&] { return std::count (lines.begin(), lines.end(), w) >= times; });
+        }
+
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::vector<std::string> lines;
+        std::thread thread;
+    };
+
+    juce::ChildProcess program;
+    std::optional<OutputReader> output;
+    EndsWithTest guard { program };
+    const auto window = launch (program, { ZARVO_EDITOR_EMULATED_EXE }, juce::ChildProcess::wantStdOut, x);
+    ASSERT_NE (window, 0u);
+    output.emplace (program);
+    const auto g = x.geometry (window);
+    ASSERT_TRUE (waitUntil ([&] { return showsConnected (g); })) << "the device object never connected";
+
+    // Each click on Stop sends the device the stop, which the program prints while it runs on.
+    // Twice: a line that happened to fill a block of the pipe's buffer would come out with it.
+    const auto stop = hexLine (ZarvoSysex::command (ZarvoSysex::transport, { 1 }));
+    const auto& place = zarvo::layout::find (zarvo::layout::mainLayout, "stopButton");
+    for (int times : { 1, 2 })
+    {
+        ASSERT_TRUE (clickAt (g.x + place.x + place.w / 2, g.y + place.y + place.h / 2));
+        EXPECT_TRUE (output->waitFor (stop, times)) << "stop " << times << " not written while the program runs";
+        ASSERT_TRUE (program.isRunning());
+    }
+
+    ASSERT_TRUE (x.requestClose (window));
+    ASSERT_TRUE (program.waitForProcessToFinish (60000));
 }
 
 TEST_F (ProgramLaunchTest, QuittingWhileTheSavePromptIsOpenSendsNoAutosaveChoice)

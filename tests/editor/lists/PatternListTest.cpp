@@ -464,3 +464,28 @@ TEST_F (PatternListTest, NamesArrivingWhileAPickWaitsForTheDeviceKeepThatPickHig
     EXPECT_TRUE (loaded (60));
     EXPECT_EQ (list->getHighlightedRow(), 60);
 }
+
+TEST_F (PatternListTest, APickTheDeviceIsTooBusyForIsDroppedAndTheMarkReturnsToThePatternShown)
+{
+    auto list = open();
+    // The device answers nothing from its next load on, and the device object has a long queue
+    // of uploads before it, each waiting out its reply: busy well past the time a pick is asked.
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest, {}));
+    ASSERT_TRUE (zarvo->setCurrentPattern (50));
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    for (auto part : { DataPart::Noise, DataPart::InsertEffect, DataPart::Filter, DataPart::AmpEnvelope, DataPart::Output,
+                       DataPart::EffectSend, DataPart::Modulation, DataPart::Scale, DataPart::InstrumentSettings,
+                       DataPart::PatternSettings })
+        ASSERT_TRUE (zarvo->sendDataPattern (part));
+    ASSERT_TRUE (zarvo->sendRhythmPattern());
+    list->highlightPattern (50);   // where the window is
+
+    clickRow (*list, 60);
+    EXPECT_EQ (list->getHighlightedRow(), 60) << "marked while it waits";
+    ASSERT_TRUE (pumpUntil ([&] { return list->getPendingPick() < 0; }, 30000));
+    ASSERT_TRUE (zarvo->isBusy()) << "dropped for being refused, not taken";
+    EXPECT_EQ (zarvo->currentPattern, 50);
+    EXPECT_EQ (list->getHighlightedRow(), 50) << "the mark is back on the pattern the window shows";
+    EXPECT_TRUE (sameColour (paintRow (*list, 50, false).getPixelAt (8, 10), ZarvoListSupport::markColour));
+    EXPECT_EQ (paintRow (*list, 60, true).getPixelAt (8, 10), paintRow (*list, 61, true).getPixelAt (8, 10)) << "no mark left on 060";
+}

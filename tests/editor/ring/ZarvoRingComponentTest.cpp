@@ -107,6 +107,25 @@ TEST_F (RingOffline, CountsOutsideOneToSixtyFourChangeNothing)
     EXPECT_EQ (ring.getSegments().size(), 64u);
 }
 
+TEST_F (RingOffline, SegmentsFitTheRingsSizeWhetherTheCountCameBeforeOrAfterIt)
+{
+    // As the window builds itself: the count first, the place afterwards.
+    ZarvoRingComponent unplaced { zarvo };
+    unplaced.setCount (8);
+    unplaced.setSize (ringSize, ringSize);
+    ASSERT_EQ (unplaced.getSegments().size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (unplaced.instrumentAt (pointAt (segmentMiddle (i, 8), midRadius)), i) << i;
+    auto image = PaintProbe::snapshot (unplaced);
+    EXPECT_TRUE (PaintProbe::near (pixelAt (image, pointAt (segmentMiddle (3, 8), midRadius)), lightGrey));
+
+    // Each new size lays them out again: at half the size, at half the radius.
+    unplaced.setSize (ringSize / 2, ringSize / 2);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (unplaced.instrumentAt (pointAt (segmentMiddle (i, 8), midRadius) / 2.0f), i) << i;
+    EXPECT_EQ (unplaced.instrumentAt (pointAt (segmentMiddle (0, 8), midRadius)), -1) << "nothing left where the larger ring was";
+}
+
 TEST_F (RingOffline, LevelsAndSegmentColoursStayWithinTheRingAndThePalette)
 {
     ChangeCounter changes (ring);

@@ -162,6 +162,62 @@ TEST_F (SettingsOverlay, PaintCoversTheWholeOverlayWithTheBackgroundAndTintsTheI
     EXPECT_EQ (PaintProbe::opaqueBounds (whole, 255), juce::Rectangle<int> (0, 0, 1149, 700));
 }
 
+TEST_F (SettingsOverlay, EachValueListShownHasTheFrameTheOtherListsHaveAndAHiddenOneLeavesNone)
+{
+    // Where a frame runs, left of a list and above it: the picture draws the others' there.
+    const auto frameAt = [] (const juce::Component& list) {
+        return std::array<juce::Point<int>, 2> { juce::Point<int> (list.getX() - 3, list.getBounds().getCentreY()),
+                                                 juce::Point<int> (list.getBounds().getCentreX(), list.getY() - 3) };
+    };
+    auto& framedByThePicture = overlay.xControllerCombo;   // CC NUMBER of the X axis
+    const auto backgroundOnly = PaintProbe::paint (1149, 700, [&] (juce::Graphics& g) { overlay.paint (g); });
+
+    struct Case
+    {
+        int item;
+        bool shown[3];   // right, middle, left
+    } cases[] = {
+        { 0, { true, true, true } },     // KNOB 1: MAX, MIN and CC NUMBER
+        { 27, { true, false, false } },  // PAD 5: VALUE
+        { 3, { true, true, true } },     // SELECT KNOB
+        { 19, { true, false, false } },  // KIT
+    };
+    for (const auto& c : cases)
+    {
+        auto& repaints = RepaintRecorder::attach (overlay);
+        overlay.showItem (c.item);
+        const auto shot = PaintProbe::snapshot (overlay);
+        for (auto p : frameAt (framedByThePicture))
+            ASSERT_FALSE (PaintProbe::near (shot.getPixelAt (p.x, p.y), shot.getPixelAt (p.x - 4, p.y - 4), 8)) << "a frame to compare with";
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const auto& list = overlay.valueCombos[i];
+            ASSERT_EQ (list.isVisible(), c.shown[i]);
+            const auto framed = frameAt (framedByThePicture);
+            const auto here = frameAt (list);
+            for (size_t k = 0; k < here.size(); ++k)
+            {
+                const auto pixel = shot.getPixelAt (here[k].x, here[k].y);
+                if (c.shown[i])
+                    EXPECT_TRUE (PaintProbe::near (pixel, shot.getPixelAt (framed[k].x, framed[k].y), 8))
+                        << "item " << c.item << ", list " << i << " at " << here[k].toString() << ": " << pixel.toDisplayString (true);
+                else
+                    EXPECT_TRUE (PaintProbe::near (pixel, backgroundOnly.getPixelAt (here[k].x, here[k].y), 3))
+                        << "item " << c.item << ", list " << i << " hidden, yet framed at " << here[k].toString();
+            }
+            // The frame lies outside the list: a list that goes asks for it to be drawn away too.
+            if (! c.shown[i])
+            {
+                const auto frame = list.getBounds().expanded (3);
+                EXPECT_TRUE (repaints.whole > 0
+                             || std::any_of (repaints.areas.begin(), repaints.areas.end(), [&] (auto a) { return a.contains (frame); }))
+                    << "item " << c.item << ", list " << i;
+            }
+        }
+    }
+}
+
 TEST_F (SettingsOverlay, ChildrenSitWhereTheLayoutPutsThemInTheirStackingOrder)
 {
     // Shown as for the first item, a knob.
