@@ -4,8 +4,10 @@
 #include <cstring>
 
 EditedPart::EditedPart (size_t size, std::vector<Field> wholeFields)
-    : bytes (size), whole (std::move (wholeFields)), image (size, 0)
+    : bytes (size), whole (std::move (wholeFields))
 {
+    // The image is made when the device first tells: 768 of them for records never loaded would
+    // cost the program megabytes of memory it never reads.
 }
 
 EditedPart::Field EditedPart::widen (Field f) const
@@ -49,7 +51,7 @@ bool EditedPart::edit (const uint8_t* copy, size_t offset, size_t width)
 
 void EditedPart::fromDevice (const uint8_t* deviceBytes, uint8_t* copy)
 {
-    std::memcpy (image.data(), deviceBytes, bytes);
+    image.assign (deviceBytes, deviceBytes + bytes);
     known = true;
     std::memcpy (copy, deviceBytes, bytes);
     for (const auto& e : pending)
