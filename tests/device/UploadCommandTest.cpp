@@ -1,4 +1,4 @@
-#include "DeviceTestSupport.h"
+#include "EditingSupport.h"
 
 #include <set>
 #include <thread>
@@ -11,24 +11,7 @@ using Announce = ZarvoEmulatorCore::Observations::Announce;
 
 std::vector<uint8_t> bytes (const void* p, size_t n) { return std::vector<uint8_t> ((const uint8_t*) p, (const uint8_t*) p + n); }
 
-// The answers of an upload's completion callback.
-struct Answers
-{
-    std::function<void (bool)> callback()
-    {
-        return [this] (bool ok) {
-            std::lock_guard<std::mutex> lock (mutex);
-            results.push_back (ok);
-        };
-    }
-    std::vector<bool> get()
-    {
-        std::lock_guard<std::mutex> lock (mutex);
-        return results;
-    }
-    std::mutex mutex;
-    std::vector<bool> results;
-};
+using Answers = UploadAnswers;
 
 class Uploads : public EmulatedDeviceTest
 {
