@@ -6,6 +6,7 @@
 // Each is printed as counters of one benchmark run.
 
 #include "DeviceBenchLink.h"
+#include "ZarvoTestSeam.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,8 +123,8 @@ void BM_RequestsToADeviceBusyFor2500ms (benchmark::State& state)
             try
             {
                 if (names)
-                    z.requestPatternNames (false);
-                else if (! z.requestPattern (1, true))
+                    ZarvoTestSeam (z).requestPatternNames (false);
+                else if (! ZarvoTestSeam (z).requestPattern (1, true))
                     throw std::runtime_error ("not run");
                 ok = true;
             }

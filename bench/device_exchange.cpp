@@ -4,6 +4,7 @@
 // most 4 more than at rest). Both are printed as counters of one benchmark run each.
 
 #include "DeviceBenchLink.h"
+#include "ZarvoTestSeam.h"
 #include "ProcessThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -71,7 +72,7 @@ void BM_WindowCallsWhileTheDeviceStalls (benchmark::State& state)
                 caller = std::thread ([&] {
                     try
                     {
-                        z.requestPatternNames (true);
+                        ZarvoTestSeam (z).requestPatternNames (true);
                     }
                     catch (const std::exception&)
                     {

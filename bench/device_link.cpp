@@ -11,6 +11,7 @@
 //   not counted.
 
 #include "VirtualMidiBus.h"
+#include "ZarvoTestSeam.h"
 #include "Zarvo.h"
 #include "ZarvoEmulator.h"
 
@@ -180,7 +181,7 @@ void BM_PatternDownload (benchmark::State& state)
         bool ok = false;
         try
         {
-            ok = link.zarvo->requestPattern (1, true);
+            ok = ZarvoTestSeam (*link.zarvo).requestPattern (1, true);
         }
         catch (const std::exception&)
         {

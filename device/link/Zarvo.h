@@ -156,7 +156,6 @@ public:
     // Opens the ports and queues the connection exchange, which calls onDone once with the result
     // (on the link thread).
     void connect (std::function<void (bool)> onDone);
-    void onConnectResult (bool ok);
     // Sends the disconnect command when the last connect succeeded and closes both ports.
     // connectionState keeps its value.
     void disconnect();
@@ -184,36 +183,17 @@ public:
     void transportChanged (int value) override;
 
     //==========================================================================
-    // Downloads. They block the calling thread (never the message thread in the program) until
-    // their exchange has run on the link thread; failures add their text to the error list and,
-    // where noted, throw std::runtime_error with it.
+    // The link's work. The blocking downloads and what the link knows of the device are for
+    // tests, benchmarks and the fuzzer, through ZarvoTestSeam: the window never waits for them.
 
     // True while a request message is armed, or a busy-making exchange is queued or running
     // (on the link thread itself only the first counts).
     bool isBusy() const;
-    // Downloads both parts of a pattern (unless loaded and not forced); throws on failure.
-    // False only without an output or when the object is going away.
-    bool requestPattern (uint16_t index, bool forced);
-    // Downloads the current pattern's data part; null on failure (never throws).
-    PatternRecord* updateCurrentPatternData();
-    // Throws on failure; with notify, tells the listeners the new names.
-    void requestPatternNames (bool notify);
-    // Skipped silently while busy; throw on failure.
-    void requestRingSettings();
-    void requestEffects();
-    // Never throw: a failure is recorded and the last good list is printed.
-    void requestAudioFileList();
-    void requestActiveAudioFileList();
     // The 384 names as they are. When they are not loaded, a download is queued whose result
     // reaches the listeners as patternNamesChanged.
     bool getPatternNames (std::vector<std::string>& out);
     // Makes index current and queues its load; refused (false) without an output or while busy.
     bool setCurrentPattern (int index);
-    // Whether the copy of the pattern holds both parts as the device confirmed them in this
-    // connection, and nothing has made that doubtful since.
-    bool isPatternLoaded (int index) const;
-    // The device's current pattern as far as the link knows; -1 when it does not know.
-    int deviceCurrentPattern() const;
 
     //==========================================================================
     // Edits. The window writes a field of a record (under lockStore) and says which one with
@@ -259,9 +239,6 @@ public:
     void sendEditCommand (const std::vector<uint8_t>& command, int patternIndex);
     void sendRingSettings();
     uint8_t* ringSettingsData();
-    // An unanswered upload left the block in doubt: the device may hold it or what it held
-    // before. Fetched again after the next exchange the device answers.
-    bool isSettingsBlockInDoubt() const;
 
     //==========================================================================
     // The pattern store and what is derived from it. The records are edited in place on the
@@ -329,6 +306,35 @@ public:
     PatternStore patternStore;
 
 private:
+    friend class ZarvoTestSeam;
+
+    // Downloads. They block the calling thread (never the message thread in the program) until
+    // their exchange has run on the link thread; failures add their text to the error list and,
+    // where noted, throw std::runtime_error with it.
+    // Downloads both parts of a pattern (unless loaded and not forced); throws on failure.
+    // False only without an output or when the object is going away.
+    bool requestPattern (uint16_t index, bool forced);
+    // Downloads the current pattern's data part; null on failure (never throws).
+    PatternRecord* updateCurrentPatternData();
+    // Throws on failure; with notify, tells the listeners the new names.
+    void requestPatternNames (bool notify);
+    // Skipped silently while busy; throw on failure.
+    void requestRingSettings();
+    void requestEffects();
+    // Never throw: a failure is recorded and the last good list is printed.
+    void requestAudioFileList();
+    void requestActiveAudioFileList();
+    // Whether the copy of the pattern holds both parts as the device confirmed them in this
+    // connection, and nothing has made that doubtful since.
+    bool isPatternLoaded (int index) const;
+    // The device's current pattern as far as the link knows; -1 when it does not know.
+    int deviceCurrentPattern() const;
+    // An unanswered upload left the block in doubt: the device may hold it or what it held
+    // before. Fetched again after the next exchange the device answers.
+    bool isSettingsBlockInDoubt() const;
+    // The scan's side of a connection attempt's end.
+    void onConnectResult (bool ok);
+
     using Answer = ZarvoMessage::Answer;
     enum class Part { rhythm, data };
     enum class Outcome { whole, noReply, incorrect };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "MainContentComponent.h"
 
 #include <functional>
@@ -48,7 +49,7 @@ protected:
     // Loads the current pattern again from the device, as a change message would, and refreshes.
     void reload()
     {
-        ASSERT_TRUE (zarvo->requestPattern (zarvo->currentPattern, true));
+        ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (zarvo->currentPattern, true));
         content->refreshAll();
         pumpFor (20);
     }

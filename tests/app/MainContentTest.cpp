@@ -1,4 +1,5 @@
 #include "MainContentFixture.h"
+#include "ZarvoTestSeam.h"
 #include "MainLayout.h"
 #include "ZarvoColourIds.h"
 #include "ZarvoLedPalette.h"
@@ -376,7 +377,7 @@ TEST_F (MainContent, TheInstrumentControlsLoadFromTheRecord)
             d.autosave = k.autosave;
             d.instrumentCount = k.countIndex;
         });
-        ASSERT_TRUE (zarvo->requestPattern (zarvo->currentPattern, true));
+        ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (zarvo->currentPattern, true));
         ASSERT_TRUE (settled());
         const auto before = currentData();
         device->clearReceived();
@@ -755,7 +756,7 @@ TEST_F (MainContent, APickWhoseLoadFailsIsStillThePatternTheWindowAndTheListShow
     list.selectPatternRow (60);
     ASSERT_TRUE (pumpUntil ([&] { return list.getPendingPick() < 0; }, 30000));
     ASSERT_EQ (zarvo->currentPattern, 60) << "taken";
-    ASSERT_FALSE (zarvo->isPatternLoaded (60)) << "its load failed";
+    ASSERT_FALSE (ZarvoTestSeam (*zarvo).isPatternLoaded (60)) << "its load failed";
 
     // The device object edits pattern 61 now: the window shows it, as the list does.
     EXPECT_TRUE (pumpUntil ([&] { return c.patternNumberLabel.getText() == "061"; }));

@@ -1,6 +1,7 @@
 // The protocol's bytes, written out here by hand rather than taken from the constants that the
 // device link and the emulated device share: a wrong byte there would pass every other test.
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "TransferTestSupport.h"
 
 #include <deque>
@@ -256,7 +257,7 @@ TEST_F (Catalogue, EachCommandGoesOutInTheseBytes)
         { "step note at 480", [&] { zarvo->sendStepNote (64, 2, 100, 480); }, cmd (0x10, { 2, 64, 100, 0x60, 0x03 }) },
         { "announce of the filter", [&] { zarvo->setOscillator (4, 1000, false); }, cmd (0x1B, { 5, 4, 0x68, 0x07 }) },
         { "announce of the pattern settings", [&] { zarvo->setOscillator (33, 2, false); }, cmd (0x1B, { 33, 33, 2, 0 }) },
-        { "pattern request of 200", [&] { zarvo->requestPattern (200, true); }, cmd (0x00, { 0x01, 0x48, 0x01 }) },
+        { "pattern request of 200", [&] { ZarvoTestSeam (*zarvo).requestPattern (200, true); }, cmd (0x00, { 0x01, 0x48, 0x01 }) },
         { "erase pattern 9", [&] { zarvo->sendEditCommand (cmd (0x09, { 9, 0, 0, 0 }), 9); }, cmd (0x09, { 9, 0, 0, 0 }) },
         { "settings upload", [&] { zarvo->sendRingSettings(); }, withPacked (cmd (0x16, { 0x00, 0x3F, 0x01 }), settings) },
         { "disconnect", [&] { zarvo->disconnect(); }, cmd (0x19) },

@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "TransferTestSupport.h"
 
 namespace
@@ -170,7 +171,7 @@ TEST_F (BrokenTransfers, AListWithAHoleFailsAndKeepsWhatItHeld)
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patternNames[3 * 16] ^= 0x01; return 0; });
     // Twice: the look at the names below asks for them again, and must not get the new ones.
     device->injectFault ({ ZarvoSysex::patternListRequest, Kind::skipChunk, 3, 2 });
-    EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
+    EXPECT_THROW (ZarvoTestSeam (*zarvo).requestPatternNames (false), std::runtime_error);
     EXPECT_EQ (zarvo->getLastError(), "Error receiving correct Pattern Name List response!");
     std::vector<std::string> namesNow;
     zarvo->getPatternNames (namesNow);

@@ -3,6 +3,7 @@
 // selection during an upload, records that do not stay loaded across a reconnect, a quit right
 // after an edit, and a load that meets an edit of a wide field or of the event list.
 #include "EditingSupport.h"
+#include "ZarvoTestSeam.h"
 #include "LinePorts.h"
 
 #include <atomic>
@@ -72,7 +73,7 @@ TEST_P (PortsVanish, AnEditOnItsWayReachesTheDeviceOnceItIsPluggedBackIn)
         load = std::async (std::launch::async, [&] {
             try
             {
-                zarvo->requestPattern (5, true);
+                ZarvoTestSeam (*zarvo).requestPattern (5, true);
             }
             catch (const std::exception&)
             {
@@ -258,9 +259,9 @@ TEST_F (ConnectionEdges, ASelectionOnTheDeviceDuringAnUploadReachesTheCopyAndSta
 TEST_F (ConnectionEdges, ARecordChangedOnTheDeviceWhileItWasUnpluggedIsFetchedAgainBeforeItsUpload)
 {
     ASSERT_NO_FATAL_FAILURE (connect());
-    ASSERT_TRUE (zarvo->requestPattern (2, true));
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (2, true));
     ASSERT_TRUE (settled());
-    ASSERT_TRUE (zarvo->isPatternLoaded (2));
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).isPatternLoaded (2));
 
     device->unplug();
     ASSERT_TRUE (connectionReaches (ConnectionState::Idle));
@@ -275,7 +276,7 @@ TEST_F (ConnectionEdges, ARecordChangedOnTheDeviceWhileItWasUnpluggedIsFetchedAg
     device->plugIn();
     ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
     ASSERT_TRUE (settled());
-    EXPECT_FALSE (zarvo->isPatternLoaded (2)) << "what was known of it lasted one connection";
+    EXPECT_FALSE (ZarvoTestSeam (*zarvo).isPatternLoaded (2)) << "what was known of it lasted one connection";
 
     device->reportCurrentPattern (2);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 2; }));
@@ -394,13 +395,13 @@ TEST_F (ConnectionEdges, AWideValueEditedWhileItsRecordLoadsArrivesWhole)
 {
     ASSERT_NO_FATAL_FAILURE (connect());
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patterns[0].data.instruments[1].filterLevel.set (0x1234); return 0; });
-    ASSERT_TRUE (zarvo->requestPattern (0, true));
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (0, true));
     ASSERT_TRUE (settled());
     // The device's own user changes the value; the copy still shows 0x1234 when the load begins.
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patterns[0].data.instruments[1].filterLevel.set (0x5678); return 0; });
 
     device->holdRepliesFrom (partRequest (1, 0));
-    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (0, true); });
+    auto load = std::async (std::launch::async, [&] { return ZarvoTestSeam (*zarvo).requestPattern (0, true); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     // Its high byte is the one the copy held: only its low byte differs from what was there.
     const uint16_t wanted = 0x12AB;
@@ -424,7 +425,7 @@ TEST_F (ConnectionEdges, AnEventListEditedWhileItsRecordLoadsStaysTheUsersWholeL
     for (const bool notesEachEvent : { false, true })
     {
         SCOPED_TRACE (notesEachEvent ? "each event noted" : "the list noted");
-        ASSERT_TRUE (zarvo->requestPattern (0, true));
+        ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (0, true));
         ASSERT_TRUE (settled());
         // The device's own user adds an event far from those the window writes.
         device->withMemory ([] (ZarvoEmulatorMemory& m) {
@@ -435,7 +436,7 @@ TEST_F (ConnectionEdges, AnEventListEditedWhileItsRecordLoadsStaysTheUsersWholeL
         });
 
         device->holdRepliesFrom (partRequest (0, 0));
-        auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (0, true); });
+        auto load = std::async (std::launch::async, [&] { return ZarvoTestSeam (*zarvo).requestPattern (0, true); });
         ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
         std::vector<uint8_t> usersList;
         editCurrentRecord (*zarvo, [&] (PatternRecord& r, auto note) {

@@ -2,6 +2,7 @@
 // upload or a load runs, the settings block the same, follow-ups that fail, selections the device
 // refuses, and replies that an earlier attempt still brings in.
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "LinePorts.h"
 
 #include <condition_variable>
@@ -33,7 +34,7 @@ protected:
     // The pattern loaded, and the window back on pattern 0 with the link at rest.
     void loadThenBackTo0 (int pattern)
     {
-        ASSERT_TRUE (zarvo->requestPattern ((uint16_t) pattern, true));
+        ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern ((uint16_t) pattern, true));
         ASSERT_TRUE (atRest());
         ASSERT_TRUE (zarvo->setCurrentPattern (0));
         ASSERT_TRUE (atRest());
@@ -166,7 +167,7 @@ TEST_F (CopyInStepHeld, AnEditWhoseUploadWaitsBehindALoadOfItsRecordIsKept)
     // The device's user goes to a pattern never loaded; its load waits behind a names download,
     // and the user edits what the window shows before the load begins.
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternListRequest));
-    auto names = std::async (std::launch::async, [&] { zarvo->requestPatternNames (false); });
+    auto names = std::async (std::launch::async, [&] { ZarvoTestSeam (*zarvo).requestPatternNames (false); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     device->reportCurrentPattern (12);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 12; }));
@@ -188,7 +189,7 @@ TEST_F (CopyInStep, ARecordWhoseFollowUpFailedIsFetchedBeforeItsNextUpload)
     zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::eraseInstrument, { 3, 0 }), -1);
     ASSERT_TRUE (atRest());
     EXPECT_EQ (zarvo->getLastError(), "Error receiving Data Pattern response!");
-    EXPECT_FALSE (zarvo->isPatternLoaded (0));
+    EXPECT_FALSE (ZarvoTestSeam (*zarvo).isPatternLoaded (0));
 
     // A later edit of the same record must not bring the erased instrument back.
     edit ([] (PatternRecord& r, auto note) { r.data.instruments[1].filterLevel.set (12); note (r.data.instruments[1].filterLevel); });
@@ -261,7 +262,7 @@ TEST_F (CopyInStep, RepliesAnEarlierAttemptStillBringsInDoNotFailTheLastOne)
         const auto rhythmRequest = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, (uint8_t) pattern, 0 });
         device->holdRepliesFrom (rhythmRequest);
         const int acksBefore = device->countReceived (ack);
-        auto load = std::async (std::launch::async, [&, pattern = pattern] { return zarvo->requestPattern (pattern, true); });
+        auto load = std::async (std::launch::async, [&, pattern = pattern] { return ZarvoTestSeam (*zarvo).requestPattern (pattern, true); });
         ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (rhythmRequest) >= 1; }));
         for (int chunk = 0; chunk < through; ++chunk)
         {
@@ -322,7 +323,7 @@ TEST (WireHeld, AnAnswerToAGivenUpRequestThatComesInWhileTheNextRequestWaitsForT
     // The device holds back its answer to a request for the effect table, which is given up;
     // then the table changes on the device.
     device.holdRepliesFrom (ZarvoSysex::sysexRequestEffects);
-    try { zarvo.requestEffects(); } catch (const std::exception&) {}
+    try { ZarvoTestSeam (zarvo).requestEffects(); } catch (const std::exception&) {}
     ASSERT_EQ (zarvo.getLastError(), "Error receiving Effects!");
     ASSERT_TRUE (atRest());
     const auto changedTable = device.withMemory ([] (ZarvoEmulatorMemory& m) { m.effectTable[3] ^= 0x15; return m.effectTable; });
@@ -331,7 +332,7 @@ TEST (WireHeld, AnAnswerToAGivenUpRequestThatComesInWhileTheNextRequestWaitsForT
     // comes in then, ahead of a report that shows when it has been handled.
     auto played = std::async (std::launch::async, [&] { zarvo.sendNote (60, 1, 100); });
     ASSERT_TRUE (gate.waitUntilHolding());
-    auto askedAgain = std::async (std::launch::async, [&] { zarvo.requestEffects(); });
+    auto askedAgain = std::async (std::launch::async, [&] { ZarvoTestSeam (zarvo).requestEffects(); });
     ASSERT_TRUE (pumpUntil ([&] { return zarvo.requestEffectsMessage.isPending(); }));
     device.holdReplies (false);
     device.reportPosition (77);
@@ -351,8 +352,8 @@ TEST_F (CopyInStep, AFirstChunkOfAnEarlierRequestForAnotherPatternEndsUpInNoReco
     const auto rhythmOf40 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 40, 0 });
     const auto rhythmOf41 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 41, 0 });
     device->holdRepliesFrom (rhythmOf40);
-    EXPECT_THROW (zarvo->requestPattern (40, true), std::runtime_error);
-    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (41, true); });
+    EXPECT_THROW (ZarvoTestSeam (*zarvo).requestPattern (40, true), std::runtime_error);
+    auto load = std::async (std::launch::async, [&] { return ZarvoTestSeam (*zarvo).requestPattern (41, true); });
     ASSERT_TRUE (pumpUntil ([&] { return device->countReceived (rhythmOf41) >= 1; }));
     device->holdReplies (false);
     EXPECT_TRUE (load.get());
@@ -400,7 +401,7 @@ TEST_F (CopyInStep, ASelectionTheDeviceLeavesUnansweredLeavesItsRecordToBeFetche
     const uint8_t wanted = zarvo->selectedInstrument() == 5 ? 6 : 5;
     device->injectFault ({ ZarvoSysex::selectInstrument, Kind::staySilent, 0, 1 });
     zarvo->selectInstrument (wanted);
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isPatternLoaded (0); }));
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! ZarvoTestSeam (*zarvo).isPatternLoaded (0); }));
     EXPECT_EQ (zarvo->getLastError(), "Error: instrument selection not answered!");
     EXPECT_EQ (zarvo->selectedInstrument(), wanted) << "the user's choice stays on the screen";
 }
@@ -425,21 +426,21 @@ TEST_F (CopyInStep, ASettingsBlockAnUnansweredUploadLeftInDoubtIsFetchedOnceTheD
     ASSERT_TRUE (atRest());
     ASSERT_EQ (deviceBlock()[12], chosen);
     ASSERT_EQ (block()[12], chosen);
-    EXPECT_TRUE (zarvo->isSettingsBlockInDoubt());
+    EXPECT_TRUE (ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt());
     device->holdReplies (false);
 
     // The next exchange the device answers brings the block in again.
-    ASSERT_TRUE (zarvo->requestPattern (3, true));
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (3, true));
     ASSERT_TRUE (atRest());
     EXPECT_EQ (block(), deviceBlock());
-    EXPECT_FALSE (zarvo->isSettingsBlockInDoubt());
+    EXPECT_FALSE (ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt());
 }
 
 TEST_F (CopyInStepHeld, AChoiceMadeWhileTheSettingsBlockIsFetchedIsKeptAndGoesOut)
 {
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.ringSettings[31] ^= 0x2A; return 0; });
     device->holdRepliesFrom (ZarvoSysex::sysexRingSettingsRequest);
-    auto fetch = std::async (std::launch::async, [&] { zarvo->requestRingSettings(); });
+    auto fetch = std::async (std::launch::async, [&] { ZarvoTestSeam (*zarvo).requestRingSettings(); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     uint8_t chosen;
     {
@@ -461,11 +462,11 @@ TEST_F (CopyInStep, ARecordInDoubtStaysInDoubtWhenItsDownloadFails)
 {
     device->injectFault ({ ZarvoSysex::selectInstrument, Kind::staySilent, 0, 1 });
     zarvo->selectInstrument (zarvo->selectedInstrument() == 5 ? 6 : 5);
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isPatternLoaded (0); }));
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! ZarvoTestSeam (*zarvo).isPatternLoaded (0); }));
     device->injectFault ({ ZarvoSysex::patternRequest, Kind::staySilent, 0, -1 });
-    EXPECT_THROW (zarvo->requestPattern (0, true), std::runtime_error);
+    EXPECT_THROW (ZarvoTestSeam (*zarvo).requestPattern (0, true), std::runtime_error);
     ASSERT_TRUE (atRest());
-    EXPECT_FALSE (zarvo->isPatternLoaded (0)) << "a failed download takes no doubt away";
+    EXPECT_FALSE (ZarvoTestSeam (*zarvo).isPatternLoaded (0)) << "a failed download takes no doubt away";
     device->clearFaults();
 }
 
@@ -491,7 +492,7 @@ TEST_F (CopyInStep, AChoiceWaitingToGoOutSurvivesTheFetchOfABlockInDoubt)
     // take it back out of the block before its upload carries it.
     const auto rhythmOf3 = ZarvoSysex::command (ZarvoSysex::patternRequest, { 0, 3, 0 });
     device->holdRepliesFrom (rhythmOf3);
-    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (3, true); });
+    auto load = std::async (std::launch::async, [&] { return ZarvoTestSeam (*zarvo).requestPattern (3, true); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     const auto chosen = (uint8_t) (block()[41] ^ 0x33);
     setByte (41, chosen);
@@ -523,7 +524,7 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchesToWhileAnExchangeActsOnTheDevi
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 0; }));
     device->holdReplies (false);
     ASSERT_TRUE (atRest());
-    EXPECT_TRUE (! zarvo->isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
+    EXPECT_TRUE (! ZarvoTestSeam (*zarvo).isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
 }
 
 TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoadLeavesThatPatternInDoubt)
@@ -544,7 +545,7 @@ TEST_F (CopyInStep, ASelectionTheDevicesUserMakesOnAPatternSwitchedToDuringALoad
     device->holdReplies (false);
     ASSERT_TRUE (atRest());
     ASSERT_EQ (deviceData (60).selectedInstrument, chosen);
-    EXPECT_TRUE (! zarvo->isPatternLoaded (60) || storeRecord (60) == deviceRecord (60));
+    EXPECT_TRUE (! ZarvoTestSeam (*zarvo).isPatternLoaded (60) || storeRecord (60) == deviceRecord (60));
 }
 
 TEST_F (CopyInStep, AnEditGoesToThePatternOfItsRecordThoughTheDevicesUserSwitchedBeforeItsUploadWasAskedFor)
@@ -573,7 +574,7 @@ TEST_F (CopyInStep, ALoadTheDeviceNeverAnsweredLeavesTheLinkNotBelievingTheDevic
     ASSERT_TRUE (atRest());
     device->clearFaults();
     EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; }), 0);
-    EXPECT_NE (zarvo->deviceCurrentPattern(), 7);
+    EXPECT_NE (ZarvoTestSeam (*zarvo).deviceCurrentPattern(), 7);
 }
 
 TEST_F (CopyInStep, AReportThatReachesTheLinkAfterItGaveUpOnALoadDoesNotOutweighTheLoad)
@@ -596,7 +597,7 @@ TEST_F (CopyInStep, AReportThatReachesTheLinkAfterItGaveUpOnALoadDoesNotOutweigh
     ASSERT_TRUE (atRest());
     const int deviceOn = device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; });
     EXPECT_EQ (deviceOn, 9);
-    EXPECT_EQ (zarvo->deviceCurrentPattern(), deviceOn);
+    EXPECT_EQ (ZarvoTestSeam (*zarvo).deviceCurrentPattern(), deviceOn);
 }
 
 TEST_F (CopyInStep, APatternTheDevicesUserSwitchedToBeforeAnUnansweredSoundChoiceIsFetchedAgain)
@@ -625,5 +626,5 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchedToBeforeAnUnansweredSoundChoic
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 0; }));
     device->holdReplies (false);
     ASSERT_TRUE (atRest());
-    EXPECT_TRUE (! zarvo->isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
+    EXPECT_TRUE (! ZarvoTestSeam (*zarvo).isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
 }

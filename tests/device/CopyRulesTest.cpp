@@ -3,6 +3,7 @@
 // the device's pattern is not trusted, a busy device is asked again after a pause, and a fetch
 // keeps a selection still on its way.
 #include "EditingSupport.h"
+#include "ZarvoTestSeam.h"
 #include "LinePorts.h"
 
 #include <atomic>
@@ -109,7 +110,7 @@ TEST_F (CopyRules, ATakenUploadIsWhatALaterRefusalBringsTheFieldBackTo)
 TEST_F (CopyRules, AStepNotesPartThatCrossedAReportOfTheDevicesPatternIsNotWrittenIntoTheCopy)
 {
     // Pattern 9 loaded, the window back on 0.
-    ASSERT_TRUE (zarvo->requestPattern (9, true));
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (9, true));
     ASSERT_TRUE (settled());
     ASSERT_EQ (zarvo->currentPattern.load(), 0);
     const auto before = recordBytes (patternInCopy (*zarvo, 0));
@@ -125,7 +126,7 @@ TEST_F (CopyRules, AStepNotesPartThatCrossedAReportOfTheDevicesPatternIsNotWritt
     ASSERT_TRUE (settled());
 
     EXPECT_EQ (recordBytes (patternInCopy (*zarvo, 0)), before) << "the part that came back is not taken";
-    EXPECT_FALSE (zarvo->isPatternLoaded (0)) << "fetched again before it is used";
+    EXPECT_FALSE (ZarvoTestSeam (*zarvo).isPatternLoaded (0)) << "fetched again before it is used";
 }
 
 TEST_F (CopyRules, AFetchKeepsASelectionStillOnItsWay)
@@ -146,7 +147,7 @@ TEST_F (CopyRules, AFetchKeepsASelectionStillOnItsWay)
 
     // The fetch is out; the selection waits behind it.
     device->holdRepliesFrom (dataRequestOf0);
-    auto load = std::async (std::launch::async, [&] { return zarvo->requestPattern (0, true); });
+    auto load = std::async (std::launch::async, [&] { return ZarvoTestSeam (*zarvo).requestPattern (0, true); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     zarvo->selectInstrument (chosen);
     zarvo->addListener (&atFetch);

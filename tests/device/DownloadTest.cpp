@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "ZarvoParsers.h"
 
 #include <cstring>
@@ -96,15 +97,15 @@ TEST_F (Downloads, TheAudioListsArePrintedOneLinePerEntry)
         expected += "ActiveAudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
 
     ::testing::internal::CaptureStdout();
-    zarvo->requestAudioFileList();
-    zarvo->requestActiveAudioFileList();
+    ZarvoTestSeam (*zarvo).requestAudioFileList();
+    ZarvoTestSeam (*zarvo).requestActiveAudioFileList();
     EXPECT_EQ (::testing::internal::GetCapturedStdout(), expected);
 }
 
 TEST_F (Downloads, ARhythmPartGoesIntoTheRecordItWasRequestedFor)
 {
     const auto current = storeRecord (0);
-    EXPECT_TRUE (zarvo->requestPattern (7, true));
+    EXPECT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (7, true));
     EXPECT_EQ (storeRecord (7), deviceRecord (7));
     EXPECT_EQ (storeRecord (0), current);
 }
@@ -147,7 +148,7 @@ TEST_F (Downloads, EachFaultLeavesWhatTheStoreHeldAndRecordsItsText)
         device->clearFaults();
         device->injectFault (c.fault);
 
-        EXPECT_THROW (zarvo->requestPattern (0, true), std::runtime_error) << c.what;
+        EXPECT_THROW (ZarvoTestSeam (*zarvo).requestPattern (0, true), std::runtime_error) << c.what;
         EXPECT_EQ (zarvo->getLastError(), c.error) << c.what;
         EXPECT_EQ (storeRecord (0), before) << c.what;
         pumpFor (200);   // let a late transfer end before the next case
@@ -167,23 +168,23 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         std::vector<AudioFileEntry> (*printedList) (Zarvo&) = nullptr;
     } cases[] = {
         // Twice: the look at the names below asks for them again, and must not get the new ones.
-        { "names status", { 0x04, Kind::answerStatus, 6, 2 }, [&] { zarvo->requestPatternNames (false); },
+        { "names status", { 0x04, Kind::answerStatus, 6, 2 }, [&] { ZarvoTestSeam (*zarvo).requestPatternNames (false); },
           "Error receiving correct Pattern Name List response!" },
-        { "names ended early", { 0x04, Kind::endTransferEarly, 3, 2 }, [&] { zarvo->requestPatternNames (false); },
+        { "names ended early", { 0x04, Kind::endTransferEarly, 3, 2 }, [&] { ZarvoTestSeam (*zarvo).requestPatternNames (false); },
           "Error receiving correct Pattern Name List response!" },
-        { "settings length", { 0x15, Kind::settingsLengthField, 190 }, [&] { zarvo->requestRingSettings(); },
+        { "settings length", { 0x15, Kind::settingsLengthField, 190 }, [&] { ZarvoTestSeam (*zarvo).requestRingSettings(); },
           "Error receiving Ring Settings!" },
-        { "settings packed count", { 0x15, Kind::settingsPackedCount, 230 }, [&] { zarvo->requestRingSettings(); },
+        { "settings packed count", { 0x15, Kind::settingsPackedCount, 230 }, [&] { ZarvoTestSeam (*zarvo).requestRingSettings(); },
           "Error receiving Ring Settings!" },
-        { "effects length", { 0x1E, Kind::effectsLength, 60 }, [&] { zarvo->requestEffects(); },
+        { "effects length", { 0x1E, Kind::effectsLength, 60 }, [&] { ZarvoTestSeam (*zarvo).requestEffects(); },
           "Error receiving correct Effects response!" },
-        { "effects status", { 0x1E, Kind::answerStatus, 6 }, [&] { zarvo->requestEffects(); },
+        { "effects status", { 0x1E, Kind::answerStatus, 6 }, [&] { ZarvoTestSeam (*zarvo).requestEffects(); },
           "Error receiving correct Effects response!" },
-        { "audio list status", { 0x02, Kind::answerStatus, 6 }, [&] { zarvo->requestAudioFileList(); },
+        { "audio list status", { 0x02, Kind::answerStatus, 6 }, [&] { ZarvoTestSeam (*zarvo).requestAudioFileList(); },
           "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
-        { "audio list chunk past the end", { 0x02, Kind::chunkOutOfBounds, 10 }, [&] { zarvo->requestAudioFileList(); },
+        { "audio list chunk past the end", { 0x02, Kind::chunkOutOfBounds, 10 }, [&] { ZarvoTestSeam (*zarvo).requestAudioFileList(); },
           "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
-        { "active list ended early", { 0x0B, Kind::endTransferEarly, 4 }, [&] { zarvo->requestActiveAudioFileList(); },
+        { "active list ended early", { 0x0B, Kind::endTransferEarly, 4 }, [&] { ZarvoTestSeam (*zarvo).requestActiveAudioFileList(); },
           "Error receiving Audio file list response!", "ActiveAudioFile - ", activeAudioFilesOf },
     };
     for (auto& c : cases)
@@ -241,14 +242,14 @@ TEST_F (Downloads, ABusyDeviceIsAskedAgainAfterAPauseABoundedNumberOfTimes)
     // Busy once, then the answer: the exchange completes.
     int before = requestsFor (0x04);
     device->injectFault ({ 0x04, Kind::answerStatus, 126 });
-    EXPECT_NO_THROW (zarvo->requestPatternNames (false));
+    EXPECT_NO_THROW (ZarvoTestSeam (*zarvo).requestPatternNames (false));
     EXPECT_EQ (requestsFor (0x04), before + 2) << "asked once more";
     EXPECT_EQ (zarvo->getLastError(), "No errors");
 
     // Busy for good: asked again a bounded number of times, then given up on with the exchange's text.
     before = requestsFor (0x04);
     device->injectFault ({ 0x04, Kind::answerStatus, 126, -1 });
-    EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
+    EXPECT_THROW (ZarvoTestSeam (*zarvo).requestPatternNames (false), std::runtime_error);
     EXPECT_EQ (requestsFor (0x04), before + 1 + fastTimings().busyAsksAgain());
     EXPECT_EQ (zarvo->getLastError(), "Error receiving Pattern Name List response!");
     device->clearFaults();
@@ -257,13 +258,13 @@ TEST_F (Downloads, ABusyDeviceIsAskedAgainAfterAPauseABoundedNumberOfTimes)
 TEST_F (Downloads, ThreeAttemptsAtAPatternPart)
 {
     device->injectFault ({ 0x00, Kind::staySilent, 0, 2 });
-    EXPECT_TRUE (zarvo->requestPattern (3, true)) << "two lost replies, the third arrives";
+    EXPECT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (3, true)) << "two lost replies, the third arrives";
     EXPECT_EQ (storeRecord (3), deviceRecord (3));
 
     ASSERT_TRUE (atRest());
     device->clearReceived();
     device->injectFault ({ 0x00, Kind::staySilent, 0, 3 });
-    EXPECT_THROW (zarvo->requestPattern (4, true), std::runtime_error);
+    EXPECT_THROW (ZarvoTestSeam (*zarvo).requestPattern (4, true), std::runtime_error);
     EXPECT_EQ (zarvo->getLastError(), "Error receiving Rhythm Pattern response!");
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 0, 4, 0 })), 3);
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 1, 4, 0 })), 0) << "no data request after it";
@@ -272,12 +273,12 @@ TEST_F (Downloads, ThreeAttemptsAtAPatternPart)
 TEST_F (Downloads, ALoadedRecordIsNotDownloadedAgainUnlessForced)
 {
     const int before = requestsFor (0x00);
-    EXPECT_TRUE (zarvo->requestPattern (0, false));
+    EXPECT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (0, false));
     EXPECT_EQ (requestsFor (0x00), before);
 
     // Only the last 4 bytes set: not loaded. (The device is brought back to pattern 0 after.)
     std::memset (bytesOf (zarvo->patternStore[9]) + sizeof (PatternRecord) - 4, 0xFF, 4);
-    EXPECT_TRUE (zarvo->requestPattern (9, false));
+    EXPECT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (9, false));
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 0, 9, 0 })), 1);
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 1, 9, 0 })), 1);
     EXPECT_EQ (storeRecord (9), deviceRecord (9));
@@ -335,8 +336,8 @@ TEST (NoDevice, GetPatternNamesGivesEmptyNamesWithoutAnOutput)
     std::vector<std::string> names { "stale" };
     EXPECT_TRUE (z.getPatternNames (names));
     EXPECT_EQ (names, std::vector<std::string> (384));
-    EXPECT_FALSE (z.requestPattern (0, true));
-    EXPECT_EQ (z.updateCurrentPatternData(), nullptr);
+    EXPECT_FALSE (ZarvoTestSeam (z).requestPattern (0, true));
+    EXPECT_EQ (ZarvoTestSeam (z).updateCurrentPatternData(), nullptr);
     EXPECT_EQ (z.ringSettingsData(), nullptr);
 }
 

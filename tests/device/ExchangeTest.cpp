@@ -2,6 +2,7 @@
 // store accessors beside them, a window that never waits, short messages in order, bounded
 // threads, and the follow-ups a command owes.
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "ProcessThreads.h"
 #include "ZarvoParsers.h"
 
@@ -160,7 +161,7 @@ TEST_F (Exchanges, StoreAccessorsAndAPanelEditRunBesideLoadsOfTheSameRecord)
     std::atomic<bool> done { false };
     std::thread loads ([&] {
         for (int i = 0; i < 40; ++i)
-            zarvo->requestPattern (0, true);
+            ZarvoTestSeam (*zarvo).requestPattern (0, true);
         done = true;
     });
     int sum = 0;
@@ -182,7 +183,7 @@ TEST_F (Exchanges, StoreAccessorsAndAPanelEditRunBesideLoadsOfTheSameRecord)
         }
     }
     loads.join();
-    zarvo->requestPattern (0, true);
+    ZarvoTestSeam (*zarvo).requestPattern (0, true);
     EXPECT_EQ (storeRecord (0), deviceRecord (0)) << sum;
 }
 
@@ -223,7 +224,7 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
     // A names download and an upload, each stalled by a device that keeps its reply back.
     std::thread caller;
     const std::function<void()> stalls[] = {
-        [&] { caller = std::thread ([&] { z.requestPatternNames (true); }); },
+        [&] { caller = std::thread ([&] { ZarvoTestSeam (z).requestPatternNames (true); }); },
         [&] { z.sendDataPattern (DataPart::Output); },
     };
     const SysexBody stalledRequests[] = { ZarvoSysex::command (0x04), ZarvoSysex::command (0x01, { 1 }) };
@@ -321,7 +322,7 @@ TEST_F (Exchanges, AFailedNamesDownloadLeavesThemNotLoadedSoTheNextLookAsksAgain
 
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.patternNames[0] ^= 0x01; });
     device->injectFault ({ 0x04, ZarvoEmulatorFault::Kind::answerStatus, 6 });
-    EXPECT_THROW (zarvo->requestPatternNames (false), std::runtime_error);
+    EXPECT_THROW (ZarvoTestSeam (*zarvo).requestPatternNames (false), std::runtime_error);
     const int requests = requestsFor (ZarvoSysex::command (0x04));
 
     std::vector<std::string> names;
@@ -411,7 +412,7 @@ TEST_F (Exchanges, TheLastSelectionTheWindowMadeIsTheOneTheDeviceAndTheCopyEndOn
 
     // Made while a names download is out; the device's user selects another before it goes.
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternListRequest));
-    auto names = std::async (std::launch::async, [&] { zarvo->requestPatternNames (false); });
+    auto names = std::async (std::launch::async, [&] { ZarvoTestSeam (*zarvo).requestPatternNames (false); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     zarvo->selectInstrument (11);
     device->reportInstrumentSelected (12);
@@ -420,7 +421,7 @@ TEST_F (Exchanges, TheLastSelectionTheWindowMadeIsTheOneTheDeviceAndTheCopyEndOn
     names.get();
     ASSERT_TRUE (atRest());
     EXPECT_EQ (selectionIn (40), 11) << "the window's selection went out last";
-    ASSERT_TRUE (zarvo->requestPattern (40, true));
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (40, true));
     EXPECT_EQ (storeRecord (40), deviceRecord (40)) << "a later fetch shows what the device holds";
 }
 
@@ -465,7 +466,7 @@ TEST_F (Exchanges, AStepNoteMadeBeforeTheDeviceSwitchedLandsInItsPatternAndTheDe
 
     // A note entered in 31 waits behind a names download; meanwhile the device's user goes to 30.
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternListRequest));
-    auto names = std::async (std::launch::async, [&] { zarvo->requestPatternNames (false); });
+    auto names = std::async (std::launch::async, [&] { ZarvoTestSeam (*zarvo).requestPatternNames (false); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     zarvo->sendStepNote (70, 4, 100, 480);
     device->reportCurrentPattern (30);

@@ -2,6 +2,7 @@
 // nothing breaks, the copy keeps what it held, the failure's text is in the error list, and the
 // next exchange succeeds.
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "ZarvoParsers.h"
 
 #include <algorithm>
@@ -304,12 +305,12 @@ protected:
             {
                 switch (transfer())
                 {
-                    case Transfer::rhythmPart: case Transfer::dataPart: zarvo->requestPattern (pattern, true); break;
-                    case Transfer::names: zarvo->requestPatternNames (false); break;
-                    case Transfer::settings: zarvo->requestRingSettings(); break;
-                    case Transfer::audioList: zarvo->requestAudioFileList(); break;
-                    case Transfer::activeList: zarvo->requestActiveAudioFileList(); break;
-                    case Transfer::effects: zarvo->requestEffects(); break;
+                    case Transfer::rhythmPart: case Transfer::dataPart: ZarvoTestSeam (*zarvo).requestPattern (pattern, true); break;
+                    case Transfer::names: ZarvoTestSeam (*zarvo).requestPatternNames (false); break;
+                    case Transfer::settings: ZarvoTestSeam (*zarvo).requestRingSettings(); break;
+                    case Transfer::audioList: ZarvoTestSeam (*zarvo).requestAudioFileList(); break;
+                    case Transfer::activeList: ZarvoTestSeam (*zarvo).requestActiveAudioFileList(); break;
+                    case Transfer::effects: ZarvoTestSeam (*zarvo).requestEffects(); break;
                     case Transfer::stepNote: zarvo->sendStepNote (64, 1, 100, 240); break;
                     case Transfer::dataUpload: EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, callback)); break;
                     case Transfer::rhythmUpload: EXPECT_TRUE (zarvo->sendRhythmPattern (callback)); break;
@@ -401,7 +402,7 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
         // loaded machine may also lose the fetch that shows it: the record is then in doubt, and
         // is fetched before its next upload. (An edit the device left unanswered stays, to go
         // out again: the next exchange below carries it.)
-        if (transfer() == Transfer::settingsUpload || zarvo->isPatternLoaded (pattern))
+        if (transfer() == Transfer::settingsUpload || ZarvoTestSeam (*zarvo).isPatternLoaded (pattern))
         {
             EXPECT_EQ (held(), deviceHolds()) << row.name << ": the copy is brought back to the device's";
         }

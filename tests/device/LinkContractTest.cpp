@@ -3,6 +3,7 @@
 // exchange, ports that vanish. Each case is written against the public calls and the emulated
 // device only.
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 
 #include <condition_variable>
 #include <thread>
@@ -381,7 +382,7 @@ TEST_F (LinkContractLongWaits, ClosingThePortsEndsTheWaitOfTheExchangeInFlightAt
               caller = std::thread ([&z] {
                   try
                   {
-                      z.requestPatternNames (false);
+                      ZarvoTestSeam (z).requestPatternNames (false);
                   }
                   catch (const std::exception&)
                   {

@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "TransferTestSupport.h"
 
 #include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
@@ -211,10 +212,10 @@ TEST_F (MalformedInputFromTheDevice, ReachesEveryArmedReceiverAndLeavesTheCopyAn
 
     // Still usable: every download goes through and the copy matches the device again.
     pumpFor (100);   // relays of reports with odd values end
-    ASSERT_TRUE (z.requestPattern (0, true));
-    EXPECT_NO_THROW (z.requestPatternNames (false));
-    EXPECT_NO_THROW (z.requestRingSettings());
-    EXPECT_NO_THROW (z.requestEffects());
+    ASSERT_TRUE (ZarvoTestSeam (z).requestPattern (0, true));
+    EXPECT_NO_THROW (ZarvoTestSeam (z).requestPatternNames (false));
+    EXPECT_NO_THROW (ZarvoTestSeam (z).requestRingSettings());
+    EXPECT_NO_THROW (ZarvoTestSeam (z).requestEffects());
     EXPECT_TRUE (copyOf (z) == before);
     EXPECT_EQ (z.connectionState, ConnectionState::Connected);
     EXPECT_TRUE (device->withMemory ([&] (ZarvoEmulatorMemory& m) {

@@ -2,6 +2,7 @@
 // leave in the error list: seen from outside, by what the emulated device receives, what the
 // error list holds and what listeners get.
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "ZarvoParsers.h"
 
 #include <thread>
@@ -116,7 +117,7 @@ TEST_F (WhileBusy, EveryCallWaitsForTheExchangeInFlightAndGoesOutAfterIt)
         bool waits;
         std::function<void()> thenCheck;
     } cases[] = {
-        { "the settings download waits", [&] { zarvo->requestRingSettings(); },
+        { "the settings download waits", [&] { ZarvoTestSeam (*zarvo).requestRingSettings(); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsRequest); }, true, [] {} },
         { "a step note waits", [&] { zarvo->sendStepNote (64, 2, 100, 0); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::stepNote); }, true,
@@ -131,7 +132,7 @@ TEST_F (WhileBusy, EveryCallWaitsForTheExchangeInFlightAndGoesOutAfterIt)
               std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
               EXPECT_EQ (zarvo->ringSettingsMessage.ringSettingsBlock, device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }));
           } },
-        { "the current pattern's data part waits", [&] { EXPECT_NE (zarvo->updateCurrentPatternData(), nullptr); },
+        { "the current pattern's data part waits", [&] { EXPECT_NE (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::patternRequest, { 1, 0, 0 }); }, true,
           [&] {
               auto lock = zarvo->lockStore();
@@ -205,11 +206,11 @@ TEST_F (Routines, FailuresLeaveTheirTextInTheErrorList)
           },
           "Error waiting for data to send!" },
         { "effects nobody answers", { ZarvoSysex::requestEffects, Kind::staySilent },
-          [&] { EXPECT_THROW (zarvo->requestEffects(), std::runtime_error); }, "Error receiving Effects!" },
+          [&] { EXPECT_THROW (ZarvoTestSeam (*zarvo).requestEffects(), std::runtime_error); }, "Error receiving Effects!" },
         { "a data part nobody answers", { ZarvoSysex::patternRequest, Kind::staySilent },
-          [&] { EXPECT_EQ (zarvo->updateCurrentPatternData(), nullptr); }, "Error receiving Data Pattern response!" },
+          [&] { EXPECT_EQ (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr); }, "Error receiving Data Pattern response!" },
         { "a data part refused", { ZarvoSysex::patternRequest, Kind::answerStatus, 6 },
-          [&] { EXPECT_EQ (zarvo->updateCurrentPatternData(), nullptr); }, "Error receiving correct Data Pattern response!" },
+          [&] { EXPECT_EQ (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr); }, "Error receiving correct Data Pattern response!" },
     };
     for (auto& c : cases)
     {
@@ -221,7 +222,7 @@ TEST_F (Routines, FailuresLeaveTheirTextInTheErrorList)
 
         // Nothing stays waiting for the lost answer: the next exchange goes through.
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
-        EXPECT_NE (zarvo->updateCurrentPatternData(), nullptr) << c.what;
+        EXPECT_NE (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr) << c.what;
     }
 }
 

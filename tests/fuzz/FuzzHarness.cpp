@@ -1,4 +1,5 @@
 #include "FuzzHarness.h"
+#include "ZarvoTestSeam.h"
 #include "SevenBitPacking.h"
 
 #include <unistd.h>
@@ -360,7 +361,7 @@ void FuzzHarness::startConnection()
     zarvo->connectionState = ConnectionState::Connecting;
     zarvo->connect ([this] (bool ok)
                     {
-                        zarvo->onConnectResult (ok);
+                        ZarvoTestSeam (*zarvo).onConnectResult (ok);
                         connectResult = ok ? 1 : 0;
                     });
 }
@@ -421,13 +422,13 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param, uint16_t pattern)
                 break;
             case FuzzTarget::rhythmDownload:
             case FuzzTarget::dataDownload:
-                zarvo->requestPattern (pattern, true);
+                ZarvoTestSeam (*zarvo).requestPattern (pattern, true);
                 break;
-            case FuzzTarget::patternNames: zarvo->requestPatternNames ((param & 1) != 0); break;
-            case FuzzTarget::audioList: zarvo->requestAudioFileList(); break;
-            case FuzzTarget::activeAudioList: zarvo->requestActiveAudioFileList(); break;
-            case FuzzTarget::effects: zarvo->requestEffects(); break;
-            case FuzzTarget::settings: zarvo->requestRingSettings(); break;
+            case FuzzTarget::patternNames: ZarvoTestSeam (*zarvo).requestPatternNames ((param & 1) != 0); break;
+            case FuzzTarget::audioList: ZarvoTestSeam (*zarvo).requestAudioFileList(); break;
+            case FuzzTarget::activeAudioList: ZarvoTestSeam (*zarvo).requestActiveAudioFileList(); break;
+            case FuzzTarget::effects: ZarvoTestSeam (*zarvo).requestEffects(); break;
+            case FuzzTarget::settings: ZarvoTestSeam (*zarvo).requestRingSettings(); break;
             case FuzzTarget::settingsUpload: zarvo->sendRingSettings(); break;
             case FuzzTarget::dataUpload:
                 zarvo->sendDataPattern ((DataPart) dataParts[param % dataPartCount], uploadCallback());
@@ -564,7 +565,7 @@ bool FuzzHarness::checkUsable()
         std::string outcome;
         try
         {
-            zarvo->requestEffects();
+            ZarvoTestSeam (*zarvo).requestEffects();
         }
         catch (const std::exception& e)
         {
@@ -638,7 +639,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
         checkStore();
         inputStartedMs = nowMs();   // the input's own time starts now
     }
-    believedAtStart = zarvo->deviceCurrentPattern();
+    believedAtStart = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
     {
         std::lock_guard<std::mutex> lock (tapMutex);
         wireTrace.clear();
@@ -665,7 +666,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
             setStage ("making the pattern current");
             makeCurrent (plan.pattern);
             checkStore();
-            believedAtStart = zarvo->deviceCurrentPattern();
+            believedAtStart = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
         }
 
         setStage ("arming");

@@ -1,6 +1,7 @@
 // The checks after an input: what the object holds against what the model allows and against
 // the emulated device.
 #include "FuzzHarness.h"
+#include "ZarvoTestSeam.h"
 #include "SameBytes.h"
 
 #include <algorithm>
@@ -286,7 +287,7 @@ void FuzzHarness::checkInStep (const FuzzModel& m)
     // and a selection fed in the device's place lands in the pattern the link believes it is on:
     // the one it believed as the input's messages began, or one they named since.
     for (int p : { (int) device->withMemory ([] (ZarvoEmulatorMemory& mem) { return mem.currentPattern; }),
-                   (int) zarvo->currentPattern.load(), zarvo->deviceCurrentPattern(), believedAtStart })
+                   (int) zarvo->currentPattern.load(), ZarvoTestSeam (*zarvo).deviceCurrentPattern(), believedAtStart })
         if (p >= 0 && p < Zarvo::patternCount)
             named[(size_t) p] = true;
     compareInStep (named);

@@ -1,6 +1,7 @@
 // The target `several`: what a user and the device's own user do at once, the device answering
 // everything, and the object checked against the device once the link is at rest.
 #include "FuzzHarness.h"
+#include "ZarvoTestSeam.h"
 #include "SameBytes.h"
 
 #include <algorithm>
@@ -31,11 +32,11 @@ void FuzzHarness::bringDeviceInStep()
     device->withMemory ([this] (ZarvoEmulatorMemory& m)
     {
         for (size_t i = 0; i < m.patterns.size(); ++i)
-            if (zarvo->isPatternLoaded ((int) i))
+            if (ZarvoTestSeam (*zarvo).isPatternLoaded ((int) i))
                 m.patterns[i] = zarvo->patternStore[i];
         // The device stays where the link believes it is: no report would tell the link of a
         // move made here. Where the link does not know, it brings the device along before it acts.
-        const int believed = zarvo->deviceCurrentPattern();
+        const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
         m.currentPattern = (uint16_t) (believed >= 0 ? believed : zarvo->currentPattern.load());
         if (const auto* settings = zarvo->ringSettingsData())
             std::memcpy (m.ringSettings.data(), settings, m.ringSettings.size());
@@ -54,7 +55,7 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
             return;
         auto& record = *current;
         const int pattern = (int) (current - zarvo->patternStore.data());
-        if (! zarvo->isPatternLoaded (pattern))
+        if (! ZarvoTestSeam (*zarvo).isPatternLoaded (pattern))
             return;
         const size_t at = dataPart ? offset % sizeof (record.data) : offset % sizeof (record.rhythm);
         auto& byte = (dataPart ? bytesOf (record.data) : bytesOf (record.rhythm))[at];
@@ -158,7 +159,7 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     bringDeviceInStep();
     // An earlier input may have left the device on another pattern than the object's, as a load
     // the device never answered does: the user picks the pattern again.
-    if (const int believed = zarvo->deviceCurrentPattern(); believed >= 0 && believed != zarvo->currentPattern.load())
+    if (const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern(); believed >= 0 && believed != zarvo->currentPattern.load())
     {
         zarvo->setCurrentPattern (zarvo->currentPattern.load());
         settle();
@@ -214,7 +215,7 @@ void FuzzHarness::checkAtRest()
         {
             // The link may have failed to bring the device along (the user then has an error to
             // read), but it never believes the device is where it is not.
-            const int believed = zarvo->deviceCurrentPattern();
+            const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
             const bool told = ! zarvo->getLastError().empty() && zarvo->getLastError() != "No errors";
             if (m.currentPattern != current && (believed == current || ! told))
                 differences += "\n    the object is on pattern " + std::to_string (current) + ", the device on "
@@ -224,7 +225,7 @@ void FuzzHarness::checkAtRest()
                                + std::to_string (m.currentPattern);
             for (size_t i = 0; i < m.patterns.size(); ++i)
             {
-                if (! zarvo->isPatternLoaded ((int) i))
+                if (! ZarvoTestSeam (*zarvo).isPatternLoaded ((int) i))
                     continue;
                 auto record = zarvo->patternStore[i];
                 // Selections of the two users that cross on the wire have no order: either may be
@@ -279,7 +280,7 @@ void FuzzHarness::checkAtRest()
             // A block in doubt is the settings' not loaded: the user was told, and it is fetched
             // again once the device answers.
             const auto* settings = zarvo->ringSettingsData();
-            if (settings != nullptr && ! zarvo->isSettingsBlockInDoubt() && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
+            if (settings != nullptr && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt() && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
                 differences += "\n    the settings block differs from the device's; "
                                + differingBytes (settings, m.ringSettings.data(), m.ringSettings.size());
             return 0;

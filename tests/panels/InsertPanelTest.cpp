@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "PaintProbe.h"
 #include "PanelTestSupport.h"
 #include "RepaintRecorder.h"
@@ -336,7 +337,7 @@ TEST_F (InsertPanelTest, EveryKnobStoresTheWordItWasShown)
                 emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { fillEffectTable (m.effectTable, words); });
                 // Asked again until the download was not skipped for a busy device.
                 ASSERT_TRUE (pumpUntil ([&] {
-                    zarvo->requestEffects();
+                    ZarvoTestSeam (*zarvo).requestEffects();
                     return getU16 (zarvo->effectTypeTable().data() + (size_t) (c.id - 1) * 6 + 2 * (size_t) k) == word;
                 }));
                 panel.updateFromDevice();

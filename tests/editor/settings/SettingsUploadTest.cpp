@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "SettingsTestSupport.h"
 #include "ZarvoSettingsComponent.h"
 
@@ -26,7 +27,7 @@ protected:
     {
         device->withMemory ([&] (ZarvoEmulatorMemory& m) { m.ringSettings = settings; });
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
-        zarvo->requestRingSettings();
+        ZarvoTestSeam (*zarvo).requestRingSettings();
         ASSERT_EQ (editorBlock(), settings);
         overlay = std::make_unique<ZarvoSettingsComponent> (*zarvo);
     }
