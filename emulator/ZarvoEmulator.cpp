@@ -264,3 +264,21 @@ void ZarvoEmulator::writeReceivedTo (std::function<void (const juce::MidiMessage
     log.clear();
     log.shrink_to_fit();
 }
+
+std::vector<ZarvoEmulatorCore::Event> ZarvoEmulator::events() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return core.events();
+}
+
+uint64_t ZarvoEmulator::eventsSoFar() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return core.eventsSoFar();
+}
+
+void ZarvoEmulator::clearEvents()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    core.clearEvents();
+}

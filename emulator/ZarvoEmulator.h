@@ -97,6 +97,11 @@ public:
     void injectFault (const ZarvoEmulatorFault& fault);
     void clearFaults();
 
+    // What the device changed on its own side and the uploads it took (ZarvoEmulatorCore::Event).
+    std::vector<ZarvoEmulatorCore::Event> events() const;
+    uint64_t eventsSoFar() const;
+    void clearEvents();
+
     // What the device was told that leaves no trace in its memory (announces, notes, transport,
     // autosave mode, the editor's last status, transfers completed).
     ZarvoEmulatorCore::Observations observations() const;

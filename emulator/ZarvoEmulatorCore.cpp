@@ -79,7 +79,17 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::respond (const SysexBody& body)
 
     const auto fault = takeFault (command);
     if (fault && fault->kind == ZarvoEmulatorFault::Kind::answerStatus)
+    {
+        if (fault->value != 0 && fault->value != ZarvoSysex::statusBusy)
+        {
+            Event e;
+            e.kind = Event::Kind::failureStatus;
+            e.command = command;
+            e.status = (uint8_t) fault->value;
+            logEvent (e);
+        }
         return status ((uint8_t) fault->value);
+    }
     if (fault && fault->kind == ZarvoEmulatorFault::Kind::staySilent)
         return {};
 
@@ -333,7 +343,35 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onSetOscillator (const SysexBody& 
         sound = (uint16_t) (PatternLimits::firstUserAudioSound + active);
     }
     record->data.instruments[instrument].soundNumber.set (sound);
+    logWrite (&record->data.instruments[instrument].soundNumber, sizeof (record->data.instruments[instrument].soundNumber));
     return status (statusDone);
+}
+
+void ZarvoEmulatorCore::logEvent (Event event)
+{
+    event.number = eventCount++;
+    // A long session keeps the newest only.
+    if (eventLog.size() >= 65536)
+        eventLog.erase (eventLog.begin(), eventLog.begin() + 32768);
+    eventLog.push_back (event);
+}
+
+void ZarvoEmulatorCore::logWrite (const void* at, size_t width)
+{
+    const auto* byte = static_cast<const uint8_t*> (at);
+    for (size_t p = 0; p < mem.patterns.size(); ++p)
+    {
+        const auto* record = bytesOf (mem.patterns[p]);
+        if (byte >= record && byte < record + sizeof (PatternRecord))
+        {
+            Event e;
+            e.pattern = (uint16_t) p;
+            e.offset = (uint32_t) (byte - record);
+            e.width = (uint32_t) width;
+            logEvent (e);
+            return;
+        }
+    }
 }
 
 PatternRecord* ZarvoEmulatorCore::currentRecord() noexcept
@@ -417,6 +455,11 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onUploadEnd()
         return lost;
     keepInsertEffectValues (done);
     ++seen.uploadsCompleted;
+    Event e;
+    e.kind = Event::Kind::uploadTaken;
+    e.pattern = (uint16_t) done.pattern;
+    e.offset = (uint32_t) done.part;
+    logEvent (e);
     return { ZarvoSysex::sysexUploadDone };
 }
 
@@ -461,6 +504,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onStepNote (const SysexBody& body,
         freeSlot->start.set ((int16_t) fourteenBits (body, 8));
         freeSlot->length.set (stepNoteLength);
         freeSlot->type = 1;
+        logWrite (&*freeSlot, sizeof (_SEQ_EVENT));
     }
     // A full sequence takes no more notes; the device answers with the part all the same.
     return startDownload (bytesOf (record->rhythm), sizeof (_RHYTHM_PATTERN_VER2), fault);
@@ -483,6 +527,11 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::onSelectInstrument (const SysexBod
     if (record == nullptr || value >= PatternLimits::instrumentCount)
         return status (statusIllegalAddress);
     record->data.selectedInstrument = value;
+    Event e;
+    e.kind = Event::Kind::selected;
+    e.pattern = mem.currentPattern;
+    e.status = value;
+    logEvent (e);
     return status (statusDone);
 }
 
@@ -549,7 +598,10 @@ SysexBody ZarvoEmulatorCore::reportCurrentPattern (uint16_t pattern)
 SysexBody ZarvoEmulatorCore::reportInstrumentSelected (uint8_t instrument)
 {
     if (auto* record = currentRecord(); record != nullptr && instrument < PatternLimits::instrumentCount)
+    {
         record->data.selectedInstrument = instrument;
+        logWrite (&record->data.selectedInstrument, 1);
+    }
     return ZarvoSysex::command (ZarvoSysex::selectInstrument, { (uint8_t) (instrument & 0x7F) });
 }
 

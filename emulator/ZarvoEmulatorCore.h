@@ -65,6 +65,30 @@ public:
     };
     const Observations& observations() const noexcept { return seen; }
 
+    // What the device changed in its patterns on its own side (a step note's event, a sound
+    // choice's sound number, its own user's selection) and the uploads it took, in the order it
+    // did them, numbered from the core's start: a test tells from it whether the device changed a
+    // field after the editor wrote it, and whether an upload reached it.
+    struct Event
+    {
+        enum class Kind : uint8_t
+        {
+            wrote,          // bytes [offset, offset + width) of the pattern's record (data part first)
+            uploadTaken,    // the upload of part `offset` (0 rhythm, 1 data) ended with upload-done
+            failureStatus,  // a request of `command` got the failure status `status` from a fault
+            selected,       // the editor's selection `status` landed in the pattern
+        };
+        uint64_t number = 0;
+        Kind kind = Kind::wrote;
+        uint16_t pattern = 0;
+        uint32_t offset = 0, width = 0;
+        uint8_t command = 0, status = 0;
+    };
+    // The events since clearEvents; eventsSoFar counts them all, also those cleared.
+    const std::vector<Event>& events() const noexcept { return eventLog; }
+    uint64_t eventsSoFar() const noexcept { return eventCount; }
+    void clearEvents() { eventLog.clear(); }
+
     bool isDownloading() const noexcept { return download.active; }
     bool isUploading() const noexcept { return upload.active; }
 
@@ -135,6 +159,8 @@ private:
     Replies onEffectsRequest (const SysexBody& body, const std::optional<ZarvoEmulatorFault>& fault);
 
     PatternRecord* currentRecord() noexcept;
+    void logEvent (Event event);
+    void logWrite (const void* at, size_t width);
 
     ZarvoEmulatorMemory mem;
     bool connected = false;
@@ -145,4 +171,6 @@ private:
     bool settingsAnswerDue = false;
     std::deque<ZarvoEmulatorFault> faults;
     Observations seen;
+    std::vector<Event> eventLog;
+    uint64_t eventCount = 0;
 };

@@ -10,12 +10,14 @@
 # a crash, hang or failed check to build-fuzz/fuzz-artifacts/, the whole log to
 # build-fuzz/fuzz.log. Exits non-zero on any crash, hang, failed check or leak.
 #
-# The closing line gives the inputs run, the edges covered and the inputs whose messages arrived
-# late. Edges are counted the same way whatever the mode: the corpus at the end of the run is
-# run once more in one process, and its "cov" is the number of code edges of the device object
-# (and of the input decoder) that the corpus reaches. An input is late when the messages it feeds
+# The closing line gives the inputs run, the edges covered, the inputs whose messages arrived
+# late and the replies dropped on the way. Edges are counted the same way whatever the mode: the
+# corpus at the end of the run is run once more in one process, and its "cov" is the number of
+# code edges of the device object (and of the input decoder) that the corpus reaches. An input is late when the messages it feeds
 # in the device's place arrived after the reply time-out of the exchange they answer had passed:
-# that exchange may have been given up already, so the input tested less than it says.
+# that exchange may have been given up already, so the input tested less than it says. A reply is
+# dropped when it reaches the device object after its request was given up (the emulated device
+# stamps its replies in the target `several`): a late generic reply would pass for the next one's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -117,9 +119,10 @@ inputs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | gr
 # A run of several processes that was stopped counts its inputs only in its status lines.
 [ "${inputs:-0}" = 0 ] && inputs=$(echo "$last" | grep -oE '^#[0-9]+' | tr -d '#' || true)
 elapsed=$(grep -oE 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 | grep -oE 'in [0-9]+' | grep -oE '[0-9]+' || true)
-# Each process wrote "<inputs> <late>" when it ended.
+# Each process wrote "<inputs> <late> <dropped> <intent>" when it ended.
 # A process that failed wrote none.
 late=$( { cat "$stats"/zarvo-stats-* 2>/dev/null || true; } | awk '{ n += $2 } END { print n + 0 }')
+dropped=$( { cat "$stats"/zarvo-stats-* 2>/dev/null || true; } | awk '{ n += $3 } END { print n + 0 }')
 
 if [ "$status" -ne 0 ] || grep -qE '==zarvo-fuzz==|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     grep -E '==zarvo-fuzz==|ERROR:|SUMMARY:|runtime error:|Test unit written' "$log" | head -20 >&2 || true
@@ -140,5 +143,5 @@ if ! replayCorpus "$replay"; then
 fi
 edges=$(grep -oE 'INITED cov: [0-9]+' "$replay" | tail -1 | grep -oE '[0-9]+$' || true)
 
-summary="Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, ${late} late, no crash, hang, leak or failed check"
+summary="Fuzzer: ${inputs:-0} inputs ran${elapsed:+ in ${elapsed} s}, ${edges:-?} edges covered, ${late} late, ${dropped} replies dropped, no crash, hang, leak or failed check"
 echo "$summary" | tee "$dir/fuzz-summary.txt"

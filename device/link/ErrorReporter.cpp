@@ -3,7 +3,15 @@
 void ErrorReporter::addError (std::string text)
 {
     std::lock_guard<std::mutex> lock (errorMutex);
+    if (errorObserver)
+        errorObserver (text);
     errors.push_back (std::move (text));
+}
+
+void ErrorReporter::setErrorObserver (std::function<void (const std::string&)> observer)
+{
+    std::lock_guard<std::mutex> lock (errorMutex);
+    errorObserver = std::move (observer);
 }
 
 void ErrorReporter::clearErrors()

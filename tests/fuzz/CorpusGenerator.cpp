@@ -174,6 +174,35 @@ int main (int argc, char** argv)
         { "busy-once", { { Kind::busyOnce, 0, 1 }, { Kind::editData, 121, 0x77 }, { Kind::busyOnce, 0, 0 }, { Kind::pick, 3, 0 } } },
         { "edit-during-load", { { Kind::hold, 0, 0 }, { Kind::pick, 0, 0 }, { Kind::waitForDevice, 0, 0 }, { Kind::editRhythm, 40, 0x12 },
                                 { Kind::release, 0, 3 }, { Kind::settle, 0, 0 } } },
+        // Failure paths: each refusal, a settings and a list reply of the wrong size, the ports
+        // going and coming back, a goodbye, a reconnection with edits during its downloads, a
+        // quit with edits pending, and edits whose upload is asked for later.
+        { "upload-refused", { { Kind::failOnce, 0 + 12 * 3, 0 }, { Kind::editData, 130, 0x21 } } },
+        { "announce-refused", { { Kind::failOnce, 1 + 12 * 1, 0 }, { Kind::editData, 131, 0x22 } } },
+        { "chunk-refused", { { Kind::failOnce, 2 + 12 * 2, 1 }, { Kind::editRhythm, 2000, 0x23 } } },
+        { "selection-refused", { { Kind::failOnce, 3 + 12 * 2, 0 }, { Kind::selectInstrument, 0, 5 } } },
+        { "settings-refused", { { Kind::failOnce, 4 + 12 * 4, 0 }, { Kind::editSettings, 20, 0x24 } } },
+        { "load-refused", { { Kind::failOnce, 5 + 12 * 2, 0 }, { Kind::pick, 9, 0 }, { Kind::editData, 132, 0x25 } } },
+        { "upload-unanswered", { { Kind::failOnce, 0, 8 }, { Kind::editData, 133, 0x26 } } },
+        { "upload-goodbye", { { Kind::failOnce, 0, 12 + 16 }, { Kind::editData, 134, 0x27 } } },
+        { "settings-short", { { Kind::settingsReply, 2, 0 }, { Kind::editSettings, 30, 0x28 } } },
+        { "settings-long", { { Kind::settingsReply, 0x100 + 12, 0 } } },
+        { "list-short", { { Kind::listReply, 0, 1 }, { Kind::listReply, 1, 4 }, { Kind::listReply, 2, 2 } } },
+        { "edit-later", { { Kind::editData, 0x8000 + 140, 0x29 }, { Kind::editRhythm, 0x8000 + 41, 0x2A }, { Kind::upload, 0, 1 },
+                          { Kind::upload, 0, 0 } } },
+        { "edit-sound", { { Kind::editSound, 0x0123, 2 }, { Kind::soundChoice, 7, 0 }, { Kind::editSound, 0x0105, 0x82 },
+                          { Kind::upload, 0, 1 } } },
+        { "unplug-edit-plug", { { Kind::pick, 5, 0 }, { Kind::settle, 0, 0 }, { Kind::unplug, 0, 0 }, { Kind::editData, 150, 0x2B },
+                                { Kind::offlineEdit, 1, 3 }, { Kind::plugIn, 0, 0 }, { Kind::editData, 151, 0x2C } } },
+        { "upload-cut-by-unplug", { { Kind::hold, 0, 0 }, { Kind::editData, 152, 0x2D }, { Kind::waitForDevice, 0, 0 },
+                                    { Kind::unplug, 0, 0 }, { Kind::releaseAll, 0, 0 }, { Kind::plugIn, 0, 0 } } },
+        { "goodbye-reconnect", { { Kind::editData, 153, 0x2E }, { Kind::goodbye, 0, 0 }, { Kind::settle, 0, 0 }, { Kind::editData, 154, 0x2F },
+                                 { Kind::reconnect, 0, 0 }, { Kind::editRhythm, 42, 0x30 } } },
+        { "offline-edit-picked", { { Kind::pick, 6, 0 }, { Kind::settle, 0, 0 }, { Kind::pick, 7, 0 }, { Kind::settle, 0, 0 },
+                                   { Kind::unplug, 0, 0 }, { Kind::offlineEdit, 1, 9 }, { Kind::offlineEdit, 1, 10 }, { Kind::plugIn, 0, 0 },
+                                   { Kind::settle, 0, 0 }, { Kind::pick, 6, 0 } } },
+        { "quit-pending", { { Kind::hold, 0, 0 }, { Kind::editData, 155, 0x31 }, { Kind::editSettings, 40, 0x32 }, { Kind::quit, 0, 0 } } },
+        { "quit-clean", { { Kind::editData, 156, 0x33 }, { Kind::settle, 0, 0 }, { Kind::quit, 0, 0 } } },
     };
     for (auto& input : several)
     {

@@ -4,8 +4,12 @@
 //   ZARVO_FUZZ_HANG_SECONDS   the hang limit for one input (default 10)
 //   ZARVO_FUZZ_HISTORY_DIR    where a failure writes the inputs before the failing one (default: .)
 //   ZARVO_FUZZ_SKIP_SEVERAL=1 inputs of the target `several` do nothing
+//   ZARVO_FUZZ_STRICT_SELECTION=1 the selection byte at rest is left out only where the two users'
+//                             selections crossed (see FuzzHarness::Options)
 //   ZARVO_FUZZ_STATS_DIR      where the process writes, when it ends, how many inputs it ran and how
-//                             many of them were late (zarvo-stats-<pid>: "<inputs> <late>")
+//                             many of them were late, the replies dropped on the way for coming
+//                             after their request was given up, and the inputs whose intent check
+//                             ran (zarvo-stats-<pid>: "<inputs> <late> <dropped> <intent>")
 #include "FuzzHarness.h"
 
 #include <unistd.h>
@@ -27,7 +31,8 @@ void writeStats()
     const auto path = std::string (dir) + "/zarvo-stats-" + std::to_string ((long) getpid());
     if (auto* f = std::fopen (path.c_str(), "w"))
     {
-        std::fprintf (f, "%llu %llu\n", (unsigned long long) harness->inputsRun(), (unsigned long long) harness->lateInputs());
+        std::fprintf (f, "%llu %llu %llu %llu\n", (unsigned long long) harness->inputsRun(), (unsigned long long) harness->lateInputs(),
+                      (unsigned long long) harness->droppedReplies(), (unsigned long long) harness->intentChecked());
         std::fclose (f);
     }
 }
@@ -40,6 +45,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         options.hangSeconds = std::max (1, std::atoi (hang));
     if (const char* skip = std::getenv ("ZARVO_FUZZ_SKIP_SEVERAL"))
         options.skipSeveral = std::atoi (skip) != 0;
+    if (const char* strict = std::getenv ("ZARVO_FUZZ_STRICT_SELECTION"))
+        options.strictSelection = std::atoi (strict) != 0;
     harness = new FuzzHarness (options);
     std::atexit (writeStats);
     return 0;

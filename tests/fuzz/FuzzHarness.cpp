@@ -66,10 +66,12 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     ports->setInputObserver ([this] (const juce::MidiMessage& m) { onIncoming (m); });
     ports->setOutputObserver ([this] (const juce::MidiMessage& m) { onOutgoing (m); });
     device = std::make_unique<ZarvoEmulator> (*bus);
+    initialMemory = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m; });
     // Looked at where the object takes an answer, not where the device lets it go: a loaded
     // machine can keep it in the queue until the object has moved on.
     ports->loseWhen ([this] (const juce::MidiMessage& m)
                      { return device->isLateReply (m, std::chrono::milliseconds (fuzzTimings().replyTimeoutMs / 2)); });
+    intent.setStrict (options.strictSelection);
     watchdogThread = std::thread ([this] { watchdog(); });
     actionThread = std::thread ([this] { actionLoop(); });
 
@@ -79,6 +81,12 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     connectResult = -1;
     // The constructor's port scan finds the emulated device and connects.
     zarvo = std::make_unique<Zarvo> (ports, fuzzTimings());
+    zarvo->setErrorObserver ([this] (const std::string& text)
+                             {
+                                 std::lock_guard<std::mutex> lock (errorTapMutex);
+                                 if (errorsSeen.size() < 4096)
+                                     errorsSeen.push_back (text);
+                             });
     waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
     settle();
     // The short timings may be too short for a machine that is busy with other things.
@@ -129,6 +137,7 @@ FuzzHarness::~FuzzHarness()
     actionThread.join();
     watchdogThread.join();
     zarvo->removeListener (viewListener.get());
+    zarvo->setErrorObserver ({});
     zarvo.reset();
     device.reset();
 }
@@ -137,6 +146,8 @@ void FuzzHarness::fail (const std::string& what)
 {
     std::fprintf (stderr, "\n==zarvo-fuzz== CHECK FAILED at input %llu (%s): %s\n", (unsigned long long) inputs,
                   currentStage.load(), what.c_str());
+    if (! stepsText.empty())
+        std::fprintf (stderr, "==zarvo-fuzz== the steps (kind a b):%s\n", stepsText.c_str());
     printWireTrace();
     writeHistory();
     std::fflush (stderr);

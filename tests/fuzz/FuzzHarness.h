@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
+#include "FuzzIntent.h"
 #include "FuzzModel.h"
 #include "FuzzPorts.h"
 #include "Zarvo.h"
@@ -41,6 +42,9 @@ public:
         // Inputs of the target `several` do nothing: for a look at the other checks while a
         // fault that those inputs find at once still stands.
         bool skipSeveral = false;
+        // The selection byte is left out only where the selections of both users crossed, also
+        // in a pattern whose data part the link refreshed while its device's user selected.
+        bool strictSelection = false;
     };
 
     explicit FuzzHarness (Options options);
@@ -52,6 +56,10 @@ public:
     // to had passed (the exchange may have been given up by then: the input tested less).
     uint64_t lateInputs() const noexcept { return late; }
     uint64_t inputsRun() const noexcept { return inputs; }
+    // Replies lost on the way because they came after their request was given up.
+    uint64_t droppedReplies() const noexcept { return ports->dropped(); }
+    // Inputs whose intent check ran (inputs of the target `several` with at least one edit).
+    uint64_t intentChecked() const noexcept { return intentChecks; }
 
     // What the emulated device sent in the first connection and for each report: the replay
     // table of the input format.
@@ -148,29 +156,61 @@ private:
 
     // The target `several` (FuzzHarnessSeveral.cpp).
     void runSeveral (const FuzzPlan& plan);
-    void runStep (const FuzzStep& step);
-    void editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce);
-    // The device made to hold what the object holds, before the steps.
-    void bringDeviceInStep();
+    // Returns false when the step ends the input's steps (a quit).
+    bool runStep (const FuzzStep& step);
+    void editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce, bool uploadNow);
+    void editSound (uint8_t instrument, uint16_t value, bool uploadNow);
+    void askUpload (bool dataPart, uint8_t announce);
+    // The record the window shows, when it may be edited: one the device confirmed in this input.
+    PatternRecord* editableRecord (int& pattern);
+    // The window shows the current pattern's record: uploads it owes for the record it showed
+    // before go out first, as its send throttle does when the record changes.
+    PatternRecord* showCurrent();
+    void askOwedUploads();
+    int shownPattern = -1;
+    std::set<int> owedParts;   // of shownPattern: 0 rhythm, 1 data
+    // The device starts from its own content and the object connects to it afresh.
+    bool freshDevice();
     // What the window does on the message thread with the device's selection, and with a new
     // current pattern (it shows that pattern's record).
     void passSelectionBack();
-    // The last edit of the input, which must be in the copy and on the device at rest unless a
-    // later step may have changed the same byte on the device, or an upload failed (the copy
-    // then goes back to what the device holds).
-    struct Edit
-    {
-        bool valid = false;
-        int pattern = 0;
-        bool dataPart = true;
-        size_t offset = 0;
-        uint8_t value = 0;
-    };
-    Edit lastEdit;
-    // This input has steps that write the device's records on its side (step notes, sound
-    // choices, selections), and selections of the device's own user among them.
-    bool deviceWrites = false, deviceUserSelects = false;
+    void pollErrors();
+    // Every error text as the object adds it: a goodbye or a new connection clears the list.
+    std::mutex errorTapMutex;
+    std::vector<std::string> errorsSeen;
+    // A selection of the window's, as the view makes it, recorded as the user's intent.
+    void windowSelects (uint8_t instrument);
+    // Patterns the window ever selected in: a selection merged into one that a connection's end
+    // dropped stays owed, and every later fetch shows it (tests/fuzz/known-faults).
+    std::set<int> everSelected;
+    // The port scan, as its timer runs it.
+    void scanPorts();
+    // The user makes sure the device is plugged in and connected, as after a quit.
+    bool ensureConnected (bool& starved);
+    // Exchanges until no edit waits, the device answering everything; false when some still wait.
+    bool flushEdits (bool& starved);
+    // What the user meant against what the device holds; quitLines: a quit's list of what did not
+    // reach the device, which excuses what it names.
+    void checkIntent (const char* when);
+    void checkUploadAnswers();
     void checkAtRest();
+    FuzzIntent intent;
+    std::string stepsText;   // the input's steps as run, for the report of a failure
+    ZarvoEmulatorMemory initialMemory;
+    std::set<int> loadedThisInput;   // records the window may edit
+    std::vector<int> pickedPatterns;
+    // Every upload asked for in this input: which part, and what its callback answered.
+    struct AskedUpload
+    {
+        int pattern = 0, part = 0;   // part 0 rhythm, 1 data
+        uint64_t deviceMark = 0;
+        int answers = 0;
+        bool ok = false;
+    };
+    std::vector<AskedUpload> asked;
+    uint64_t askedGeneration = 0;
+    std::function<void (bool)> askedCallback (int pattern, int part);
+    uint64_t intentChecks = 0;
     SysexBody holdPrefix (FuzzTarget target, uint8_t param) const;
 
     const Options options;

@@ -1,5 +1,6 @@
 // The target `several`: what a user and the device's own user do at once, the device answering
-// everything, and the object checked against the device once the link is at rest.
+// everything (or failing as the input says), and the object checked against the device and
+// against what the user meant once the link is at rest.
 #include "FuzzHarness.h"
 #include "ZarvoTestSeam.h"
 #include "SameBytes.h"
@@ -13,112 +14,263 @@ namespace
 // Long enough for a few exchanges to pile up, short enough to keep an input quick.
 constexpr size_t stepLimit = 48;
 constexpr int waitForDeviceMs = 25;
+// A quit waits this long for the last edits; a device that stops answering ends it sooner.
+constexpr int quitBoundMs = 1000;
 
 // The requests a busy answer may meet: pattern loads, uploads, sound choices, settings uploads,
 // step notes, selections.
 constexpr uint8_t busyCommands[] = { ZarvoSysex::patternRequest, ZarvoSysex::patternUpload, ZarvoSysex::setOscillator,
                                      ZarvoSysex::ringSettingsData, ZarvoSysex::stepNote, ZarvoSysex::selectInstrument };
 
+// The requests a failure may meet, each in turn: every exchange of the steps, an upload's chunks too.
+constexpr uint8_t failCommands[] = { ZarvoSysex::patternUpload, ZarvoSysex::setOscillator, ZarvoSysex::dataChunk,
+                                     ZarvoSysex::selectInstrument, ZarvoSysex::ringSettingsData, ZarvoSysex::patternRequest,
+                                     ZarvoSysex::ringSettingsRequest, ZarvoSysex::stepNote, ZarvoSysex::audioFileListRequest,
+                                     ZarvoSysex::activeAudioFileListRequest, ZarvoSysex::patternListRequest,
+                                     ZarvoSysex::requestEffects };
+// Busy, and the failure statuses the device sends.
+constexpr uint8_t failStatuses[] = { ZarvoSysex::statusBusy, 5, 6, 7, 10, 127 };
+
+constexpr uint8_t listCommands[] = { ZarvoSysex::audioFileListRequest, ZarvoSysex::activeAudioFileListRequest,
+                                     ZarvoSysex::patternListRequest };
+
 constexpr DataPart announceParts[] = { DataPart::Noise, DataPart::InsertEffect, DataPart::Filter, DataPart::AmpEnvelope,
                                        DataPart::Output, DataPart::EffectSend, DataPart::Modulation, DataPart::Scale,
                                        DataPart::InstrumentSettings, DataPart::PatternSettings };
+
+constexpr size_t selectionByte = offsetof (_DATA_PATTERN_BODY, selectedInstrument);
 } // namespace
 
-void FuzzHarness::bringDeviceInStep()
+bool FuzzHarness::freshDevice()
 {
-    // Inputs of the other targets feed the object data the device never held: from here on,
-    // the device holds what the object holds.
-    auto lock = zarvo->lockStore();
+    // Each input starts from the device's own content, whatever earlier inputs fed the object:
+    // the object connects afresh and knows nothing of it yet. The device stays on the pattern
+    // the object shows, which the connection loads.
+    device->plugIn();
     device->withMemory ([this] (ZarvoEmulatorMemory& m)
     {
-        for (size_t i = 0; i < m.patterns.size(); ++i)
-            if (ZarvoTestSeam (*zarvo).isPatternLoaded ((int) i))
-                m.patterns[i] = zarvo->patternStore[i];
-        // The device stays where the link believes it is: no report would tell the link of a
-        // move made here. Where the link does not know, it brings the device along before it acts.
-        const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
-        m.currentPattern = (uint16_t) (believed >= 0 ? believed : zarvo->currentPattern.load());
-        if (const auto* settings = zarvo->ringSettingsData())
-            std::memcpy (m.ringSettings.data(), settings, m.ringSettings.size());
+        const auto current = zarvo->currentPattern.load();
+        m = initialMemory;
+        m.currentPattern = (uint16_t) (current < Zarvo::patternCount ? current : 0);
         return 0;
     });
+    device->clearEvents();
+    bool starved = false;
+    if (retryWhileLoaded ([this] (int) { return connectAndWait(); }, starved))
+        return true;
+    undecided (starved, "the object does not connect to the device at the start of the input: " + zarvo->getLastError());
+    return false;
 }
 
-void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce)
+std::function<void (bool)> FuzzHarness::askedCallback (int pattern, int part)
 {
-    // As the window does: the edit goes into the record the user sees, then its upload is asked
-    // for. A record that is not loaded yet takes no edit.
+    AskedUpload a;
+    a.pattern = pattern;
+    a.part = part;
+    a.deviceMark = device->eventsSoFar();
+    size_t index;
+    {
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        index = asked.size();
+        asked.push_back (a);
+    }
+    return [this, index, generation = askedGeneration] (bool ok)
+    {
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        if (generation != askedGeneration || index >= asked.size())
+            return;   // asked in an earlier input
+        ++asked[index].answers;
+        asked[index].ok = ok;
+    };
+}
+
+PatternRecord* FuzzHarness::showCurrent()
+{
+    askOwedUploads();
+    auto* current = zarvo->currentPatternRecord();
+    shownPattern = current != nullptr ? (int) (current - zarvo->patternStore.data()) : -1;
+    return current;
+}
+
+void FuzzHarness::askOwedUploads()
+{
+    // Asked while the record that was edited is still the one handed out: uploads go to it.
+    for (int part : std::exchange (owedParts, {}))
+    {
+        if (part == 1)
+            zarvo->sendDataPattern (DataPart::InstrumentSettings, askedCallback (shownPattern, 1));
+        else
+            zarvo->sendRhythmPattern (askedCallback (shownPattern, 0));
+    }
+}
+
+PatternRecord* FuzzHarness::editableRecord (int& pattern)
+{
+    pattern = shownPattern;
+    if (pattern < 0)
+        return nullptr;
+    // The window shows a record once it came from the device; it goes on showing it while the
+    // link fetches it again (a new connection, a doubt), and the user may edit it meanwhile.
+    if (ZarvoTestSeam (*zarvo).isPatternLoaded (pattern))
+        loadedThisInput.insert (pattern);
+    return loadedThisInput.count (pattern) != 0 ? &zarvo->patternStore[(size_t) pattern] : nullptr;
+}
+
+void FuzzHarness::askUpload (bool dataPart, uint8_t announce)
+{
+    showCurrent();
+    int pattern = -1;
     {
         auto lock = zarvo->lockStore();
-        auto* current = zarvo->currentPatternRecord();
-        if (current == nullptr)
+        if (editableRecord (pattern) == nullptr)
             return;
-        auto& record = *current;
-        const int pattern = (int) (current - zarvo->patternStore.data());
-        if (! ZarvoTestSeam (*zarvo).isPatternLoaded (pattern))
+    }
+    owedParts.erase (dataPart ? 1 : 0);
+    if (dataPart)
+        zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], askedCallback (pattern, 1));
+    else
+        zarvo->sendRhythmPattern (askedCallback (pattern, 0));
+}
+
+void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce, bool uploadNow)
+{
+    // As the window does: the edit goes into the record the user sees and says which field it
+    // wrote, then its upload is asked for, at once or (as a throttled control does) later.
+    showCurrent();
+    int pattern = -1;
+    {
+        auto lock = zarvo->lockStore();
+        auto* record = editableRecord (pattern);
+        if (record == nullptr)
             return;
-        const size_t at = dataPart ? offset % sizeof (record.data) : offset % sizeof (record.rhythm);
-        auto& byte = (dataPart ? bytesOf (record.data) : bytesOf (record.rhythm))[at];
-        // A byte set to what it held is no edit: the device may change it meanwhile.
-        if (byte != value && ! deviceWrites)
-            lastEdit = { true, pattern, dataPart, at, value };
+        const size_t at = dataPart ? offset % sizeof (record->data) : offset % sizeof (record->rhythm);
+        auto& byte = (dataPart ? bytesOf (record->data) : bytesOf (record->rhythm))[at];
         byte = value;
         zarvo->noteEdit (&byte, 1);
+        intent.edit (dataPart ? FuzzIntent::Block::data : FuzzIntent::Block::rhythm, pattern, at, value, device->eventsSoFar());
     }
-    if (dataPart)
-        zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], uploadCallback());
+    if (! uploadNow)
+        owedParts.insert (dataPart ? 1 : 0);
+    else if (dataPart)
+        zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], askedCallback (pattern, 1));
     else
-        zarvo->sendRhythmPattern (uploadCallback());
+        zarvo->sendRhythmPattern (askedCallback (pattern, 0));
+}
+
+void FuzzHarness::editSound (uint8_t instrument, uint16_t value, bool uploadNow)
+{
+    // A 16-bit field written whole: both its bytes are one edit.
+    showCurrent();
+    int pattern = -1;
+    {
+        auto lock = zarvo->lockStore();
+        auto* record = editableRecord (pattern);
+        if (record == nullptr)
+            return;
+        auto& field = record->data.instruments[instrument % PatternLimits::instrumentCount].soundNumber;
+        field.set (value);
+        zarvo->noteEdit (&field, sizeof (field));
+        const auto at = (size_t) (reinterpret_cast<const uint8_t*> (&field) - bytesOf (record->data));
+        for (size_t k = 0; k < sizeof (field); ++k)
+            intent.edit (FuzzIntent::Block::data, pattern, at + k, bytesOf (record->data)[at + k], device->eventsSoFar());
+    }
+    if (! uploadNow)
+        owedParts.insert (1);
+    else
+        zarvo->sendDataPattern (DataPart::InstrumentSettings, askedCallback (pattern, 1));
 }
 
 void FuzzHarness::passSelectionBack()
 {
     if (viewListener->patternChanged.exchange (false))
-        zarvo->currentPatternRecord();
+        showCurrent();
     const auto selection = viewListener->selection.exchange (-1);
     if (selection >= 0)
-        zarvo->selectInstrument ((uint8_t) selection);
+    {
+        windowSelects ((uint8_t) selection);
+    }
 }
 
-void FuzzHarness::runStep (const FuzzStep& step)
+void FuzzHarness::windowSelects (uint8_t instrument)
+{
+    // The selection goes to the pattern current when the object reads it, which a report of the
+    // device's user may change at any moment: read before and after, and where the two differ the
+    // selection is meant for either (it counts as a selection in both, an intent in neither).
+    const int before = (int) zarvo->currentPattern.load();
+    const auto mark = device->eventsSoFar();
+    const bool goesOut = zarvo->isOutputOpen();
+    zarvo->selectInstrument (instrument);
+    const int after = (int) zarvo->currentPattern.load();
+    everSelected.insert (before);
+    everSelected.insert (after);
+    if (before == after && goesOut && before < Zarvo::patternCount)
+        intent.edit (FuzzIntent::Block::data, before, selectionByte, instrument, mark, true);
+    else
+    {
+        intent.windowSelected (before);
+        intent.windowSelected (after);
+    }
+}
+
+void FuzzHarness::pollErrors()
+{
+    std::vector<std::string> errors;
+    {
+        std::lock_guard<std::mutex> lock (errorTapMutex);
+        errors.swap (errorsSeen);
+    }
+    intent.addErrors (errors);
+}
+
+bool FuzzHarness::runStep (const FuzzStep& step)
 {
     using Kind = FuzzStep::Kind;
-    // These change the device's record on its own side, where an edit may have been, before or
-    // after it: one queued before an edit may reach the device after it.
-    if (step.kind == Kind::stepNote || step.kind == Kind::soundChoice || step.kind == Kind::selectInstrument
-        || step.kind == Kind::reportSelection)
-    {
-        lastEdit.valid = false;
-        deviceWrites = true;
-    }
-    if (step.kind == Kind::reportSelection)
-        deviceUserSelects = true;
     switch (step.kind)
     {
         case Kind::pick:
+            askOwedUploads();   // before the pick: the throttle sends what the user did on this record
             if (zarvo->setCurrentPattern (step.a % Zarvo::patternCount))
-                zarvo->currentPatternRecord();   // the window shows the pattern picked
+            {
+                showCurrent();   // the window shows the pattern picked
+                pickedPatterns.push_back (step.a % Zarvo::patternCount);
+            }
             break;
-        case Kind::reportPattern: device->reportCurrentPattern ((uint16_t) (step.a % Zarvo::patternCount)); break;
-        case Kind::reportSelection: device->reportInstrumentSelected ((uint8_t) (step.b % 33)); break;
+        case Kind::reportPattern:
+            intent.deviceUserSwitchedTo (step.a % Zarvo::patternCount);
+            device->reportCurrentPattern ((uint16_t) (step.a % Zarvo::patternCount));
+            break;
+        case Kind::reportSelection:
+        {
+            const int on = device->withMemory ([] (ZarvoEmulatorMemory& m) { return (int) m.currentPattern; });
+            intent.deviceUserSelected (on);
+            device->reportInstrumentSelected ((uint8_t) (step.b % 33));
+            break;
+        }
         case Kind::reportPosition: device->reportPosition ((uint16_t) (step.a & 0x3FFF)); break;
-        case Kind::editData: editAndUpload (true, step.a, step.b, step.b); break;
-        case Kind::editRhythm: editAndUpload (false, step.a, step.b, 0); break;
+        case Kind::editData: editAndUpload (true, step.a & 0x7FFF, step.b, step.b, (step.a & 0x8000) == 0); break;
+        case Kind::editRhythm: editAndUpload (false, step.a & 0x7FFF, step.b, 0, (step.a & 0x8000) == 0); break;
         case Kind::stepNote:
             stepNotePattern = zarvo->currentPattern.load();
             zarvo->sendStepNote ((uint8_t) (36 + step.b % 48), (uint8_t) (step.b % 33), 100, step.a);
             break;
         case Kind::soundChoice: zarvo->setOscillator ((int) DataPart::Oscillator, step.a % 600, true); break;
-        case Kind::selectInstrument: zarvo->selectInstrument ((uint8_t) (step.b % 33)); break;
+        case Kind::selectInstrument:
+        {
+            windowSelects ((uint8_t) (step.b % 33));
+            break;
+        }
         case Kind::editSettings:
         {
             {
-                // As the settings overlay edits it: under the block's own lock.
+                // As the settings overlay edits it: under the block's own lock, saying which byte.
                 std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
                 auto* settings = zarvo->ringSettingsData();
                 if (settings == nullptr)
                     break;
-                settings[step.a % ZarvoRingSettings::blockSize] = step.b;
+                const auto at = (size_t) (step.a % ZarvoRingSettings::blockSize);
+                settings[at] = step.b;
+                zarvo->noteSettingsEdit (at, 1);
+                intent.edit (FuzzIntent::Block::settings, -1, at, step.b, device->eventsSoFar());
             }
             zarvo->sendRingSettings();
             break;
@@ -137,7 +289,10 @@ void FuzzHarness::runStep (const FuzzStep& step)
             waitUntil ([&] { return device->received().size() >= before + more; }, waitForDeviceMs);
             break;
         }
-        case Kind::settle: settle(); break;
+        case Kind::settle:
+            settle();
+            intent.rest();
+            break;
         case Kind::busyOnce:
         {
             ZarvoEmulatorFault fault;
@@ -147,34 +302,223 @@ void FuzzHarness::runStep (const FuzzStep& step)
             device->injectFault (fault);
             break;
         }
+        case Kind::upload: askUpload ((step.b & 1) != 0, (uint8_t) (step.b / 2)); break;
+        case Kind::editSound: editSound (step.b, step.a, (step.b & 0x80) == 0); break;
+        case Kind::failOnce:
+        {
+            ZarvoEmulatorFault fault;
+            fault.command = failCommands[step.a % std::size (failCommands)];
+            fault.skip = step.b % 4;
+            switch (step.b / 4 % 4)
+            {
+                case 0: case 1:
+                    fault.kind = ZarvoEmulatorFault::Kind::answerStatus;
+                    fault.value = failStatuses[step.a / std::size (failCommands) % std::size (failStatuses)];
+                    break;
+                case 2:
+                    fault.kind = ZarvoEmulatorFault::Kind::goSilentAfter;
+                    fault.value = step.b / 16 % 3;
+                    break;
+                default:
+                    fault.kind = ZarvoEmulatorFault::Kind::disconnectAfter;
+                    fault.value = step.b / 16 % 3;
+                    break;
+            }
+            device->injectFault (fault);
+            break;
+        }
+        case Kind::settingsReply:
+        {
+            ZarvoEmulatorFault fault;
+            fault.command = ZarvoSysex::ringSettingsRequest;
+            // 219 packed bytes carry the 191 of the block; the length field says 191.
+            const int delta = (int) (step.a % 16) - 8;
+            if ((step.a & 0x100) != 0)
+                fault.kind = ZarvoEmulatorFault::Kind::settingsLengthField, fault.value = 191 + (delta == 0 ? 1 : delta);
+            else
+                fault.kind = ZarvoEmulatorFault::Kind::settingsPackedCount, fault.value = 219 + (delta == 0 ? -1 : delta * 4);
+            device->injectFault (fault);
+            try
+            {
+                ZarvoTestSeam (*zarvo).requestRingSettings();
+            }
+            catch (const std::exception&)
+            {
+                // Recorded in the error list.
+            }
+            break;
+        }
+        case Kind::listReply:
+        {
+            ZarvoEmulatorFault fault;
+            const auto which = step.a % std::size (listCommands);
+            fault.command = listCommands[which];
+            static constexpr ZarvoEmulatorFault::Kind kinds[] = { ZarvoEmulatorFault::Kind::endTransferEarly,
+                                                                  ZarvoEmulatorFault::Kind::skipChunk,
+                                                                  ZarvoEmulatorFault::Kind::shortChunk,
+                                                                  ZarvoEmulatorFault::Kind::chunkOutOfBounds };
+            fault.kind = kinds[step.b % std::size (kinds)];
+            fault.value = step.b / 4 % 8;
+            device->injectFault (fault);
+            try
+            {
+                if (which == 0)
+                    ZarvoTestSeam (*zarvo).requestAudioFileList();
+                else if (which == 1)
+                    ZarvoTestSeam (*zarvo).requestActiveAudioFileList();
+                else
+                    ZarvoTestSeam (*zarvo).requestPatternNames (true);
+            }
+            catch (const std::exception&)
+            {
+                // Recorded in the error list.
+            }
+            break;
+        }
+        case Kind::unplug:
+            pollErrors();
+            if (device->isPluggedIn())
+                intent.connectionEnded();
+            device->unplug();
+            scanPorts();
+            break;
+        case Kind::plugIn:
+            pollErrors();
+            device->plugIn();
+            scanPorts();
+            break;
+        case Kind::goodbye:
+            pollErrors();
+            intent.connectionEnded();
+            device->reportDisconnect();
+            break;
+        case Kind::reconnect:
+            // The window offers a connect once it shows the device as not connected: not while an
+            // attempt runs, nor while it still shows a connection the device has said goodbye to.
+            if (zarvo->connectionState == ConnectionState::Connecting || zarvo->connectionState == ConnectionState::Connected)
+                break;
+            pollErrors();
+            intent.connectionEnded();
+            startConnection();
+            break;
+        case Kind::quit:
+        {
+            askOwedUploads();   // the window closes: what its throttle holds goes first
+            pollErrors();
+            intent.connectionEnded();
+            // The device answers everything from here: what the quit leaves is what it could not
+            // send in its bound, not what the steps held back.
+            device->clearFaults();
+            device->holdReplies (false);
+            intent.setQuitLines (zarvo->finishAndDisconnect (quitBoundMs));
+            settle();
+            pollErrors();
+            checkIntent ("after a quit");
+            intent.setQuitLines ({});
+            return false;
+        }
+        case Kind::offlineEdit:
+        {
+            // Only while no editor is connected: a connected device tells of no such change.
+            if (device->isPluggedIn() && device->isConnected())
+                break;
+            int pattern;
+            switch (step.a % 3)
+            {
+                case 0: pattern = (int) zarvo->currentPattern.load(); break;
+                case 1: pattern = pickedPatterns.empty() ? 0 : pickedPatterns[(step.a / 3) % pickedPatterns.size()]; break;
+                default: pattern = (step.a / 3) % Zarvo::patternCount; break;
+            }
+            if (pattern >= Zarvo::patternCount)
+                break;
+            const auto at = (size_t) ((step.a >> 2) * 509u + step.b * 57u) % sizeof (PatternRecord);
+            device->withMemory ([&] (ZarvoEmulatorMemory& m) { bytesOf (m.patterns[(size_t) pattern])[at] ^= (uint8_t) (step.b | 1); return 0; });
+            intent.deviceEditedOffline (pattern, at);
+            break;
+        }
         case Kind::count: break;
     }
+    return true;
+}
+
+void FuzzHarness::scanPorts()
+{
+    // The scan's timer is stopped while an attempt runs, which restarts it when it ends.
+    if (zarvo->connectionState != ConnectionState::Connecting)
+        zarvo->timerCallback();
+}
+
+bool FuzzHarness::ensureConnected (bool& starved)
+{
+    starved = false;
+    device->plugIn();
+    if (zarvo->connectionState == ConnectionState::Connected && zarvo->isOutputOpen() && device->isConnected())
+        return true;
+    pollErrors();
+    intent.connectionEnded();
+    return retryWhileLoaded ([this] (int) { return connectAndWait(); }, starved);
+}
+
+bool FuzzHarness::flushEdits (bool& starved)
+{
+    // An unanswered upload goes out again after the next exchange the device replies to: the user
+    // goes on working, which here is one exchange more, until nothing waits.
+    return retryWhileLoaded ([this] (int)
+    {
+        settle();
+        pollErrors();
+        if (zarvo->describePendingEdits().empty() && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt())
+            return true;
+        bool notConnected = false;
+        if (! ensureConnected (notConnected))
+            return false;
+        try
+        {
+            ZarvoTestSeam (*zarvo).requestEffects();
+            if (ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt())
+                ZarvoTestSeam (*zarvo).requestRingSettings();   // the overlay is opened again
+        }
+        catch (const std::exception&)
+        {
+        }
+        settle();
+        pollErrors();
+        return zarvo->describePendingEdits().empty() && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt();
+    }, starved);
 }
 
 void FuzzHarness::runSeveral (const FuzzPlan& plan)
 {
-    setStage ("several: in step");
-    settle();
+    setStage ("several: a fresh device");
     device->clearFaults();
-    bringDeviceInStep();
-    // An earlier input may have left the device on another pattern than the object's, as a load
-    // the device never answered does: the user picks the pattern again.
-    if (const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern(); believed >= 0 && believed != zarvo->currentPattern.load())
+    device->holdReplies (false);
+    settle();
     {
-        zarvo->setCurrentPattern (zarvo->currentPattern.load());
-        settle();
-        bringDeviceInStep();
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        asked.clear();
+        ++askedGeneration;
     }
+    intent.clear();
+    loadedThisInput.clear();
+    pickedPatterns.clear();
+    if (! freshDevice())
+        return;
     {
         std::lock_guard<std::mutex> lock (tapMutex);
         model.clear();
     }
-
+    zarvo->clearErrors();
+    {
+        std::lock_guard<std::mutex> lock (errorTapMutex);
+        errorsSeen.clear();
+    }
     viewListener->selection = -1;
     viewListener->patternChanged = false;
-    zarvo->currentPatternRecord();   // the window shows the current pattern
-    lastEdit.valid = false;
-    deviceWrites = deviceUserSelects = false;
+    owedParts.clear();
+    showCurrent();   // the window shows the current pattern
+    for (int p = 0; p < Zarvo::patternCount; ++p)
+        if (ZarvoTestSeam (*zarvo).isPatternLoaded (p))
+            loadedThisInput.insert (p);
 
     // Answers that reach the object after it may have given up on their requests are lost on the
     // way (ZarvoEmulator::isLateReply): a generic reply names no request, so one that came after
@@ -184,28 +528,116 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     device->stampReplies (true);
 
     setStage ("several: steps");
+    stepsText.clear();
     for (size_t i = 0; i < plan.steps.size() && i < stepLimit; ++i)
     {
-        runStep (plan.steps[i]);
+        static const char* const kinds[] = { "pick", "reportPattern", "reportSelection", "reportPosition", "editData", "editRhythm",
+                                             "stepNote", "soundChoice", "selectInstrument", "editSettings", "hold", "release",
+                                             "releaseAll", "waitForDevice", "settle", "busyOnce", "upload", "editSound", "failOnce",
+                                             "settingsReply", "listReply", "unplug", "plugIn", "goodbye", "reconnect", "quit",
+                                             "offlineEdit" };
+        static_assert (std::size (kinds) == (size_t) FuzzStep::Kind::count);
+        stepsText += std::string ("\n    ") + kinds[(size_t) plan.steps[i].kind] + " " + std::to_string (plan.steps[i].a) + " "
+                     + std::to_string (plan.steps[i].b);
+        const bool goOn = runStep (plan.steps[i]);
         passSelectionBack();
+        pollErrors();
+        if (! goOn)
+            break;
     }
 
     setStage ("several: at rest");
+    askOwedUploads();
     device->clearFaults();   // one that met no request stays out of later inputs
     device->holdReplies (false);
     settle();
     passSelectionBack();
     settle();
     device->stampReplies (false);
+    intent.rest();
+    bool starved = false;
+    if (! ensureConnected (starved))
+    {
+        undecided (starved, "the object does not connect again at the end of the input: " + zarvo->getLastError());
+        return;
+    }
+    passSelectionBack();
+    if (! flushEdits (starved))
+    {
+        if (! undecided (starved, "edits still wait to go out, though the device answers: " + [this] {
+                std::string lines;
+                for (auto& l : zarvo->describePendingEdits())
+                    lines += "\n    " + l;
+                for (auto& e : intent.errors())
+                    lines += "\n    error: " + e;
+                return lines;
+            }()))
+            return;
+    }
     checkAtRest();
+}
+
+void FuzzHarness::checkIntent (const char* when)
+{
+    const auto events = device->events();
+    const auto lost = intent.lostEdits (
+        [this] (FuzzIntent::Block block, int pattern, size_t offset)
+        {
+            return device->withMemory ([&] (ZarvoEmulatorMemory& m)
+            {
+                if (block == FuzzIntent::Block::settings)
+                    return (int) m.ringSettings[offset];
+                return (int) (block == FuzzIntent::Block::data ? m.dataPart ((size_t) pattern) : m.rhythmPart ((size_t) pattern))[offset];
+            });
+        },
+        events);
+    if (lost.empty())
+        return;
+    std::string text = std::string ("what the user meant did not reach the device ") + when + ":";
+    for (size_t i = 0; i < lost.size() && i < 12; ++i)
+        text += "\n    " + lost[i];
+    if (lost.size() > 12)
+        text += "\n    ... " + std::to_string (lost.size() - 12) + " more";
+    for (auto& e : intent.errors())
+        text += "\n    error: " + e;
+    fail (text);
+}
+
+void FuzzHarness::checkUploadAnswers()
+{
+    // Every callback answers once; true only when the device took an upload of its pattern and
+    // part after it was asked for.
+    std::vector<AskedUpload> all;
+    {
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        all = asked;
+    }
+    const auto events = device->events();
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        const auto& a = all[i];
+        const std::string which = "the upload asked for " + std::to_string (i + 1) + " of " + std::to_string (all.size()) + " (pattern "
+                                  + std::to_string (a.pattern) + ", " + (a.part == 0 ? "rhythm" : "data") + " part)";
+        if (a.answers != 1)
+            fail (which + ": its callback answered " + std::to_string (a.answers) + " times");
+        if (! a.ok)
+            continue;
+        const bool taken = std::any_of (events.begin(), events.end(), [&] (const ZarvoEmulatorCore::Event& e) {
+            return e.kind == ZarvoEmulatorCore::Event::Kind::uploadTaken && e.pattern == a.pattern && (int) e.offset == a.part
+                   && e.number >= a.deviceMark;
+        });
+        if (! taken)
+            fail (which + ": its callback said the device took it, but the device took no upload of that part since");
+    }
 }
 
 void FuzzHarness::checkAtRest()
 {
-    const auto seen = takeModel();
-    const bool uploadsSucceeded = checkUploads (seen, true);
-    if (zarvo->connectionState != ConnectionState::Connected)
-        fail ("the connection ended, though the device never said goodbye");
+    takeModel();
+    checkUploadAnswers();
+    checkIntent ("at rest");
+    if (intent.hasEdits())
+        ++intentChecks;
 
     std::string differences;
     {
@@ -216,7 +648,7 @@ void FuzzHarness::checkAtRest()
             // The link may have failed to bring the device along (the user then has an error to
             // read), but it never believes the device is where it is not.
             const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
-            const bool told = ! zarvo->getLastError().empty() && zarvo->getLastError() != "No errors";
+            const bool told = ! intent.errors().empty();
             if (m.currentPattern != current && (believed == current || ! told))
                 differences += "\n    the object is on pattern " + std::to_string (current) + ", the device on "
                                + std::to_string (m.currentPattern);
@@ -229,8 +661,11 @@ void FuzzHarness::checkAtRest()
                     continue;
                 auto record = zarvo->patternStore[i];
                 // Selections of the two users that cross on the wire have no order: either may be
-                // the one that stays, on each side.
-                if (deviceUserSelects)
+                // the one that stays, on each side. Only in the pattern where they crossed; and, until
+                // the link's selections stop going astray (tests/fuzz/known-faults), in every pattern
+                // a selection or a switch of the device's user touched (strict mode leaves that out).
+                if (intent.selectionsCrossed ((int) i)
+                    || (! options.strictSelection && (intent.selectionTouched ((int) i) || everSelected.count ((int) i) != 0)))
                     record.data.selectedInstrument = m.patterns[i].data.selectedInstrument;
                 if (sameBytes (&record, &m.patterns[i], sizeof (PatternRecord)))
                     continue;
@@ -268,30 +703,59 @@ void FuzzHarness::checkAtRest()
                 sameStretch (zarvo->audioFileListMessage, "audio list");
                 sameStretch (zarvo->activeAudioFileListMessage, "active audio list");
             }
-            if (lastEdit.valid && uploadsSucceeded)
-            {
-                const auto& record = zarvo->patternStore[(size_t) lastEdit.pattern];
-                const auto* part = lastEdit.dataPart ? bytesOf (record.data) : bytesOf (record.rhythm);
-                if (part[lastEdit.offset] != lastEdit.value)
-                    differences += "\n    the last edit (pattern " + std::to_string (lastEdit.pattern) + ", "
-                                   + (lastEdit.dataPart ? "data" : "rhythm") + " part, byte " + std::to_string (lastEdit.offset)
-                                   + ") is gone from the copy";
-            }
-            // A block in doubt is the settings' not loaded: the user was told, and it is fetched
-            // again once the device answers.
+            // Fetched again once the device answered (flushEdits): never in doubt here.
             const auto* settings = zarvo->ringSettingsData();
-            if (settings != nullptr && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt() && std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
+            if (settings == nullptr)
+                differences += "\n    the settings block is not loaded";
+            else if (ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt())
+                differences += "\n    the settings block is still in doubt";
+            else if (std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
                 differences += "\n    the settings block differs from the device's; "
                                + differingBytes (settings, m.ringSettings.data(), m.ringSettings.size());
+            // The lists as the device holds them, unless their last download failed (the user was
+            // told, and the last good list stays).
+            const auto said = [this] (const char* what) {
+                return std::any_of (intent.errors().begin(), intent.errors().end(),
+                                    [&] (const std::string& e) { return e.find (what) != std::string::npos; });
+            };
+            std::vector<std::string> names, deviceNames;
+            if (zarvo->getPatternNames (names) && ! said ("Pattern Name List"))
+            {
+                parsePatternNames (m.patternNames.data(), m.patternNames.size(), deviceNames);
+                if (names != deviceNames)
+                    differences += "\n    the pattern names differ from the device's";
+            }
+            if (! said ("Audio file list"))
+            {
+                std::vector<AudioFileEntry> files, deviceFiles;
+                zarvo->getAudioFiles (files);
+                parseAudioFileList (m.audioFileList.data(), m.audioFileList.size(), deviceFiles);
+                if (files != deviceFiles)
+                    differences += "\n    the audio file list differs from the device's";
+                zarvo->getActiveAudioFiles (files);
+                deviceFiles.clear();
+                parseActiveAudioFileList (m.activeAudioFileList.data(), m.activeAudioFileList.size(), deviceFiles);
+                if (files != deviceFiles)
+                {
+                    differences += "\n    the active audio file list differs from the device's (" + std::to_string (files.size()) + " entries against "
+                                   + std::to_string (deviceFiles.size());
+                    for (size_t k = 0; k < std::min (files.size(), deviceFiles.size()); ++k)
+                        if (files[k] != deviceFiles[k])
+                        {
+                            differences += "; entry " + std::to_string (k) + ": " + files[k].name + " " + std::to_string (files[k].index) + " against "
+                                           + deviceFiles[k].name + " " + std::to_string (deviceFiles[k].index);
+                            break;
+                        }
+                    differences += ")";
+                }
+            }
             return 0;
         });
         takeStoreShadow();
     }
     if (! differences.empty())
     {
-        std::vector<std::string> errors;
-        zarvo->getErrors (errors);
-        for (auto& e : errors)
+        for (auto& e : intent.errors())
             differences += "\n    error: " + e;
         fail ("at rest, the object and the device disagree:" + differences);
     }

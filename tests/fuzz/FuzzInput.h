@@ -76,8 +76,9 @@ struct FuzzStep
         reportPattern,     // a: the device's user switches pattern
         reportSelection,   // b: the device's user selects an instrument
         reportPosition,    // a: play position (the harness's listener throws on some)
-        editData,          // a: offset in the data part, b: the new byte; then its upload
-        editRhythm,        // a: offset in the rhythm part, b: the new byte; then its upload
+        editData,          // a: offset in the data part (a & 0x7FFF), b: the new byte; then its upload
+                           // unless a & 0x8000
+        editRhythm,        // a: offset in the rhythm part, b: the new byte; as editData
         stepNote,          // a: start, b: note and instrument
         soundChoice,       // a: the sound number for the selected instrument
         selectInstrument,  // b
@@ -88,6 +89,20 @@ struct FuzzStep
         waitForDevice,     // until the device received b % 4 + 1 more messages (bounded)
         settle,            // until the link is at rest
         busyOnce,          // b: the device answers the next request of a kind busy, once
+        upload,            // b: the current record's data part (announcing part b / 2) or rhythm part goes up
+        editSound,         // the sound number of instrument b % 33 becomes a (a 16-bit field); its upload
+                           // unless b & 0x80
+        failOnce,          // a: a kind of request and a status; b: how many of that kind pass first
+                           // (b % 4) and how it fails (answers the status, goes silent or says goodbye
+                           // after b / 16 % 3 answers)
+        settingsReply,     // a: the next settings reply is short or long (packed bytes or length field); then fetched
+        listReply,         // a: the next download of a list ends early or loses a chunk; then fetched
+        unplug,            // the device's ports vanish; the port scan notices
+        plugIn,            // they come back; the port scan notices
+        goodbye,           // the device says goodbye on its own
+        reconnect,         // the user connects again (the connection runs on while the next steps do)
+        quit,              // the program quits with what is pending, then the user starts it again
+        offlineEdit,       // a, b: the device's own user changes a byte while no editor is connected
         count
     };
     Kind kind = Kind::pick;

@@ -106,7 +106,10 @@ void FuzzPorts::onIncoming (juce::MidiInputCallback& device, const juce::MidiMes
         return;
     }
     if (isLost && isLost (message))
+    {
+        ++droppedCount;
         return;
+    }
     if (inputObserver)
         inputObserver (message);
     device.handleIncomingMidiMessage (nullptr, message);

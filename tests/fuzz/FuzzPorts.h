@@ -37,6 +37,8 @@ public:
     bool waitForMarker (const Marker& marker, int timeoutMs);
     // Messages the device object has finished handling.
     uint64_t delivered() const noexcept { return deliveredCount.load(); }
+    // Messages lost on the way (loseWhen).
+    uint64_t dropped() const noexcept { return droppedCount.load(); }
     // A message for which this says so is lost on the way, where the object would take it. Set
     // once, before a port opens.
     void loseWhen (std::function<bool (const juce::MidiMessage&)> lost) { isLost = std::move (lost); }
@@ -54,7 +56,7 @@ private:
 
     std::shared_ptr<VirtualMidiBus> bus;
     Observer inputObserver, outputObserver;
-    std::atomic<uint64_t> deliveredCount { 0 };
+    std::atomic<uint64_t> deliveredCount { 0 }, droppedCount { 0 };
     std::function<bool (const juce::MidiMessage&)> isLost;
     std::mutex markerMutex;
     std::condition_variable markerSeen;
