@@ -84,6 +84,7 @@ ZarvoEmulatorCore::Replies ZarvoEmulatorCore::respond (const SysexBody& body)
         {
             Event e;
             e.kind = Event::Kind::failureStatus;
+            e.pattern = mem.currentPattern;
             e.command = command;
             e.status = (uint8_t) fault->value;
             logEvent (e);

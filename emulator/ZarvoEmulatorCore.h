@@ -75,7 +75,8 @@ public:
         {
             wrote,          // bytes [offset, offset + width) of the pattern's record (data part first)
             uploadTaken,    // the upload of part `offset` (0 rhythm, 1 data) ended with upload-done
-            failureStatus,  // a request of `command` got the failure status `status` from a fault
+            failureStatus,  // a request of `command` got the failure status `status` from a fault,
+                            // the device on `pattern`
             selected,       // the editor's selection `status` landed in the pattern
         };
         uint64_t number = 0;

@@ -213,8 +213,18 @@ void FuzzHarness::watchdog()
             // Where the object stands, read from atomics only: a lock may be what hangs.
             std::fprintf (stderr, "==zarvo-fuzz== connection state %d, output %s, input %s\n", (int) zarvo->connectionState.load(),
                           zarvo->isOutputOpen() ? "open" : "closed", zarvo->isInputOpen() ? "open" : "closed");
+            if (! stepsText.empty())
+                std::fprintf (stderr, "==zarvo-fuzz== the steps (kind a b):%s\n", stepsText.c_str());
             printWireTrace();
             writeHistory();
+            // Where each thread stands, for a hang that no check names: asked for, since it needs gdb.
+            if (const char* stacks = std::getenv ("ZARVO_FUZZ_HANG_STACKS"); stacks != nullptr && std::atoi (stacks) != 0)
+            {
+                std::fflush (stderr);
+                const auto command = "gdb -batch -p " + std::to_string ((long) getpid()) + " -ex 'thread apply all bt 30' 1>&2";
+                if (std::system (command.c_str()) != 0)
+                    std::fprintf (stderr, "==zarvo-fuzz== gdb could not show the threads\n");
+            }
             std::fflush (stderr);
             std::abort();
         }
@@ -514,7 +524,9 @@ bool FuzzHarness::throughInput()
     // an input that closes after this ends the wait, and one closed before it is seen closed.
     // The other way round, an input that closed in between would swallow the marker unseen.
     const auto marker = ports->makeMarker();
-    if (! zarvo->isInputOpen())
+    // An unplugged device sends nothing, the marker neither, while the object may still hold the
+    // input it opened on it.
+    if (! zarvo->isInputOpen() || ! device->isPluggedIn())
         return true;
     device->sendMessageToEditor (marker.message);
     return ports->waitForMarker (marker, hangMs);

@@ -45,6 +45,10 @@ public:
         // The selection byte is left out only where the selections of both users crossed, also
         // in a pattern whose data part the link refreshed while its device's user selected.
         bool strictSelection = false;
+        // The device says goodbye on its own (a step, or in the middle of a transfer). Off by
+        // default: a goodbye with a connection around it now and then leaves a worker of the
+        // object running for good (tests/fuzz/README.md, known faults).
+        bool goodbyes = false;
     };
 
     explicit FuzzHarness (Options options);

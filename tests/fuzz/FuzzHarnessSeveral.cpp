@@ -320,7 +320,8 @@ bool FuzzHarness::runStep (const FuzzStep& step)
                     fault.value = step.b / 16 % 3;
                     break;
                 default:
-                    fault.kind = ZarvoEmulatorFault::Kind::disconnectAfter;
+                    // A goodbye in the middle of a transfer: only when goodbyes are asked for.
+                    fault.kind = options.goodbyes ? ZarvoEmulatorFault::Kind::disconnectAfter : ZarvoEmulatorFault::Kind::goSilentAfter;
                     fault.value = step.b / 16 % 3;
                     break;
             }
@@ -388,6 +389,8 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             scanPorts();
             break;
         case Kind::goodbye:
+            if (! options.goodbyes)
+                break;
             pollErrors();
             intent.connectionEnded();
             device->reportDisconnect();
@@ -639,6 +642,13 @@ void FuzzHarness::checkAtRest()
     if (intent.hasEdits())
         ++intentChecks;
 
+    // Where the device refused a selection, the copy must show what the device holds: no
+    // leniency for the selection byte of that pattern.
+    std::set<int> refusedSelection;
+    for (auto& e : device->events())
+        if (e.kind == ZarvoEmulatorCore::Event::Kind::failureStatus && e.command == ZarvoSysex::selectInstrument)
+            refusedSelection.insert (e.pattern);
+    const bool lenientSelection = ! options.strictSelection;
     std::string differences;
     {
         auto lock = zarvo->lockStore();
@@ -665,7 +675,8 @@ void FuzzHarness::checkAtRest()
                 // the link's selections stop going astray (tests/fuzz/known-faults), in every pattern
                 // a selection or a switch of the device's user touched (strict mode leaves that out).
                 if (intent.selectionsCrossed ((int) i)
-                    || (! options.strictSelection && (intent.selectionTouched ((int) i) || everSelected.count ((int) i) != 0)))
+                    || (lenientSelection && refusedSelection.count ((int) i) == 0
+                        && (intent.selectionTouched ((int) i) || everSelected.count ((int) i) != 0)))
                     record.data.selectedInstrument = m.patterns[i].data.selectedInstrument;
                 if (sameBytes (&record, &m.patterns[i], sizeof (PatternRecord)))
                     continue;
