@@ -411,6 +411,7 @@ private:
     void refreshAudioLists();
     void stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index);
     void selectionExchange (uint16_t index);
+    void postSelection (uint16_t pattern);
     void commandExchange (const juce::MidiMessage& command, FollowUp followUp, uint16_t index);
     void runFollowUp (FollowUp action, uint16_t index);
     void ringSettingsUpload();

@@ -165,6 +165,11 @@ void Zarvo::tellPatternDataChanged()
 
 bool Zarvo::updatePatternData (uint16_t index)
 {
+    uint32_t doubtsBefore;
+    {
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        doubtsBefore = doubts[index];
+    }
     const auto outcome = fetchPart (Part::data, index);
     if (outcome != Outcome::whole)
     {
@@ -175,6 +180,12 @@ bool Zarvo::updatePatternData (uint16_t index)
         return false;
     }
     dataPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::data, bytes); });
+    {
+        // What crossed the fetch (a selection of the device's user) may not be in what it brought.
+        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        if (doubts[index] != doubtsBefore)
+            doubt (index);
+    }
     debugTrace ("Updated data for pattern %d: %s", (int) index, "record");
     return true;
 }

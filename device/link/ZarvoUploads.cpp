@@ -442,12 +442,27 @@ void Zarvo::selectInstrument (uint8_t index)
     if (! goesOut)
         return;
     // Selections in a row go out as one: the last one stored.
+    postSelection (pattern);
+}
+
+void Zarvo::postSelection (uint16_t pattern)
+{
     postExchange ("select in " + std::to_string (pattern), false, [this, pattern] { selectionExchange (pattern); },
-                  [this, pattern, index] {
-                      // Dropped with its connection: nothing is owed any more, unless made since.
-                      std::lock_guard<std::recursive_mutex> lock (storeMutex);
-                      if (auto owed = selectionsOwed.find (pattern); owed != selectionsOwed.end() && owed->second == index)
-                          selectionsOwed.erase (owed);
+                  [this, pattern] {
+                      // Dropped with its connection. The selection still owed (made since in
+                      // the next connection, it joined this job) goes out in a job of its own
+                      // while a connection stands; without one it is no longer owed, and the
+                      // next connection's fetch shows the device's.
+                      bool stillOwed;
+                      {
+                          std::lock_guard<std::recursive_mutex> lock (storeMutex);
+                          auto owed = selectionsOwed.find (pattern);
+                          stillOwed = owed != selectionsOwed.end() && isOutputOpen();
+                          if (owed != selectionsOwed.end() && ! stillOwed)
+                              selectionsOwed.erase (owed);
+                      }
+                      if (stillOwed)
+                          postSelection (pattern);
                   });
 }
 
