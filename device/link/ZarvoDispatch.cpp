@@ -69,12 +69,13 @@ void Zarvo::currentPatternChanged (uint16_t patternIndex)
                 return;
             try
             {
-                if (isPatternLoaded (patternIndex) ? bringDeviceTo (patternIndex) : requestPattern (patternIndex, false))
-                    sendChangeMessage();
+                isPatternLoaded (patternIndex) ? bringDeviceTo (patternIndex) : requestPattern (patternIndex, false);
             }
             catch (const std::exception&)
             {
             }
+            // Whichever way it ended, the window shows the pattern the device's user went to.
+            sendChangeMessage();
         });
 
     // Told once what it brings is queued: a listener that then finds the link at rest finds it

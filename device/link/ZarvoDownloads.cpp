@@ -304,13 +304,15 @@ void Zarvo::loadPick (uint16_t index)
         return;
     try
     {
-        if (requestPattern (index, true))
-            sendChangeMessage();
+        requestPattern (index, true);
     }
     catch (const std::exception&)
     {
         // The text is in the error list; the record is as it was.
     }
+    // Whichever way the load ended, the window shows the pattern now current: from the copy
+    // where it failed, since edits from here on go to that pattern.
+    sendChangeMessage();
 }
 
 bool Zarvo::setCurrentPattern (int index)

@@ -18,17 +18,11 @@ ZarvoPatternListComponent::ZarvoPatternListComponent (Zarvo& device) : ZarvoName
     // When the download fails the list stays empty.
     zarvo.getPatternNames (names);
     startListening();
-    zarvo.addChangeListener (this);
     highlightPattern (zarvo.currentPattern.load());
 }
 
 ZarvoPatternListComponent::~ZarvoPatternListComponent()
 {
-    zarvo.removeChangeListener (this);
-    // A taken pick whose load may yet fail: the window shows it now, from the copy, and again
-    // when a load brings it.
-    if (windowBehind)
-        zarvo.sendChangeMessage();
     stopListening();
 }
 
@@ -119,7 +113,6 @@ void ZarvoPatternListComponent::followPick (juce::uint32 number)
         if (zarvo.setCurrentPattern (pendingPick))
         {
             pickTaken = true;
-            windowBehind = true;
             pickGivesUpAt = pickDeadline();
         }
     }
@@ -146,23 +139,10 @@ void ZarvoPatternListComponent::endPick()
     pendingPick = -1;
     pickTaken = false;
 
-    // A load that failed sends no change message: the window would go on showing the pattern
-    // before, while the device object edits the one picked. A message still on its way merges
-    // with this one.
-    if (std::exchange (windowBehind, false))
-        zarvo.sendChangeMessage();
-
     // The pick, when it was taken and nothing moved the device since; otherwise where it is.
     const int current = zarvo.currentPattern.load();
     if (current != highlightedRow)
         highlightPattern (current);
-}
-
-void ZarvoPatternListComponent::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    // The window refreshed from the device object, whose current pattern is the last pick taken
-    // by now.
-    windowBehind = false;
 }
 
 void ZarvoPatternListComponent::highlightPattern (int pattern)

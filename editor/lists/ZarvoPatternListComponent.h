@@ -21,7 +21,7 @@
 //
 // Threads: everything runs on the message thread but patternNamesChanged, which the device
 // object calls on its link thread.
-class ZarvoPatternListComponent : public ZarvoNameListComponent, private juce::ChangeListener
+class ZarvoPatternListComponent : public ZarvoNameListComponent
 {
 public:
     // Fills the names from the device object (which downloads them when they were never loaded
@@ -62,11 +62,9 @@ private:
     // The window and the mark on the device object's current pattern.
     void endPick();
     juce::uint32 pickDeadline() const;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     int pendingPick = -1;          // the row of the pick not ended yet; -1 for none
     bool pickTaken = false;        // the device object took it: the row is its current pattern
-    bool windowBehind = false;     // a pick was taken and no change message has come since
     juce::uint32 pickNumber = 0;   // which pick the scheduled looks belong to
     juce::uint32 pickGivesUpAt = 0;
 
