@@ -173,7 +173,7 @@ std::vector<std::string> Zarvo::finishAndDisconnect (int boundMs)
             break;
         if (waitUntilIdle (std::min (50, boundMs)))
         {
-            if (! hasUploadWishes() && ! settingsUploadWaits)
+            if (! hasUploadWishes() && ! settingsEditsWait())
                 break;
             // What went unanswered while the device kept answering (busy for longer than one
             // exchange asks) goes out again.
@@ -352,12 +352,6 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
         // What the user edited while not connected, or what an earlier connection did not get
         // through, goes out now over what the device holds.
         postWaitingUploads();
-        if (ringSettingsLoaded && ! settingsUploadWaits)
-        {
-            std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-            if (settingsModel.hasEdits())
-                ringSettingsUploadLater();
-        }
         followCurrentPattern();
         reportAfterExchange (onDone, ok);
     }

@@ -405,6 +405,7 @@ private:
     UploadWish takeQueuedUpload (const UploadKey& key);
     void uploadDropped (const UploadKey& key);
     void ringSettingsUploadLater();
+    bool settingsEditsWait() const;
     // On the instrument given, or (-1) the one selected in the record when it runs.
     Answer announce (int part, int value, uint16_t index, int instrument = -1);
     void soundChoice (int part, int value, bool refresh, uint16_t index, int instrument);
@@ -495,9 +496,8 @@ private:
     // The pattern of the record currentPatternRecord last handed out, -1 before the first.
     std::atomic<int> recordHandedOut { -1 };
     // The block as the device confirmed it and the user's edits, under the settings message's
-    // blockMutex; and whether its upload waits to go out (once the device answers again).
+    // blockMutex. Its upload waits to go out while it holds edits (settingsEditsWait).
     EditedPart settingsModel { ZarvoRingSettings::blockSize };
-    std::atomic<bool> settingsUploadWaits { false };
     std::atomic<int> settingsTriesThatFailed { 0 };   // as UploadWish::triesThatFailed
     // Whether the device answered the link's last exchange at all (busy counts), and with a
     // reply. Link thread.

@@ -63,8 +63,7 @@ std::vector<std::string> Zarvo::describePendingEdits() const
                 lines.push_back (describe ("pattern " + std::to_string (i + 1) + ", rhythm part bytes", rhythmModels[(size_t) i]));
         }
     }
-    auto& settings = const_cast<ZarvoRingSettings&> (ringSettingsMessage);
-    std::lock_guard<std::mutex> lock (settings.blockMutex);
+    std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
     if (settingsModel.hasEdits())
         lines.push_back (describe ("pad and MIDI settings, bytes", settingsModel));
     return lines;
@@ -130,8 +129,14 @@ void Zarvo::postWaitingUploads (bool again)
         postUpload (key);
     if (! again)
         settingsTriesThatFailed = 0;
-    if (settingsTriesThatFailed < 3 && settingsUploadWaits.exchange (false))
+    if (ringSettingsLoaded && settingsTriesThatFailed < 3 && settingsEditsWait())
         ringSettingsUploadLater();
+}
+
+bool Zarvo::settingsEditsWait() const
+{
+    std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
+    return settingsModel.hasEdits();
 }
 
 bool Zarvo::hasUploadWishes() const
@@ -568,15 +573,12 @@ void Zarvo::sendRingSettings()
 void Zarvo::ringSettingsUploadLater()
 {
     // One waiting takes the block as it is when it runs: the overlay goes on editing meanwhile.
-    settingsUploadWaits = true;
-    if (! postExchange ("settings upload", true, [this] { settingsUploadWaits = false; ringSettingsUpload(); }))
-        settingsUploadWaits = ! isOutputOpen() || settingsUploadWaits;
+    postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
 }
 
 bool Zarvo::isSettingsBlockInDoubt() const
 {
-    auto& settings = const_cast<ZarvoRingSettings&> (ringSettingsMessage);
-    std::lock_guard<std::mutex> lock (settings.blockMutex);
+    std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
     return ringSettingsLoaded && ! settingsModel.isKnown();
 }
 
@@ -592,9 +594,8 @@ void Zarvo::ringSettingsUpload()
         }
         catch (const std::exception&)
         {
-            std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-            settingsUploadWaits = settingsModel.hasEdits();
-            return;   // recorded; goes out once the device answers again
+            ++settingsTriesThatFailed;
+            return;   // recorded; the choices go out once the device answers again
         }
     }
     EditedPart::Upload upload;
@@ -616,7 +617,6 @@ void Zarvo::ringSettingsUpload()
         // again over a fresh download once the device answers again.
         std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
         settingsModel.uploadUnanswered();
-        settingsUploadWaits = settingsModel.hasEdits();
         ++settingsTriesThatFailed;
         return;
     }

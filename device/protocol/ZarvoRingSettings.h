@@ -23,7 +23,7 @@ public:
     // The last whole block the device sent, written on the MIDI input thread under blockMutex;
     // the link takes it into ringSettingsBlock.
     std::array<uint8_t, blockSize> received {};
-    std::mutex blockMutex;
+    mutable std::mutex blockMutex;
 
 private:
     ZarvoRespondenceMessage settingsReply { {}, false };
