@@ -165,6 +165,8 @@ private:
     void editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce, bool uploadNow);
     void editSound (uint8_t instrument, uint16_t value, bool uploadNow);
     void askUpload (bool dataPart, uint8_t announce);
+    // As the window asks for an upload of the record it edited, with a callback the checks follow.
+    void uploadPart (int pattern, bool dataPart, DataPart announcePart);
     // The record the window shows, when it may be edited: one the device confirmed in this input.
     PatternRecord* editableRecord (int& pattern);
     // The window shows the current pattern's record: uploads it owes for the record it showed

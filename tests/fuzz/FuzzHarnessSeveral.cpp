@@ -96,12 +96,15 @@ void FuzzHarness::askOwedUploads()
 {
     // Asked while the record that was edited is still the one handed out: uploads go to it.
     for (int part : std::exchange (owedParts, {}))
-    {
-        if (part == 1)
-            zarvo->sendDataPattern (DataPart::InstrumentSettings, askedCallback (shownPattern, 1));
-        else
-            zarvo->sendRhythmPattern (askedCallback (shownPattern, 0));
-    }
+        uploadPart (shownPattern, part == 1, DataPart::InstrumentSettings);
+}
+
+void FuzzHarness::uploadPart (int pattern, bool dataPart, DataPart announcePart)
+{
+    if (dataPart)
+        zarvo->sendDataPattern (announcePart, askedCallback (pattern, 1));
+    else
+        zarvo->sendRhythmPattern (askedCallback (pattern, 0));
 }
 
 PatternRecord* FuzzHarness::editableRecord (int& pattern)
@@ -126,10 +129,7 @@ void FuzzHarness::askUpload (bool dataPart, uint8_t announce)
             return;
     }
     owedParts.erase (dataPart ? 1 : 0);
-    if (dataPart)
-        zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], askedCallback (pattern, 1));
-    else
-        zarvo->sendRhythmPattern (askedCallback (pattern, 0));
+    uploadPart (pattern, dataPart, announceParts[announce % std::size (announceParts)]);
 }
 
 void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce, bool uploadNow)
@@ -151,10 +151,8 @@ void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, 
     }
     if (! uploadNow)
         owedParts.insert (dataPart ? 1 : 0);
-    else if (dataPart)
-        zarvo->sendDataPattern (announceParts[announce % std::size (announceParts)], askedCallback (pattern, 1));
     else
-        zarvo->sendRhythmPattern (askedCallback (pattern, 0));
+        uploadPart (pattern, dataPart, announceParts[announce % std::size (announceParts)]);
 }
 
 void FuzzHarness::editSound (uint8_t instrument, uint16_t value, bool uploadNow)
@@ -177,7 +175,7 @@ void FuzzHarness::editSound (uint8_t instrument, uint16_t value, bool uploadNow)
     if (! uploadNow)
         owedParts.insert (1);
     else
-        zarvo->sendDataPattern (DataPart::InstrumentSettings, askedCallback (pattern, 1));
+        uploadPart (pattern, true, DataPart::InstrumentSettings);
 }
 
 void FuzzHarness::passSelectionBack()
