@@ -55,6 +55,7 @@ public:
         }
         wake.notify_all();
         thread.join();
+        bus.handled += queue.size();
     }
 
     void start() override
@@ -69,6 +70,7 @@ public:
             std::lock_guard<std::mutex> lock (queueMutex);
             started = false;
             ++generation;
+            bus.handled += queue.size();
             queue.clear();
         }
         // Wait for a callback in progress, unless it is the callback itself that stops us.
@@ -83,6 +85,7 @@ public:
             if (! started)
                 return;   // a port that is not started drops what arrives, as hardware does
             queue.push_back (message);
+            ++bus.pushed;
         }
         wake.notify_all();
     }
@@ -114,6 +117,7 @@ private:
             }
             if (deliver && callback != nullptr)
                 callback->handleIncomingMidiMessage (nullptr, message);
+            ++bus.handled;
         }
     }
 

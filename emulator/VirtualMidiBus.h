@@ -2,6 +2,7 @@
 
 #include "MidiPorts.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,11 @@ public:
     // Forgets what the wire log holds; a long run keeps it from growing without end.
     void clearWireLog();
 
+    // Messages taken by editor inputs so far, and those of them handled or dropped: the two are
+    // equal when nothing is on its way to the editor.
+    uint64_t messagesPushed() const noexcept { return pushed.load(); }
+    uint64_t messagesHandled() const noexcept { return handled.load(); }
+
     juce::StringArray getOutputNames() override;
     juce::StringArray getInputNames() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
@@ -59,5 +65,6 @@ private:
     mutable std::mutex wireMutex;
     std::vector<juce::MidiMessage> wire;
     bool keepingWire = false;
+    std::atomic<uint64_t> pushed { 0 }, handled { 0 };
     int nextId = 1;
 };

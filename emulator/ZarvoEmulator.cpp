@@ -74,12 +74,12 @@ void ZarvoEmulator::receive (const juce::MidiMessage& message)
         holding = true;
         holdFrom.reset();
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock->nowMs();
     const auto replies = core.respond (body);
     // A command the device answers is a request; an acknowledgement only moves its transfer on.
     if (! replies.empty() && ZarvoEmulatorCore::isCommand (body))
     {
-        latestRequestAt = now.time_since_epoch().count();
+        latestRequestAtMs = now;
         ++requests;
     }
     const auto request = requests.load();
@@ -123,9 +123,9 @@ void ZarvoEmulator::releaseHeldReplies (size_t count)
 void ZarvoEmulator::dropRepliesHeldLongerThan (std::chrono::milliseconds age)
 {
     std::lock_guard<std::mutex> lock (mutex);
-    const auto cutoff = std::chrono::steady_clock::now() - age;
+    const auto cutoff = clock->nowMs() - (int64_t) age.count();
     heldReplies.erase (std::remove_if (heldReplies.begin(), heldReplies.end(),
-                                       [&] (const HeldReply& r) { return r.requestTime < cutoff; }),
+                                       [&] (const HeldReply& r) { return r.requestTimeMs < cutoff; }),
                        heldReplies.end());
 }
 
@@ -195,7 +195,7 @@ bool ZarvoEmulator::isLateReply (const juce::MidiMessage& reply, std::chrono::mi
     if (reply.getTimeStamp() <= 0.0)
         return false;   // not stamped: a report, or stamping is off
     // The request number first: one taken after the time means a newer request.
-    const auto askedAt = latestRequestAt.load();
+    const auto askedAt = latestRequestAtMs.load();
     if ((uint64_t) reply.getTimeStamp() < requests.load())
         return true;
     // A chunk or an end marker names its place in a transfer: one that comes late is still the
@@ -203,8 +203,7 @@ bool ZarvoEmulator::isLateReply (const juce::MidiMessage& reply, std::chrono::mi
     const auto body = ZarvoMessage::bodyOf (reply);
     if (ZarvoEmulatorCore::isCommand (body) && (body[4] == ZarvoSysex::dataChunk || body[4] == ZarvoSysex::dataEnd))
         return false;
-    return std::chrono::steady_clock::now().time_since_epoch().count() - askedAt
-           > std::chrono::duration_cast<std::chrono::steady_clock::duration> (age).count();
+    return clock->nowMs() - askedAt > (int64_t) age.count();
 }
 
 void ZarvoEmulator::sendLocked (const SysexBody& body, uint64_t request)

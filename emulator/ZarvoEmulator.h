@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VirtualMidiBus.h"
+#include "ZarvoClock.h"
 #include "ZarvoEmulatorCore.h"
 
 #include <atomic>
@@ -52,6 +53,8 @@ public:
     // those that a newer request made stale on their way, and those that are no part of a
     // transfer of chunks and come more than `age` after their request.
     bool isLateReply (const juce::MidiMessage& reply, std::chrono::milliseconds age) const;
+    // The clock those ages go by (the steady clock unless a test drives time). Set before use.
+    void setClock (ZarvoClock& c) noexcept { clock = &c; }
 
     // Reports the device sends on its own (each also changes what the device holds, as the
     // core's report functions say).
@@ -120,12 +123,13 @@ private:
     bool holding = false;
     bool stamping = false;
     std::atomic<uint64_t> requests { 0 };
-    std::atomic<std::chrono::steady_clock::rep> latestRequestAt { 0 };   // of the request numbered `requests`
+    ZarvoClock* clock = &ZarvoClock::steady();
+    std::atomic<int64_t> latestRequestAtMs { 0 };   // of the request numbered `requests`
     std::optional<SysexBody> holdFrom;
     struct HeldReply
     {
         SysexBody body;
-        std::chrono::steady_clock::time_point requestTime;
+        int64_t requestTimeMs = 0;
         uint64_t request = 0;   // `requests` when it was made
     };
     std::vector<HeldReply> heldReplies;

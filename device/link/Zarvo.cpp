@@ -48,14 +48,14 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
       doubts ((size_t) patternCount, 0),
       link ([this] (const juce::MidiMessage& m) { sendToDevice (m); },
             [this] (const juce::MidiMessage& m) { return trySendNow (m); },
-            [this] { tellIdleWaiters(); }),
+            [this] { tellIdleWaiters(); }, timings.timeSource()),
       relay (
           [this] (uint8_t instrument) {
               callEach ([instrument] (ZarvoListener*& l) { l->instrumentSelected (instrument); return true; });
               sendChangeMessage();
           },
           [this] (int value) { callEach ([value] (ZarvoListener*& l) { l->transportChanged (value); return true; }); },
-          [this] { tellIdleWaiters(); })
+          [this] { tellIdleWaiters(); }, timings.timeSource())
 {
     // Every message object once: whether it is offered incoming messages (in this order), whether
     // its pending flag makes the device busy, and whether it answers the device on its own.
@@ -95,6 +95,7 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
         if (e.answersOnItsOwn)
             e.message->setOutput (this);
         e.message->setReplyTimeout (timings.replyTimeoutMs);
+        e.message->setClock (timings.timeSource());
     }
 
     patternNames.assign (patternCount, {});
@@ -162,23 +163,31 @@ bool Zarvo::waitUntilIdle (int timeoutMs)
 
 std::vector<std::string> Zarvo::finishAndDisconnect (int boundMs)
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    const auto elapsed = [] (uint32_t since) { return juce::Time::getMillisecondCounter() - since; };
+    auto& clock = timings.timeSource();
+    const auto end = clock.nowMs() + std::max (0, boundMs);
     // Whatever the device did last counts from now: it is the answers from here on that matter.
-    lastHeardMs = start;
-    while ((int) elapsed (start) < boundMs && isOutputOpen())
+    lastHeardMs = clock.nowMs();
+    const auto isIdle = [this] { return ! link.hasWork() && ! relay.hasWork(); };
+    while (isOutputOpen())
     {
-        const bool answering = (int) elapsed (lastHeardMs.load()) <= timings.replyTimeoutMs;
-        if (! answering)
+        const auto now = clock.nowMs();
+        const auto heard = lastHeardMs.load();
+        // One reply wait without a word from the device ends it: the device stopped answering.
+        if (now >= end || now - heard > timings.replyTimeoutMs)
             break;
-        if (waitUntilIdle (std::min (50, boundMs)))
+        bool idle;
         {
-            if (! hasUploadWishes() && ! settingsEditsWait())
-                break;
-            // What went unanswered while the device kept answering (busy for longer than one
-            // exchange asks) goes out again.
-            postWaitingUploads (true);
+            std::unique_lock<std::mutex> lock (idleMutex);
+            idle = clock.waitUntil (lock, idleChanged, std::min (end, heard + timings.replyTimeoutMs + 1), isIdle);
         }
+        if (! idle)
+            continue;
+        if (! hasUploadWishes() && ! settingsEditsWait())
+            break;
+        // What went unanswered while the device kept answering (busy for longer than one
+        // exchange asks) goes out again; when nothing could, nothing more will happen.
+        if (! postWaitingUploads (true))
+            break;
     }
     disconnect();
     return describePendingEdits();

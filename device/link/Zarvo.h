@@ -399,12 +399,13 @@ private:
     bool postUpload (const UploadKey& key);
     // again: after an exchange the device replied to, not a new connection: an upload that
     // failed three times waits for the user or the next connection.
-    void postWaitingUploads (bool again = false);
+    // True when it posted an exchange.
+    bool postWaitingUploads (bool again = false);
     bool hasUploadWishes() const;
     void runUpload (const UploadKey& key);
     UploadWish takeQueuedUpload (const UploadKey& key);
     void uploadDropped (const UploadKey& key);
-    void ringSettingsUploadLater();
+    bool ringSettingsUploadLater();
     bool settingsEditsWait() const;
     // On the instrument given, or (-1) the one selected in the record when it runs.
     Answer announce (int part, int value, uint16_t index, int instrument = -1);
@@ -502,9 +503,9 @@ private:
     // Whether the device answered the link's last exchange at all (busy counts), and with a
     // reply. Link thread.
     bool lastExchangeAnswered = false, lastExchangeReplied = false;
-    // When the device last sent anything (ms counter): the shutdown waits for a device that
-    // answers, not for one that stopped.
-    std::atomic<uint32_t> lastHeardMs { 0 };
+    // When the device last sent anything (on the timings' clock): the shutdown waits for a device
+    // that answers, not for one that stopped.
+    std::atomic<int64_t> lastHeardMs { 0 };
 
     // Counts connections opened and closed: an exchange queued in an earlier one is dropped, and
     // one that runs on into the next sends nothing more (jobSession, the link thread's own).

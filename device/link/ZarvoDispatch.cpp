@@ -9,7 +9,7 @@ void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage
 {
     // An exception leaving the MIDI input thread would end the program: whatever the device
     // sent, the message is dropped instead.
-    lastHeardMs = juce::Time::getMillisecondCounter();
+    lastHeardMs = timings.timeSource().nowMs();
     try
     {
         // MIDI clock is ignored outright.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 ZarvoLink::ZarvoLink (std::function<void (const juce::MidiMessage&)> sender,
-                      std::function<bool (const juce::MidiMessage&)> trySender, std::function<void()> idle)
-    : send (std::move (sender)), trySend (std::move (trySender)), becameIdle (std::move (idle))
+                      std::function<bool (const juce::MidiMessage&)> trySender, std::function<void()> idle, ZarvoClock& time)
+    : send (std::move (sender)), trySend (std::move (trySender)), becameIdle (std::move (idle)), clock (time)
 {
 }
 
@@ -94,7 +94,7 @@ void ZarvoLink::drainOutbox()
 bool ZarvoLink::pauseFor (int milliseconds, const std::function<bool()>& cut)
 {
     std::unique_lock<std::mutex> lock (mutex);
-    return ! wake.wait_for (lock, std::chrono::milliseconds (milliseconds), [&] { return stopRequested || cut(); });
+    return ! clock.waitFor (lock, wake, milliseconds, [&] { return stopRequested || cut(); });
 }
 
 void ZarvoLink::wakeUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoClock.h"
 #include "ZarvoOwnedThread.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -36,7 +37,7 @@ public:
     // trySend: sends it only when the wire is free at once; false when it did not.
     // becameIdle: told whenever the link may have run out of work.
     ZarvoLink (std::function<void (const juce::MidiMessage&)> send, std::function<bool (const juce::MidiMessage&)> trySend,
-               std::function<void()> becameIdle);
+               std::function<void()> becameIdle, ZarvoClock& clock);
     ~ZarvoLink() override;
 
     // False when the key is already queued, or the link is not running.
@@ -66,6 +67,7 @@ private:
     const std::function<void (const juce::MidiMessage&)> send;
     const std::function<bool (const juce::MidiMessage&)> trySend;
     const std::function<void()> becameIdle;
+    ZarvoClock& clock;
 
     std::deque<Job> jobs;
     int busyJobs = 0;   // queued or running busy-making jobs

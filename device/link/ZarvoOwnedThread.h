@@ -19,6 +19,7 @@ public:
     void stop();
     bool isRunning() const;
     bool isOwnThread() const noexcept { return std::this_thread::get_id() == threadId.load(); }
+    std::thread::id ownThread() const noexcept { return threadId.load(); }
 
 protected:
     virtual void run() = 0;

@@ -1,10 +1,12 @@
 #include "ZarvoRelay.h"
 
+#include <algorithm>
 #include <utility>
 
 ZarvoRelay::ZarvoRelay (std::function<void (uint8_t)> selected, std::function<void (int)> transported,
-                        std::function<void()> idle)
-    : deliverSelection (std::move (selected)), deliverTransport (std::move (transported)), becameIdle (std::move (idle))
+                        std::function<void()> idle, ZarvoClock& time)
+    : deliverSelection (std::move (selected)), deliverTransport (std::move (transported)), becameIdle (std::move (idle)),
+      clock (time)
 {
 }
 
@@ -40,7 +42,7 @@ void ZarvoRelay::postDelayed (int delayMs, std::function<void()> fn)
     {
         std::lock_guard<std::mutex> lock (mutex);
         delayed = std::move (fn);
-        delayedAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (delayMs);
+        delayedAtMs = clock.nowMs() + std::max (0, delayMs);
         wake.notify_all();
     }
 }
@@ -57,13 +59,18 @@ void ZarvoRelay::run()
     for (;;)
     {
         const auto ready = [this] {
-            return stopRequested || selection || transport || (delayed && std::chrono::steady_clock::now() >= delayedAt);
+            return stopRequested || selection || transport || (delayed && clock.nowMs() >= delayedAtMs);
         };
         // One wait at a time, then look again: a delayed job posted meanwhile sets a deadline.
         if (! ready())
         {
             if (delayed)
-                wake.wait_until (lock, delayedAt);
+            {
+                // A job posted meanwhile with a new deadline ends this wait: its own begins.
+                const auto until = delayedAtMs;
+                clock.waitUntil (lock, wake, until,
+                                 [&] { return stopRequested || selection || transport || ! delayed || delayedAtMs != until; });
+            }
             else
                 wake.wait (lock);
             continue;
@@ -74,7 +81,7 @@ void ZarvoRelay::run()
         auto s = std::exchange (selection, std::nullopt);
         auto t = std::exchange (transport, std::nullopt);
         std::function<void()> due;
-        if (delayed && std::chrono::steady_clock::now() >= delayedAt)
+        if (delayed && clock.nowMs() >= delayedAtMs)
             due = std::exchange (delayed, nullptr);
 
         delivering = true;

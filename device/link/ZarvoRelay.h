@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoClock.h"
 #include "ZarvoOwnedThread.h"
 
 #include <chrono>
@@ -18,7 +19,7 @@ class ZarvoRelay : public ZarvoOwnedThread
 {
 public:
     ZarvoRelay (std::function<void (uint8_t)> deliverSelection, std::function<void (int)> deliverTransport,
-                std::function<void()> becameIdle);
+                std::function<void()> becameIdle, ZarvoClock& clock);
     ~ZarvoRelay() override;
 
     void postSelection (uint8_t instrument);
@@ -35,10 +36,11 @@ private:
     const std::function<void (uint8_t)> deliverSelection;
     const std::function<void (int)> deliverTransport;
     const std::function<void()> becameIdle;
+    ZarvoClock& clock;
 
     std::optional<uint8_t> selection;
     std::optional<int> transport;
     std::function<void()> delayed;
-    std::chrono::steady_clock::time_point delayedAt;
+    int64_t delayedAtMs = 0;   // on the clock
     bool delivering = false;
 };

@@ -2,6 +2,10 @@
 
 #include "Zarvo.h"
 
+#include <functional>
+#include <string>
+#include <thread>
+
 // What tests, benchmarks and the fuzzer reach of the device object that the window never calls:
 // the blocking downloads, which run their exchange on the link thread and wait for it, and what
 // the link knows of the device. The program itself does not include this header.
@@ -23,6 +27,35 @@ public:
     bool isSettingsBlockInDoubt() const { return zarvo.isSettingsBlockInDoubt(); }
 
     void onConnectResult (bool ok) { zarvo.onConnectResult (ok); }
+
+    // Runs fn on the link thread as a blocking call's exchange runs there (in the connection of
+    // now, the device brought back to the current pattern after it), without waiting for it: for
+    // a test that drives the clock, which must see every thread that works. False when the link
+    // does not run.
+    bool postAsBlockingCall (std::function<void()> fn)
+    {
+        return zarvo.link.post ({ {}, true, [&z = zarvo, fn = std::move (fn), queuedIn = zarvo.session.load()] {
+                                     z.jobSession = queuedIn;
+                                     fn();
+                                     z.catchUp();
+                                 } });
+    }
+
+    // For a test that drives the clock: nothing of the object's own runs. Its link thread is free
+    // or waits on the clock (waitsOnClock tells), and its delivery thread has nothing to deliver
+    // and waits for nothing but time.
+    bool isStill (const std::function<bool (std::thread::id)>& waitsOnClock) const
+    {
+        const bool linkStill = waitsOnClock (zarvo.link.ownThread()) || ! zarvo.link.hasWork();
+        const bool relayStill = waitsOnClock (zarvo.relay.ownThread()) || ! zarvo.relay.hasWork();
+        return linkStill && relayStill;
+    }
+    std::string describeThreads (const std::function<bool (std::thread::id)>& waitsOnClock) const
+    {
+        return std::string ("link ") + (zarvo.link.hasWork() ? "has work" : "has none")
+               + (waitsOnClock (zarvo.link.ownThread()) ? " and waits on the clock" : "") + ", delivery "
+               + (zarvo.relay.hasWork() ? "has work" : "has none") + (waitsOnClock (zarvo.relay.ownThread()) ? " and waits on the clock" : "");
+    }
 
 private:
     Zarvo& zarvo;

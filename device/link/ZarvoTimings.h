@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZarvoClock.h"
+
 // Every protocol timing of the device link, in one place. The program uses the defaults;
 // tests build a device object with shorter ones.
 struct ZarvoTimings
@@ -11,6 +13,12 @@ struct ZarvoTimings
     int disconnectDelayMs = 1000;   // from the device's disconnection report to closing the ports
     int sliderThrottleMs = 501;     // the panels' slider send throttle
     int quitBoundMs = 60000;        // the longest a quit waits for the last edits to reach the device
+
+    // What the link's waits go by (the reply wait, the busy pause, the close after a goodbye, a
+    // quit's bound): the steady clock unless a test drives time itself. Not the port scan, which
+    // runs on the window's timer.
+    ZarvoClock* clock = nullptr;
+    ZarvoClock& timeSource() const { return clock != nullptr ? *clock : ZarvoClock::steady(); }
 
     // How many times an exchange asks a busy device again: for as long as a request once waited
     // for a busy device, its polls and then its reply wait.

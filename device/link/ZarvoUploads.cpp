@@ -109,10 +109,10 @@ bool Zarvo::postUpload (const UploadKey& key)
     return false;
 }
 
-void Zarvo::postWaitingUploads (bool again)
+bool Zarvo::postWaitingUploads (bool again)
 {
     if (! isOutputOpen())
-        return;
+        return false;
     std::vector<UploadKey> waiting;
     {
         std::lock_guard<std::mutex> lock (uploadsMutex);
@@ -125,12 +125,14 @@ void Zarvo::postWaitingUploads (bool again)
             waiting.push_back (key);
         }
     }
+    bool posted = false;
     for (auto& key : waiting)
-        postUpload (key);
+        posted = postUpload (key) || posted;
     if (! again)
         settingsTriesThatFailed = 0;
     if (ringSettingsLoaded && settingsTriesThatFailed < 3 && settingsEditsWait())
-        ringSettingsUploadLater();
+        posted = ringSettingsUploadLater() || posted;
+    return posted;
 }
 
 bool Zarvo::settingsEditsWait() const
@@ -570,10 +572,10 @@ void Zarvo::sendRingSettings()
     ringSettingsUploadLater();
 }
 
-void Zarvo::ringSettingsUploadLater()
+bool Zarvo::ringSettingsUploadLater()
 {
     // One waiting takes the block as it is when it runs: the overlay goes on editing meanwhile.
-    postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
+    return postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
 }
 
 bool Zarvo::isSettingsBlockInDoubt() const

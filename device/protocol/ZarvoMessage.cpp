@@ -126,12 +126,11 @@ ZarvoMessage::Answer ZarvoMessage::awaitAnswer (uint64_t arming)
     const auto mine = generation;
     waitedGeneration = mine;
 
-    const auto timeout = std::chrono::milliseconds (replyTimeoutMs.load());
     for (;;)
     {
         const auto seen = progress;
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        answered.wait_until (held, deadline, [&] { return generation != mine || state != State::pending || progress != seen; });
+        clock->waitFor (held, answered, replyTimeoutMs.load(),
+                        [&] { return generation != mine || state != State::pending || progress != seen; });
         if (generation != mine || state != State::pending || progress == seen)
             break;
     }

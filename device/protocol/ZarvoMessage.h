@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoClock.h"
 #include "ZarvoOutput.h"
 #include "ZarvoSysex.h"
 
@@ -87,6 +88,8 @@ public:
 
     SysexBody request() const;
     void setReplyTimeout (int milliseconds) noexcept { replyTimeoutMs = milliseconds; }
+    // The clock the reply wait goes by; set before any wait.
+    void setClock (ZarvoClock& c) noexcept { clock = &c; }
 
     // Where a message that answers the device on its own sends (acknowledgements, chunks).
     void setOutput (ZarvoOutput* deviceOutput) noexcept { output = deviceOutput; }
@@ -161,4 +164,5 @@ private:
     std::atomic<bool> pending { false };
     std::atomic<bool> failed { false };
     std::atomic<int> replyTimeoutMs { 2500 };
+    ZarvoClock* clock = &ZarvoClock::steady();
 };

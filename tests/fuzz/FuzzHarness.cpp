@@ -18,10 +18,12 @@ int64_t nowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Short enough for millions of inputs; the device object's timings keep their proportions.
-ZarvoTimings fuzzTimings()
+// The device object's timings keep their proportions; they cost nothing, since time is the
+// harness's clock and moves only when nothing runs.
+ZarvoTimings fuzzTimings (ZarvoClock* clock = nullptr)
 {
     ZarvoTimings t;
+    t.clock = clock;
     t.scanIntervalMs = 3600 * 1000;   // the harness connects by itself
     t.replyTimeoutMs = 20;
     t.busyPollMs = 1;
@@ -29,13 +31,6 @@ ZarvoTimings fuzzTimings()
     t.disconnectDelayMs = 1;
     t.sliderThrottleMs = 1;
     return t;
-}
-
-// How late a short sleep may end before the process counts as kept off its cores: a quarter of
-// the reply wait, of which it would miss a time-out.
-int stallLimitMs()
-{
-    return std::max (2, fuzzTimings().replyTimeoutMs / 4);
 }
 
 // The body as the device object sees it (JUCE's view: all but the first and the last byte).
@@ -66,6 +61,7 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     ports->setInputObserver ([this] (const juce::MidiMessage& m) { onIncoming (m); });
     ports->setOutputObserver ([this] (const juce::MidiMessage& m) { onOutgoing (m); });
     device = std::make_unique<ZarvoEmulator> (*bus);
+    device->setClock (clock);
     initialMemory = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m; });
     // Looked at where the object takes an answer, not where the device lets it go: a loaded
     // machine can keep it in the queue until the object has moved on.
@@ -80,21 +76,18 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     recording = true;
     connectResult = -1;
     // The constructor's port scan finds the emulated device and connects.
-    zarvo = std::make_unique<Zarvo> (ports, fuzzTimings());
+    zarvo = std::make_unique<Zarvo> (ports, fuzzTimings (&clock));
     zarvo->setErrorObserver ([this] (const std::string& text)
                              {
                                  std::lock_guard<std::mutex> lock (errorTapMutex);
                                  if (errorsSeen.size() < 4096)
                                      errorsSeen.push_back (text);
+                                 // Where the device's log stood: the text came after what it logged so far.
+                                 if (errorMarks.size() < 4096)
+                                     errorMarks.push_back (device->eventsSoFar());
                              });
-    waitUntil ([this] { return zarvo->connectionState != ConnectionState::Connecting; }, hangMs);
+    drive ([this] { return zarvo->connectionState != ConnectionState::Connecting; });
     settle();
-    // The short timings may be too short for a machine that is busy with other things.
-    if (zarvo->connectionState != ConnectionState::Connected)
-    {
-        bool starvedWhileTrying = false;   // the failure below says what the last try left
-        retryWhileLoaded ([this] (int) { return connectAndWait(); }, starvedWhileTrying);
-    }
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the first connection failed: " + zarvo->getLastError());
 
@@ -121,8 +114,7 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     takeShadows();
     viewListener = std::make_unique<ViewListener>();
     zarvo->addListener (viewListener.get());
-    if (! checkUsable())
-        fail ("the object is not usable after its first connection, on a machine too busy to tell");
+    checkUsable();
     inputStartedMs = 0;
 }
 
@@ -231,80 +223,66 @@ void FuzzHarness::watchdog()
     }
 }
 
-bool FuzzHarness::retryWhileLoaded (const std::function<bool (int)>& tryOnce, bool& starved)
+void FuzzHarness::waitStill()
 {
-    // Several fuzzing processes share the machine, each with a handful of threads, and a 20 ms
-    // reply timeout is missed whenever one of them is kept off a core for that long. A try that
-    // failed for that reason succeeds once the machine runs this process on time again; one
-    // that failed for a reason of the object's fails every time. So each retry waits a pause that
-    // doubles from 10 ms to half a second, and then for a quiet spell, a second at most; and the
-    // tries go on for a time, not for a number of tries, since a burst of load on a shared host
-    // can outlast any number of them. Two such spans and the input itself fit in the hang limit.
-    const auto giveUpAt = nowMs() + hangMs / 3;
-    starved = false;
-    for (int attempt = 0;; ++attempt)
+    // Each look reads the counters of what moves (waits entered and left, messages taken and
+    // handled) before and after it: unchanged, nothing started or ended while it looked.
+    const auto giveUpAt = nowMs() + hangMs;
+    const auto waitsOnClock = [this] (std::thread::id thread) { return clock.isWaiting (thread); };
+    for (int pauseUs = 10;; pauseUs = std::min (2 * pauseUs, 500))
     {
-        if (attempt > 0)
+        const auto changes = clock.changes();
+        const auto handled = bus->messagesHandled();
+        const auto pushed = bus->messagesPushed();
+        if (pushed == handled && ZarvoTestSeam (*zarvo).isStill (waitsOnClock) && clock.allAsleep()
+            && clock.changes() == changes && bus->messagesHandled() == handled && bus->messagesPushed() == pushed)
+            return;
+        if (nowMs() > giveUpAt)
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (std::min (10 << std::min (attempt - 1, 6), 500)));
-            const auto quietBy = nowMs() + 1000;
-            if (quietBy > giveUpAt)
-                waitForQuietSpell (giveUpAt);   // cut short by the end of the tries: tells nothing
-            else if (! waitForQuietSpell (quietBy))
-                starved = true;
+            const bool objectStill = ZarvoTestSeam (*zarvo).isStill (waitsOnClock);
+            fail ("the device object never came to rest (" + std::to_string (pushed - handled) + " messages on their way to it; its threads "
+                  + (objectStill ? "free or asleep" : "running") + "; the clock's waiters " + (clock.allAsleep() ? "asleep" : "not all asleep")
+                  + "; waits entered or left while looking: " + (clock.changes() != changes ? "yes" : "no") + ")");
         }
-        longestStallMs = 0;
-        if (tryOnce (attempt))
-            return true;
-        // A try whose own waits ended late failed on a starved machine.
-        if (longestStallMs.load() > stallLimitMs())
-            starved = true;
-        if (nowMs() >= giveUpAt)
-            return false;
-    }
-}
-
-bool FuzzHarness::waitForQuietSpell (int64_t until)
-{
-    // Quiet: for five reply waits, every sleep of a millisecond here ended within the stall limit.
-    const auto spellMs = 5 * fuzzTimings().replyTimeoutMs;
-    auto last = nowMs();
-    for (auto quietSince = last; last - quietSince < spellMs;)
-    {
-        if (last >= until)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        const auto now = nowMs();
-        if (now - last > stallLimitMs())
-            quietSince = now;
-        last = now;
-    }
-    return true;
-}
-
-bool FuzzHarness::waitUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    // The pause between looks grows to a millisecond: a few dozen processes looking every 50 µs
-    // spend more of the machine waking up than running inputs. Each look also notes how late its
-    // pause ended, the longest in longestStallMs: how long this process was kept off its cores.
-    const auto end = nowMs() + timeoutMs;
-    for (int pauseUs = 50; ! condition(); pauseUs = std::min (2 * pauseUs, 1000))
-    {
-        const auto before = nowMs();
-        if (before > end)
-            return condition();
         std::this_thread::sleep_for (std::chrono::microseconds (pauseUs));
-        const auto late = nowMs() - before - 1;
-        if (late > longestStallMs.load())
-            longestStallMs = late;
     }
-    return true;
+}
+
+bool FuzzHarness::drive (const std::function<bool()>& done, bool timeFlows, int64_t untilMs)
+{
+    for (int emptyLooks = 0;;)
+    {
+        waitStill();
+        if (done && done())
+            return true;
+        const auto woke = clock.wakeExpired();
+        if (woke != FuzzClock::Woke::none)
+            continue;
+        if (timeFlows && clock.advance (untilMs))
+            continue;
+        if (! done || clock.nowMs() >= untilMs)
+            return done ? done() : true;
+        // Nothing runs that the harness sees, nothing waits for time, and the goal is not met: a
+        // thread it does not see (its action thread between two calls) may be on its way yet.
+        if (++emptyLooks > 3)
+            return done();
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+}
+
+void FuzzHarness::settle()
+{
+    if (! drive ([this] { return zarvo->waitUntilIdle (0); }))
+        fail ("a worker of the device object still runs, though nothing waits for time ("
+              + ZarvoTestSeam (*zarvo).describeThreads ([this] (std::thread::id t) { return clock.isWaiting (t); }) + "; "
+              + clock.describe() + "; messages to it " + std::to_string (bus->messagesPushed()) + ", handled "
+              + std::to_string (bus->messagesHandled()) + ")");
 }
 
 //==============================================================================
 void FuzzHarness::onIncoming (const juce::MidiMessage& message)
 {
-    lastDeliveredMs = nowMs();
+    lastDeliveredMs = clock.nowMs();
     const auto body = bodyAsSeen (message);
     if (body.empty())
         return;
@@ -319,7 +297,7 @@ void FuzzHarness::traceWire (char direction, const SysexBody& body)
 {
     constexpr size_t headLines = 150, tailLines = 350;
     WireLine line;
-    line.ms = (long long) (nowMs() - inputStartedMs.load());
+    line.ms = (long long) (clock.nowMs() - traceStartMs.load());
     line.direction = direction;
     line.size = (uint8_t) std::min (body.size(), line.bytes.size());
     line.cut = body.size() > line.bytes.size();
@@ -345,7 +323,7 @@ void FuzzHarness::onOutgoing (const juce::MidiMessage& message)
     std::lock_guard<std::mutex> lock (tapMutex);
     traceWire ('>', body);
     if (! armingPrefix.empty() && armingSentMs == 0 && startsWith (body, armingPrefix))
-        armingSentMs = nowMs();
+        armingSentMs = clock.nowMs();
     model.outgoing (body, stepNotePattern.load());
 }
 
@@ -390,7 +368,7 @@ void FuzzHarness::startConnection()
 bool FuzzHarness::connectAndWait()
 {
     startConnection();
-    waitUntil ([this] { return connectResult != -1; }, hangMs);
+    drive ([this] { return connectResult != -1; });
     settle();
     return zarvo->connectionState == ConnectionState::Connected;
 }
@@ -443,7 +421,8 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param, uint16_t pattern)
                 break;
             case FuzzTarget::rhythmDownload:
             case FuzzTarget::dataDownload:
-                ZarvoTestSeam (*zarvo).requestPattern (pattern, true);
+                if (ZarvoTestSeam (*zarvo).requestPattern (pattern, true))
+                    landedPattern = pattern;
                 break;
             case FuzzTarget::patternNames: ZarvoTestSeam (*zarvo).requestPatternNames ((param & 1) != 0); break;
             case FuzzTarget::audioList: ZarvoTestSeam (*zarvo).requestAudioFileList(); break;
@@ -513,9 +492,49 @@ void FuzzHarness::actionLoop()
 
 void FuzzHarness::joinAction()
 {
-    // Bounded by the hang detector.
-    std::unique_lock<std::mutex> lock (actionMutex);
-    actionWake.wait (lock, [this] { return actionDone.load(); });
+    // The call may wait for the device: time flows until it returned. Between its steps the
+    // action thread may run while all else is still, so the looks go on until it is done
+    // (bounded by the hang detector).
+    while (! drive ([this] { return actionDone.load(); }))
+        std::this_thread::sleep_for (std::chrono::microseconds (50));
+}
+
+void FuzzHarness::callDriving (std::function<void()> fn)
+{
+    {
+        std::lock_guard<std::mutex> lock (actionMutex);
+        actionDone = false;
+        nextAction = [fn = std::move (fn)] {
+            try
+            {
+                fn();
+            }
+            catch (const std::exception&)
+            {
+                // A failed exchange records its text.
+            }
+        };
+    }
+    actionWake.notify_all();
+    joinAction();
+}
+
+void FuzzHarness::callOnLink (std::function<void()> fn)
+{
+    auto finished = std::make_shared<std::atomic<bool>> (false);
+    const bool posted = ZarvoTestSeam (*zarvo).postAsBlockingCall ([fn = std::move (fn), finished] {
+        try
+        {
+            fn();
+        }
+        catch (const std::exception&)
+        {
+            // A failed exchange records its text.
+        }
+        *finished = true;
+    });
+    if (posted && ! drive ([&] { return finished->load(); }))
+        fail ("a blocking call never ended, though nothing waits for time");
 }
 
 bool FuzzHarness::throughInput()
@@ -532,60 +551,25 @@ bool FuzzHarness::throughInput()
     return ports->waitForMarker (marker, hangMs);
 }
 
-void FuzzHarness::settle()
+void FuzzHarness::checkUsable()
 {
-    for (;;)
+    if (zarvo->connectionState != ConnectionState::Connected && ! connectAndWait())
     {
-        if (! zarvo->waitUntilIdle (hangMs))
-            fail ("a worker of the device object still runs after " + std::to_string (options.hangSeconds) + " s");
-        const auto before = ports->delivered();
-        if (! throughInput())
-            fail ("the MIDI input did not get through what it was sent");
-        if (zarvo->waitUntilIdle (0) && ports->delivered() == before)
-            return;
-    }
-}
-
-bool FuzzHarness::checkUsable()
-{
-    bool starved = false;
-    if (zarvo->connectionState != ConnectionState::Connected)
-    {
-        std::string attempts;
-        const bool ok = retryWhileLoaded ([&] (int)
-        {
-            const auto started = nowMs();
-            const bool connected = connectAndWait();
-            char state[200];
-            std::snprintf (state, sizeof state, "\n    %s (after %lld ms: connection state %d, output %s, input %s, the device %s)",
-                           connected ? "connected" : zarvo->getLastError().c_str(), (long long) (nowMs() - started),
-                           (int) zarvo->connectionState.load(), zarvo->isOutputOpen() ? "open" : "closed",
-                           zarvo->isInputOpen() ? "open" : "closed", device->isHolding() ? "holds its replies" : "answers");
-            attempts += state;
-            return connected;
-        }, starved);
-        if (! ok)
-            return undecided (starved, "the device object does not connect again:" + attempts);
+        char state[200];
+        std::snprintf (state, sizeof state, " (connection state %d, output %s, input %s, the device %s)",
+                       (int) zarvo->connectionState.load(), zarvo->isOutputOpen() ? "open" : "closed",
+                       zarvo->isInputOpen() ? "open" : "closed", device->isHolding() ? "holds its replies" : "answers");
+        fail ("the device object does not connect again: " + zarvo->getLastError() + state);
     }
 
-    // Whatever the input left pending must end by itself once the device has gone quiet.
-    if (! waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 2))
+    // Whatever the input left pending ends by itself once the device has gone quiet.
+    if (! drive ([this] { return ! zarvo->isBusy(); }))
         fail ("the device object stays busy");
 
-    // A reply timeout is short here, and a busy machine may miss it now and then: the object
-    // counts as usable when the exchange succeeds within a few tries, each once it is free again
-    // and after a pause that lets a burst of load pass.
-    std::string attempts;
-    const bool usable = retryWhileLoaded ([&] (int attempt)
-    {
-        if (attempt > 0)
-        {
-            settle();
-            waitUntil ([this] { return ! zarvo->isBusy(); }, hangMs / 10);
-        }
-        device->clearReceived();
-        zarvo->clearErrors();
-        std::string outcome;
+    device->clearReceived();
+    zarvo->clearErrors();
+    std::string outcome;
+    callOnLink ([&] {
         try
         {
             ZarvoTestSeam (*zarvo).requestEffects();
@@ -594,45 +578,26 @@ bool FuzzHarness::checkUsable()
         {
             outcome = e.what();
         }
-        if (outcome.empty())
-        {
-            if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
-                outcome = "the request was not sent";
-            // The table as the device holds it now: an insert-effect upload changes it.
-            else if (zarvo->effectTypeTable() != device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }))
-                outcome = "the effect table differs from the device's";
-            else
-                return true;
-        }
-        char state[120];
-        std::snprintf (state, sizeof state, " (connection state %d, output %s, %s)", (int) zarvo->connectionState.load(),
-                       zarvo->isOutputOpen() ? "open" : "closed", zarvo->isBusy() ? "busy" : "free");
-        attempts += "\n    " + outcome + state;
-        return false;
-    }, starved);
-    if (usable)
+    });
+    if (outcome.empty())
     {
-        undecidedInARow = 0;
-        return true;
+        if (device->countReceived (ZarvoSysex::sysexRequestEffects) == 0)
+            outcome = "the request was not sent";
+        // The table as the device holds it now: an insert-effect upload changes it.
+        else if (zarvo->effectTypeTable() != device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }))
+            outcome = "the effect table differs from the device's";
+        else
+            return;
     }
+    char state[120];
+    std::snprintf (state, sizeof state, " (connection state %d, output %s, %s)", (int) zarvo->connectionState.load(),
+                   zarvo->isOutputOpen() ? "open" : "closed", zarvo->isBusy() ? "busy" : "free");
+    std::string failure = "a normal exchange fails after the input: " + outcome + state;
     std::vector<std::string> errors;
     zarvo->getErrors (errors);
     for (auto& e : errors)
-        attempts += "\n    error: " + e;
-    return undecided (starved, "a normal exchange fails after the input:" + attempts);
-}
-
-bool FuzzHarness::undecided (bool starved, const std::string& failure)
-{
-    // A try that failed while this process waited for a core tells nothing of the object, and a
-    // few inputs in a row such tries left undecided tell that the machine cannot run the check.
-    if (! starved)
-        fail (failure);
-    if (++undecidedInARow >= undecidedLimit)
-        fail (failure + "\n    (each retry waited in vain for this process to run on time, through "
-              + std::to_string (undecidedLimit) + " inputs in a row)");
-    ++late;   // the input tested less than it says
-    return false;
+        failure += "\n    error: " + e;
+    fail (failure);
 }
 
 //==============================================================================
@@ -647,21 +612,7 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
         history.emplace_back (data, data + size);
     }
     inputStartedMs = nowMs();
-    if (usabilityOwed)
-    {
-        // The check after the input before could not be made: it comes first, or this input
-        // waits for the next.
-        setStage ("usability check owed by the input before");
-        usabilityOwed = ! checkUsable();
-        if (usabilityOwed)
-        {
-            setStage ("");
-            inputStartedMs = 0;
-            return;
-        }
-        checkStore();
-        inputStartedMs = nowMs();   // the input's own time starts now
-    }
+    traceStartMs = clock.nowMs();
     believedAtStart = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
     {
         std::lock_guard<std::mutex> lock (tapMutex);
@@ -706,8 +657,10 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
             // nothing was armed only when the call and those threads are done and no hold began.
             const bool viaConnect = plan.target == FuzzTarget::identity || plan.target == FuzzTarget::connect;
             auto called = [&] { return viaConnect ? connectResult != -1 : actionDone.load(); };
-            if (! waitUntil ([&] { return device->isHolding() || (called() && zarvo->waitUntilIdle (0)); }, hangMs))
-                fail (std::string ("arming ") + fuzzTargetName (plan.target) + " did not end");
+            // The call runs on the action thread, which nothing here sees run: the looks go on
+            // until the hold began or the call returned (bounded by the hang detector).
+            while (! drive ([&] { return device->isHolding() || (called() && zarvo->waitUntilIdle (0)); }))
+                std::this_thread::sleep_for (std::chrono::microseconds (50));
             if (! device->isHolding())
                 device->holdReplies (false);   // refused: nothing armed, and nothing to hold for
         }
@@ -738,9 +691,8 @@ void FuzzHarness::run (const uint8_t* data, size_t size)
     }
 
     setStage ("usability check");
-    usabilityOwed = ! checkUsable();
-    if (! usabilityOwed)
-        checkStore();   // a new connection downloads the current pattern again
+    checkUsable();
+    checkStore();   // a new connection downloads the current pattern again
 
     if (inputs % 256 == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
@@ -761,7 +713,7 @@ std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t p
     {
         startAction (target, param, param);
         if (target == FuzzTarget::identity || target == FuzzTarget::connect)
-            waitUntil ([this] { return connectResult != -1; }, hangMs);
+            drive ([this] { return connectResult != -1; });
         joinAction();
     }
     settle();
@@ -772,8 +724,7 @@ std::vector<SysexBody> FuzzHarness::recordExchange (FuzzTarget target, uint8_t p
         out.swap (recorded);
     }
     checkStore();
-    if (! checkUsable())
-        fail ("the object is not usable after the recording, on a machine too busy to tell");
+    checkUsable();
     settle();
     checkStore();
     inputStartedMs = 0;

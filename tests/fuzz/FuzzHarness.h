@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FuzzClock.h"
 #include "FuzzInput.h"
 #include "FuzzIntent.h"
 #include "FuzzModel.h"
@@ -117,15 +118,23 @@ private:
     // Waits until the call of startAction has returned.
     void joinAction();
     void actionLoop();
-    bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
-    std::atomic<int64_t> longestStallMs { 0 };   // in waitUntil, since it was last set to 0
-    // Runs tryOnce (given the number of the try) until it returns true, or until a third of the
-    // hang limit has gone by; false then, and `starved` says whether this process waited for a
-    // core too long to tell. Each retry comes after a pause and, for up to a second, a quiet spell.
-    bool retryWhileLoaded (const std::function<bool (int)>& tryOnce, bool& starved);
-    // True once this process has run on time for a while; false at `until` (nowMs's clock).
-    static bool waitForQuietSpell (int64_t until);
-    // Waits until the workers are done and the input has nothing left in it.
+    // Runs fn on the harness's action thread while this thread drives the clock: for a call that
+    // waits for the device, as a blocking download or a quit does.
+    void callDriving (std::function<void()> fn);
+    // The same for the blocking downloads, run where their exchange runs, on the link thread:
+    // no thread then works that the harness does not see.
+    void callOnLink (std::function<void()> fn);
+
+    // Time is the clock's (FuzzClock), and it moves only here. waitStill waits (by the steady
+    // clock, within the hang limit) until nothing runs: no message on its way to the object, the
+    // object's threads free or asleep on the clock, and every waiter asleep. drive then runs the
+    // object until `done` holds: each time nothing runs, it wakes the waiter whose deadline
+    // passed or, while time flows, moves time on to the next deadline (no further than untilMs).
+    // It returns done() once nothing is left to happen; without `done`, it runs until then.
+    FuzzClock clock;
+    void waitStill();
+    bool drive (const std::function<bool()>& done, bool timeFlows = true, int64_t untilMs = INT64_MAX);
+    // Waits until the workers are done and the input has nothing left in it, time flowing.
     void settle();
     // Sends a marker after what was sent to the object's input and waits until it went past or
     // the input closed; true at once when no input is open, false after hangMs.
@@ -135,7 +144,10 @@ private:
     void checkStore();
     // What the model saw since it was last taken.
     FuzzModel takeModel();
-    void checkRecord (int index, const FuzzModel& model);
+    // landed: the object said a download of the record succeeded.
+    void checkRecord (int index, const FuzzModel& model, bool landed = false);
+    // The pattern whose download (a target of one exchange) the object said succeeded, or -1.
+    std::atomic<int> landedPattern { -1 };
     void checkLists (const FuzzModel& model);
     // Upload callbacks against the device's answers; true when every callback said success.
     // mayJoin: several uploads may have been asked for one part while one was queued.
@@ -143,14 +155,8 @@ private:
     // The device's memory against the copy after each upload the device ended as done.
     void checkUploadedParts (const FuzzModel& model);
     std::string describePart (const uint8_t* part, size_t offset, size_t size);
-    // The object connects again if it has to, and a normal exchange succeeds: true. False when a
-    // machine that kept this process off its cores left that undecided: the next input checks
-    // again before it runs, and undecidedLimit such inputs in a row fail the check.
-    bool checkUsable();
-    bool undecided (bool starved, const std::string& failure);
-    static constexpr int undecidedLimit = 5;
-    int undecidedInARow = 0;
-    bool usabilityOwed = false;
+    // The object connects again if it has to, and a normal exchange succeeds.
+    void checkUsable();
     void takeShadows();
     // The store's records into the shadow, under the store's lock. Only records that differ are
     // written, so the shadow's untouched records stay pages of zeros the system never mapped, as
@@ -184,6 +190,10 @@ private:
     // Every error text as the object adds it: a goodbye or a new connection clears the list.
     std::mutex errorTapMutex;
     std::vector<std::string> errorsSeen;
+    // For each text of the input, how many events the emulated device had logged when it came.
+    std::vector<uint64_t> errorMarks;
+    // Every refusal of what the user changed (a failure status) is followed by a text in the error list.
+    void checkRefusalsTold();
     // A selection of the window's, as the view makes it, recorded as the user's intent.
     void windowSelects (uint8_t instrument);
     // Patterns the window ever selected in: a selection merged into one that a connection's end
@@ -192,9 +202,10 @@ private:
     // The port scan, as its timer runs it.
     void scanPorts();
     // The user makes sure the device is plugged in and connected, as after a quit.
-    bool ensureConnected (bool& starved);
+    bool ensureConnected();
     // Exchanges until no edit waits, the device answering everything; false when some still wait.
-    bool flushEdits (bool& starved);
+    bool flushEdits();
+    void askAgainForWaitingEdits();
     // What the user meant against what the device holds; quitLines: a quit's list of what did not
     // reach the device, which excuses what it names.
     void checkIntent (const char* when);
@@ -244,7 +255,7 @@ private:
     // they came and put into words only when a check fails.
     struct WireLine
     {
-        long long ms = 0;
+        long long ms = 0;   // on the harness's clock, from the input's start
         char direction = ' ';
         uint8_t size = 0;   // bytes kept, at most those of `bytes`
         bool cut = false;   // the message was longer
@@ -286,7 +297,8 @@ private:
     std::mutex historyMutex;
     std::deque<std::vector<uint8_t>> history;
 
-    std::atomic<int64_t> inputStartedMs { 0 };
+    std::atomic<int64_t> inputStartedMs { 0 };   // steady clock, for the hang limit
+    std::atomic<int64_t> traceStartMs { 0 };     // the harness's clock, for the wire trace
     int believedAtStart = -1;   // the device's pattern as the link believed it when the input's messages began
     std::atomic<const char*> currentStage { "" };
     std::atomic<bool> quitting { false };

@@ -57,7 +57,7 @@ std::string FuzzHarness::describePart (const uint8_t* part, size_t offset, size_
     return text + "; the object's is " + std::to_string (zarvo->currentPattern.load());
 }
 
-void FuzzHarness::checkRecord (int index, const FuzzModel& m)
+void FuzzHarness::checkRecord (int index, const FuzzModel& m, bool landed)
 {
     const auto& transfers = m.transfers();
     const auto& now = zarvo->patternStore[(size_t) index];
@@ -124,6 +124,19 @@ void FuzzHarness::checkRecord (int index, const FuzzModel& m)
               + describePart (bytes, offset, size) + near);
     };
 
+    if (landed)
+    {
+        // The object said the download succeeded: both parts are what whole transfers of this
+        // very pattern brought (the rhythm part first, as a load brings it), changed or not. (A
+        // report that crossed it may leave it in doubt, to be fetched again before use.)
+        if (whole (FuzzModel::Block::data, data, false) == nullptr)
+            failPart ("data", "is not what a whole transfer brought, though its download succeeded", data, PatternRecordOffset::dataPart,
+                      sizeof (now.data));
+        if (whole (FuzzModel::Block::rhythm, rhythm, true) == nullptr && whole (FuzzModel::Block::rhythm, rhythm, false) == nullptr)
+            failPart ("rhythm", "is not what a whole transfer brought, though its download succeeded", rhythm,
+                      PatternRecordOffset::rhythmPart, sizeof (now.rhythm));
+        return;
+    }
     if (dataChanged && whole (FuzzModel::Block::data, data, false) == nullptr)
         failPart ("data", "changed to what no whole transfer of it brought", data, PatternRecordOffset::dataPart, sizeof (now.data));
     // A rhythm part on its own: a step note's, or one downloaded again after its upload failed.
@@ -263,6 +276,10 @@ void FuzzHarness::checkStore()
         auto& store = zarvo->patternStore;
         if (store.size() != shadow.size())
             fail ("the store has " + std::to_string (store.size()) + " records");
+        // A download the object said succeeded landed whole, whether or not it changed the record.
+        const int landed = landedPattern.exchange (-1);
+        if (landed >= 0 && landed < (int) store.size())
+            checkRecord (landed, seen, true);
         // Every record, every time: one that no whole transfer was for must not change at all.
         for (int i = 0; i < (int) store.size(); ++i)
         {

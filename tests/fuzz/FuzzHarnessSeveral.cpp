@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -55,11 +57,9 @@ bool FuzzHarness::freshDevice()
         return 0;
     });
     device->clearEvents();
-    bool starved = false;
-    if (retryWhileLoaded ([this] (int) { return connectAndWait(); }, starved))
-        return true;
-    undecided (starved, "the object does not connect to the device at the start of the input: " + zarvo->getLastError());
-    return false;
+    if (! connectAndWait())
+        fail ("the object does not connect to the device at the start of the input: " + zarvo->getLastError());
+    return true;
 }
 
 std::function<void (bool)> FuzzHarness::askedCallback (int pattern, int part)
@@ -284,7 +284,7 @@ bool FuzzHarness::runStep (const FuzzStep& step)
         {
             const auto before = device->received().size();
             const auto more = (size_t) (step.b % 4 + 1);
-            waitUntil ([&] { return device->received().size() >= before + more; }, waitForDeviceMs);
+            drive ([&] { return device->received().size() >= before + more; }, true, clock.nowMs() + waitForDeviceMs);
             break;
         }
         case Kind::settle:
@@ -337,14 +337,7 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             else
                 fault.kind = ZarvoEmulatorFault::Kind::settingsPackedCount, fault.value = 219 + (delta == 0 ? -1 : delta * 4);
             device->injectFault (fault);
-            try
-            {
-                ZarvoTestSeam (*zarvo).requestRingSettings();
-            }
-            catch (const std::exception&)
-            {
-                // Recorded in the error list.
-            }
+            callOnLink ([this] { ZarvoTestSeam (*zarvo).requestRingSettings(); });   // a failure is in the error list
             break;
         }
         case Kind::listReply:
@@ -359,19 +352,14 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             fault.kind = kinds[step.b % std::size (kinds)];
             fault.value = step.b / 4 % 8;
             device->injectFault (fault);
-            try
-            {
+            callOnLink ([this, which] {   // a failure is in the error list
                 if (which == 0)
                     ZarvoTestSeam (*zarvo).requestAudioFileList();
                 else if (which == 1)
                     ZarvoTestSeam (*zarvo).requestActiveAudioFileList();
                 else
                     ZarvoTestSeam (*zarvo).requestPatternNames (true);
-            }
-            catch (const std::exception&)
-            {
-                // Recorded in the error list.
-            }
+            });
             break;
         }
         case Kind::unplug:
@@ -379,6 +367,9 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             if (device->isPluggedIn())
                 intent.connectionEnded();
             device->unplug();
+            // The scan's timer waits while an attempt to connect runs, and looks once it ended: a
+            // device plugged in again later must not find the object on the ports it had.
+            drive ([this] { return zarvo->connectionState != ConnectionState::Connecting; });
             scanPorts();
             break;
         case Kind::plugIn:
@@ -411,7 +402,9 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             // send in its bound, not what the steps held back.
             device->clearFaults();
             device->holdReplies (false);
-            intent.setQuitLines (zarvo->finishAndDisconnect (quitBoundMs));
+            std::vector<std::string> notSent;
+            callDriving ([&] { notSent = zarvo->finishAndDisconnect (quitBoundMs); });
+            intent.setQuitLines (notSent);
             settle();
             pollErrors();
             checkIntent ("after a quit");
@@ -445,47 +438,81 @@ bool FuzzHarness::runStep (const FuzzStep& step)
 void FuzzHarness::scanPorts()
 {
     // The scan's timer is stopped while an attempt runs, which restarts it when it ends.
-    if (zarvo->connectionState != ConnectionState::Connecting)
-        zarvo->timerCallback();
+    if (zarvo->connectionState == ConnectionState::Connecting)
+        return;
+    zarvo->timerCallback();
+    // A scan that finds the device not connected connects anew: what needed the old connection
+    // (a selection on its way) ended with it.
+    if (zarvo->connectionState == ConnectionState::Connecting)
+        intent.connectionEnded();
 }
 
-bool FuzzHarness::ensureConnected (bool& starved)
+bool FuzzHarness::ensureConnected()
 {
-    starved = false;
     device->plugIn();
     if (zarvo->connectionState == ConnectionState::Connected && zarvo->isOutputOpen() && device->isConnected())
         return true;
     pollErrors();
     intent.connectionEnded();
-    return retryWhileLoaded ([this] (int) { return connectAndWait(); }, starved);
+    return connectAndWait();
 }
 
-bool FuzzHarness::flushEdits (bool& starved)
+void FuzzHarness::askAgainForWaitingEdits()
+{
+    // The object tries an edit the device left unanswered a few times and then waits for the
+    // user, who picks the pattern and asks for its upload again (the settings: sends them again).
+    for (auto& line : zarvo->describePendingEdits())
+    {
+        int number = 0;
+        char part[16] = {};
+        if (std::sscanf (line.c_str(), "pattern %d, %15s part", &number, part) != 2)
+        {
+            zarvo->sendRingSettings();
+            continue;
+        }
+        const int pattern = number - 1;
+        if (pattern < 0 || pattern >= Zarvo::patternCount)
+            continue;
+        settle();
+        if ((int) zarvo->currentPattern.load() != pattern && zarvo->setCurrentPattern (pattern))
+        {
+            settle();
+            pickedPatterns.push_back (pattern);
+        }
+        if ((int) zarvo->currentPattern.load() != pattern)
+            continue;
+        showCurrent();
+        uploadPart (pattern, std::string (part) == "data", DataPart::InstrumentSettings);
+    }
+}
+
+bool FuzzHarness::flushEdits()
 {
     // An unanswered upload goes out again after the next exchange the device replies to: the user
-    // goes on working, which here is one exchange more, until nothing waits.
-    return retryWhileLoaded ([this] (int)
+    // goes on working, which here is one exchange more, until nothing waits. An edit goes out at
+    // most three times before the user asks again; a few rounds more than that must do.
+    const auto nothingWaits = [this] {
+        return zarvo->describePendingEdits().empty() && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt();
+    };
+    for (int round = 0; round < 6; ++round)
     {
         settle();
         pollErrors();
-        if (zarvo->describePendingEdits().empty() && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt())
+        if (nothingWaits())
             return true;
-        bool notConnected = false;
-        if (! ensureConnected (notConnected))
+        if (! ensureConnected())
             return false;
-        try
-        {
+        if (round > 0)
+            askAgainForWaitingEdits();
+        callOnLink ([this] {
             ZarvoTestSeam (*zarvo).requestEffects();
             if (ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt())
                 ZarvoTestSeam (*zarvo).requestRingSettings();   // the overlay is opened again
-        }
-        catch (const std::exception&)
-        {
-        }
-        settle();
-        pollErrors();
-        return zarvo->describePendingEdits().empty() && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt();
-    }, starved);
+        });
+    }
+    settle();
+    pollErrors();
+    return nothingWaits();
 }
 
 void FuzzHarness::runSeveral (const FuzzPlan& plan)
@@ -512,6 +539,7 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     {
         std::lock_guard<std::mutex> lock (errorTapMutex);
         errorsSeen.clear();
+        errorMarks.clear();
     }
     viewListener->selection = -1;
     viewListener->patternChanged = false;
@@ -541,7 +569,10 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
         stepsText += std::string ("\n    ") + kinds[(size_t) plan.steps[i].kind] + " " + std::to_string (plan.steps[i].a) + " "
                      + std::to_string (plan.steps[i].b);
         const bool goOn = runStep (plan.steps[i]);
+        // The step's consequences run until they wait for time, which stands still between steps.
+        drive (nullptr, false);
         passSelectionBack();
+        drive (nullptr, false);
         pollErrors();
         if (! goOn)
             break;
@@ -556,24 +587,19 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
     settle();
     device->stampReplies (false);
     intent.rest();
-    bool starved = false;
-    if (! ensureConnected (starved))
-    {
-        undecided (starved, "the object does not connect again at the end of the input: " + zarvo->getLastError());
-        return;
-    }
+    if (! ensureConnected())
+        fail ("the object does not connect again at the end of the input: " + zarvo->getLastError());
     passSelectionBack();
-    if (! flushEdits (starved))
+    if (! flushEdits())
     {
-        if (! undecided (starved, "edits still wait to go out, though the device answers: " + [this] {
-                std::string lines;
-                for (auto& l : zarvo->describePendingEdits())
-                    lines += "\n    " + l;
-                for (auto& e : intent.errors())
-                    lines += "\n    error: " + e;
-                return lines;
-            }()))
-            return;
+        std::string lines;
+        for (auto& l : zarvo->describePendingEdits())
+            lines += "\n    " + l;
+        for (auto& e : intent.errors())
+            lines += "\n    error: " + e;
+        fail (std::string ("edits still wait to go out, though the device answers (it is ") + (device->isPluggedIn() ? "plugged in" : "unplugged")
+              + (device->isHolding() ? ", holds its replies" : "") + (device->isConnected() ? ", connected" : ", not connected") + "; " + std::to_string (ports->dropped()) + " replies dropped so far, "
+              + std::to_string (device->received().size()) + " messages received):" + lines);
     }
     checkAtRest();
 }
@@ -601,6 +627,18 @@ void FuzzHarness::checkIntent (const char* when)
         text += "\n    ... " + std::to_string (lost.size() - 12) + " more";
     for (auto& e : intent.errors())
         text += "\n    error: " + e;
+    // What the device did that bears on it: selections, uploads taken and refusals, numbered.
+    int shown = 0;
+    for (auto& e : events)
+    {
+        using Kind = ZarvoEmulatorCore::Event::Kind;
+        if (e.kind == Kind::wrote || ++shown > 40)
+            continue;
+        static const char* const kinds[] = { "wrote", "took an upload of part", "refused command", "took a selection of" };
+        text += "\n    device event " + std::to_string (e.number) + ": " + kinds[(int) e.kind] + " "
+                + std::to_string (e.kind == Kind::uploadTaken ? (int) e.offset : e.kind == Kind::failureStatus ? (int) e.command : (int) e.status)
+                + " in pattern " + std::to_string (e.pattern);
+    }
     fail (text);
 }
 
@@ -632,10 +670,38 @@ void FuzzHarness::checkUploadAnswers()
     }
 }
 
+void FuzzHarness::checkRefusalsTold()
+{
+    std::vector<uint64_t> marks;
+    {
+        std::lock_guard<std::mutex> lock (errorTapMutex);
+        marks = errorMarks;
+    }
+    // A refused download is asked again, and only the last failure of a few in a row is the user's
+    // to hear of; what the user changed (uploads, the settings, selections, sound choices) is
+    // refused for good at once.
+    static constexpr uint8_t toldAtOnce[] = { ZarvoSysex::patternUpload, ZarvoSysex::dataChunk, ZarvoSysex::ringSettingsData,
+                                              ZarvoSysex::selectInstrument, ZarvoSysex::setOscillator };
+    for (auto& e : device->events())
+    {
+        if (e.kind != ZarvoEmulatorCore::Event::Kind::failureStatus
+            || std::find (std::begin (toldAtOnce), std::end (toldAtOnce), e.command) == std::end (toldAtOnce))
+            continue;
+        if (std::none_of (marks.begin(), marks.end(), [&] (uint64_t mark) { return mark > e.number; }))
+        {
+            char text[160];
+            std::snprintf (text, sizeof text, "the device refused a request (command 0x%02X, status %d, on pattern %d), and no text in the "
+                           "error list followed", e.command, e.status, e.pattern);
+            fail (text);
+        }
+    }
+}
+
 void FuzzHarness::checkAtRest()
 {
     takeModel();
     checkUploadAnswers();
+    checkRefusalsTold();
     checkIntent ("at rest");
     if (intent.hasEdits())
         ++intentChecks;
