@@ -4,10 +4,7 @@
 //   ZARVO_FUZZ_HANG_SECONDS   the hang limit for one input (default 10)
 //   ZARVO_FUZZ_HISTORY_DIR    where a failure writes the inputs before the failing one (default: .)
 //   ZARVO_FUZZ_SKIP_SEVERAL=1 inputs of the target `several` do nothing
-//   ZARVO_FUZZ_GOODBYES=1     the device also says goodbye on its own (see FuzzHarness::Options)
 //   ZARVO_FUZZ_HANG_STACKS=1  a hang prints every thread's stack (needs gdb)
-//   ZARVO_FUZZ_STRICT_SELECTION=1 the selection byte at rest is left out only where the two users'
-//                             selections crossed (see FuzzHarness::Options)
 //   ZARVO_FUZZ_STATS_DIR      where the process writes, when it ends, how many inputs it ran and how
 //                             many of them were late, the replies dropped on the way for coming
 //                             after their request was given up, and the inputs whose intent check
@@ -47,10 +44,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         options.hangSeconds = std::max (1, std::atoi (hang));
     if (const char* skip = std::getenv ("ZARVO_FUZZ_SKIP_SEVERAL"))
         options.skipSeveral = std::atoi (skip) != 0;
-    if (const char* goodbyes = std::getenv ("ZARVO_FUZZ_GOODBYES"))
-        options.goodbyes = std::atoi (goodbyes) != 0;
-    if (const char* strict = std::getenv ("ZARVO_FUZZ_STRICT_SELECTION"))
-        options.strictSelection = std::atoi (strict) != 0;
     harness = new FuzzHarness (options);
     std::atexit (writeStats);
     return 0;

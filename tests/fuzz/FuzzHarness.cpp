@@ -67,7 +67,6 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     // machine can keep it in the queue until the object has moved on.
     ports->loseWhen ([this] (const juce::MidiMessage& m)
                      { return device->isLateReply (m, std::chrono::milliseconds (fuzzTimings().replyTimeoutMs / 2)); });
-    intent.setStrict (options.strictSelection);
     watchdogThread = std::thread ([this] { watchdog(); });
     actionThread = std::thread ([this] { actionLoop(); });
 

@@ -43,13 +43,6 @@ public:
         // Inputs of the target `several` do nothing: for a look at the other checks while a
         // fault that those inputs find at once still stands.
         bool skipSeveral = false;
-        // The selection byte is left out only where the selections of both users crossed, also
-        // in a pattern whose data part the link refreshed while its device's user selected.
-        bool strictSelection = false;
-        // The device says goodbye on its own (a step, or in the middle of a transfer). Off by
-        // default: a goodbye with a connection around it now and then leaves a worker of the
-        // object running for good (tests/fuzz/README.md, known faults).
-        bool goodbyes = false;
     };
 
     explicit FuzzHarness (Options options);
@@ -196,9 +189,6 @@ private:
     void checkRefusalsTold();
     // A selection of the window's, as the view makes it, recorded as the user's intent.
     void windowSelects (uint8_t instrument);
-    // Patterns the window ever selected in: a selection merged into one that a connection's end
-    // dropped stays owed, and every later fetch shows it (tests/fuzz/known-faults).
-    std::set<int> everSelected;
     // The port scan, as its timer runs it.
     void scanPorts();
     // The user makes sure the device is plugged in and connected, as after a quit.

@@ -199,8 +199,6 @@ void FuzzHarness::windowSelects (uint8_t instrument)
     const bool goesOut = zarvo->isOutputOpen();
     zarvo->selectInstrument (instrument);
     const int after = (int) zarvo->currentPattern.load();
-    everSelected.insert (before);
-    everSelected.insert (after);
     if (before == after && goesOut && before < Zarvo::patternCount)
         intent.edit (FuzzIntent::Block::data, before, selectionByte, instrument, mark, true);
     else
@@ -318,8 +316,8 @@ bool FuzzHarness::runStep (const FuzzStep& step)
                     fault.value = step.b / 16 % 3;
                     break;
                 default:
-                    // A goodbye in the middle of a transfer: only when goodbyes are asked for.
-                    fault.kind = options.goodbyes ? ZarvoEmulatorFault::Kind::disconnectAfter : ZarvoEmulatorFault::Kind::goSilentAfter;
+                    // A goodbye in the middle of a transfer.
+                    fault.kind = ZarvoEmulatorFault::Kind::disconnectAfter;
                     fault.value = step.b / 16 % 3;
                     break;
             }
@@ -378,8 +376,6 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             scanPorts();
             break;
         case Kind::goodbye:
-            if (! options.goodbyes)
-                break;
             pollErrors();
             intent.connectionEnded();
             device->reportDisconnect();
@@ -706,13 +702,6 @@ void FuzzHarness::checkAtRest()
     if (intent.hasEdits())
         ++intentChecks;
 
-    // Where the device refused a selection, the copy must show what the device holds: no
-    // leniency for the selection byte of that pattern.
-    std::set<int> refusedSelection;
-    for (auto& e : device->events())
-        if (e.kind == ZarvoEmulatorCore::Event::Kind::failureStatus && e.command == ZarvoSysex::selectInstrument)
-            refusedSelection.insert (e.pattern);
-    const bool lenientSelection = ! options.strictSelection;
     std::string differences;
     {
         auto lock = zarvo->lockStore();
@@ -735,12 +724,8 @@ void FuzzHarness::checkAtRest()
                     continue;
                 auto record = zarvo->patternStore[i];
                 // Selections of the two users that cross on the wire have no order: either may be
-                // the one that stays, on each side. Only in the pattern where they crossed; and, until
-                // the link's selections stop going astray (tests/fuzz/known-faults), in every pattern
-                // a selection or a switch of the device's user touched (strict mode leaves that out).
-                if (intent.selectionsCrossed ((int) i)
-                    || (lenientSelection && refusedSelection.count ((int) i) == 0
-                        && (intent.selectionTouched ((int) i) || everSelected.count ((int) i) != 0)))
+                // the one that stays, on each side. Only in the pattern where they crossed.
+                if (intent.selectionsCrossed ((int) i))
                     record.data.selectedInstrument = m.patterns[i].data.selectedInstrument;
                 if (sameBytes (&record, &m.patterns[i], sizeof (PatternRecord)))
                     continue;

@@ -44,9 +44,7 @@ bool spansCover (const std::string& text, const std::string& head, size_t offset
 
 void FuzzIntent::clear()
 {
-    const bool wasStrict = strict;
     *this = FuzzIntent();
-    strict = wasStrict;
 }
 
 void FuzzIntent::edit (Block block, int pattern, size_t offset, uint8_t value, uint64_t deviceMark, bool bySelection)
@@ -86,14 +84,6 @@ bool FuzzIntent::selectionsCrossed (int pattern) const
                 if (w.first == pattern && w.second == d.second)
                     return true;
     return false;
-}
-
-bool FuzzIntent::selectionTouched (int pattern) const
-{
-    const auto in = [pattern] (const auto& s) { return s.first == pattern; };
-    return std::any_of (deviceSelections.begin(), deviceSelections.end(), in)
-           || std::any_of (windowSelections.begin(), windowSelections.end(), in)
-           || std::find (switchedTo.begin(), switchedTo.end(), pattern) != switchedTo.end();
 }
 
 bool FuzzIntent::errorSays (const std::vector<std::string>& texts, const std::string& start)
@@ -149,11 +139,6 @@ bool FuzzIntent::excused (const Edit& e, const std::vector<ZarvoEmulatorCore::Ev
         // crossed on the wire landed in the other pattern (the link fetches both again).
         if (e.bySelection && std::any_of (events.begin(), events.end(), [&] (const auto& ev) {
                 return ev.kind == Kind::selected && ev.pattern != e.pattern && ev.status == e.value && ev.number >= e.deviceMark;
-            }))
-            return true;
-        // And where it landed, it replaced what the window had selected there.
-        if (! strict && std::any_of (events.begin(), events.end(), [&] (const auto& ev) {
-                return ev.kind == Kind::selected && ev.pattern == e.pattern && ev.status != e.value && ev.number >= e.deviceMark;
             }))
             return true;
     }

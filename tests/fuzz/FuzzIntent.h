@@ -44,9 +44,6 @@ public:
     };
 
     void clear();
-    // Strict: a selection of the window that the device took in another pattern than the one it
-    // was made for excuses only that selection, not the byte it overwrote there.
-    void setStrict (bool s) { strict = s; }
     void edit (Block block, int pattern, size_t offset, uint8_t value, uint64_t deviceMark, bool bySelection = false);
     void windowSelected (int pattern) { windowSelections.push_back ({ pattern, span }); }
     void deviceUserSelected (int pattern) { deviceSelections.push_back ({ pattern, span }); }
@@ -62,9 +59,6 @@ public:
     size_t editCount() const noexcept { return last.size(); }
     // The selections of both users crossed in this pattern: the selection byte has no order there.
     bool selectionsCrossed (int pattern) const;
-    // The device's own user selected in this pattern, or switched to it, or the window selected
-    // in it: where the link's selections still go astray (see FuzzHarness::Options::strictSelection).
-    bool selectionTouched (int pattern) const;
 
     // Checks every edited byte against what the device holds (deviceByte) and the emulated
     // device's events; returns one line for each that is lost without an excuse.
@@ -105,5 +99,4 @@ private:
     };
     std::vector<OfflineWrite> offline;
     std::vector<std::string> errorTexts, quitLines;
-    bool strict = false;
 };
