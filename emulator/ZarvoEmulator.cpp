@@ -12,6 +12,18 @@ ZarvoEmulator::ZarvoEmulator (VirtualMidiBus& b, bool plugInNow) : bus (b)
 
 ZarvoEmulator::~ZarvoEmulator() { unplug(); }
 
+void ZarvoEmulator::restart (const ZarvoEmulatorMemory& memory)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    core = ZarvoEmulatorCore (memory);
+    log.clear();
+    silent = false;
+    holding = false;
+    stamping = false;
+    holdFrom.reset();
+    heldReplies.clear();
+}
+
 void ZarvoEmulator::plugIn()
 {
     std::lock_guard<std::mutex> lock (mutex);

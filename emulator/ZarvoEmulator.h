@@ -25,6 +25,9 @@ public:
 
     void plugIn();
     void unplug();
+    // Switched off and on again with this memory: no transfer under way, nothing held back, no
+    // fault waiting, nothing received or logged, not connected; plugged in as before.
+    void restart (const ZarvoEmulatorMemory& memory);
     bool isPluggedIn() const;
 
     // A silent device records what it receives and answers nothing.

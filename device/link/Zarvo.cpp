@@ -419,8 +419,10 @@ void Zarvo::closePorts (bool sendDisconnectCommand)
 
 void Zarvo::disconnect()
 {
-    closePorts (true);
+    // The session ends before the ports close: a job that the link takes up from here on belongs
+    // to the old one and is dropped, whichever thread is quicker, rather than run on no ports.
     ++session;
+    closePorts (true);
     forgetDevice();
 }
 
@@ -445,8 +447,8 @@ void Zarvo::forgetDevice()
 void Zarvo::closeAfterGoodbye()
 {
     // The device ended the connection itself: no disconnect command.
-    closePorts (false);
     ++session;
+    closePorts (false);
     forgetDevice();
     connectionState = ConnectionState::DisconnectedByDevice;
     sendChangeMessage();

@@ -74,19 +74,7 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     setStage ("first connection");
     recording = true;
     connectResult = -1;
-    // The constructor's port scan finds the emulated device and connects.
-    zarvo = std::make_unique<Zarvo> (ports, fuzzTimings (&clock));
-    zarvo->setErrorObserver ([this] (const std::string& text)
-                             {
-                                 std::lock_guard<std::mutex> lock (errorTapMutex);
-                                 if (errorsSeen.size() < 4096)
-                                     errorsSeen.push_back (text);
-                                 // Where the device's log stood: the text came after what it logged so far.
-                                 if (errorMarks.size() < 4096)
-                                     errorMarks.push_back (device->eventsSoFar());
-                             });
-    drive ([this] { return zarvo->connectionState != ConnectionState::Connecting; });
-    settle();
+    makeObject();
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the first connection failed: " + zarvo->getLastError());
 
@@ -115,6 +103,23 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
     zarvo->addListener (viewListener.get());
     checkUsable();
     inputStartedMs = 0;
+}
+
+void FuzzHarness::makeObject()
+{
+    // The constructor's port scan finds the emulated device and connects.
+    zarvo = std::make_unique<Zarvo> (ports, fuzzTimings (&clock));
+    zarvo->setErrorObserver ([this] (const std::string& text)
+                             {
+                                 std::lock_guard<std::mutex> lock (errorTapMutex);
+                                 if (errorsSeen.size() < 4096)
+                                     errorsSeen.push_back (text);
+                                 // Where the device's log stood: the text came after what it logged so far.
+                                 if (errorMarks.size() < 4096)
+                                     errorMarks.push_back (device->eventsSoFar());
+                             });
+    drive ([this] { return zarvo->connectionState != ConnectionState::Connecting; });
+    settle();
 }
 
 FuzzHarness::~FuzzHarness()
@@ -255,7 +260,7 @@ bool FuzzHarness::drive (const std::function<bool()>& done, bool timeFlows, int6
         if (done && done())
             return true;
         const auto woke = clock.wakeExpired();
-        if (woke != FuzzClock::Woke::none)
+        if (woke != DrivenClock::Woke::none)
             continue;
         if (timeFlows && clock.advance (untilMs))
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FuzzClock.h"
+#include "DrivenClock.h"
 #include "FuzzInput.h"
 #include "FuzzIntent.h"
 #include "FuzzModel.h"
@@ -102,6 +102,8 @@ private:
     void onIncoming (const juce::MidiMessage& message);
     void onOutgoing (const juce::MidiMessage& message);
 
+    // A device object on the ports, connected to the emulated device.
+    void makeObject();
     void startConnection();
     bool connectAndWait();
     void startAction (FuzzTarget target, uint8_t param, uint16_t pattern);
@@ -118,13 +120,13 @@ private:
     // no thread then works that the harness does not see.
     void callOnLink (std::function<void()> fn);
 
-    // Time is the clock's (FuzzClock), and it moves only here. waitStill waits (by the steady
+    // Time is the clock's (DrivenClock), and it moves only here. waitStill waits (by the steady
     // clock, within the hang limit) until nothing runs: no message on its way to the object, the
     // object's threads free or asleep on the clock, and every waiter asleep. drive then runs the
     // object until `done` holds: each time nothing runs, it wakes the waiter whose deadline
     // passed or, while time flows, moves time on to the next deadline (no further than untilMs).
     // It returns done() once nothing is left to happen; without `done`, it runs until then.
-    FuzzClock clock;
+    DrivenClock clock;
     void waitStill();
     bool drive (const std::function<bool()>& done, bool timeFlows = true, int64_t untilMs = INT64_MAX);
     // Waits until the workers are done and the input has nothing left in it, time flowing.
@@ -202,8 +204,8 @@ private:
     void checkUploadAnswers();
     void checkAtRest();
     FuzzIntent intent;
+    ZarvoEmulatorMemory initialMemory;   // the emulated device's own content, each input's start
     std::string stepsText;   // the input's steps as run, for the report of a failure
-    ZarvoEmulatorMemory initialMemory;
     std::set<int> loadedThisInput;   // records the window may edit
     std::vector<int> pickedPatterns;
     // Every upload asked for in this input: which part, and what its callback answered.

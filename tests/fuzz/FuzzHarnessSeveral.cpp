@@ -45,20 +45,21 @@ constexpr size_t selectionByte = offsetof (_DATA_PATTERN_BODY, selectedInstrumen
 
 bool FuzzHarness::freshDevice()
 {
-    // Each input starts from the device's own content, whatever earlier inputs fed the object:
-    // the object connects afresh and knows nothing of it yet. The device stays on the pattern
-    // the object shows, which the connection loads.
+    // Each input starts as the program does, whatever earlier inputs did: a device with its own
+    // content, and a device object made anew that connects to it. Nothing of the inputs before
+    // is left to decide how this one ends.
+    zarvo->removeListener (viewListener.get());
+    zarvo->setErrorObserver ({});
+    zarvo.reset();
     device->plugIn();
-    device->withMemory ([this] (ZarvoEmulatorMemory& m)
-    {
-        const auto current = zarvo->currentPattern.load();
-        m = initialMemory;
-        m.currentPattern = (uint16_t) (current < Zarvo::patternCount ? current : 0);
-        return 0;
-    });
-    device->clearEvents();
-    if (! connectAndWait())
+    device->restart (initialMemory);
+    makeObject();
+    zarvo->addListener (viewListener.get());
+    if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the object does not connect to the device at the start of the input: " + zarvo->getLastError());
+    // What the object held before is no measure for the checks of this input.
+    auto lock = zarvo->lockStore();
+    takeStoreShadow();
     return true;
 }
 

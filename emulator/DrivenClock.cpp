@@ -1,8 +1,8 @@
-#include "FuzzClock.h"
+#include "DrivenClock.h"
 
 #include <algorithm>
 
-void FuzzClock::enter (Waiter& waiter)
+void DrivenClock::enter (Waiter& waiter)
 {
     auto entry = std::make_shared<Entry>();
     entry->waiter = &waiter;
@@ -14,7 +14,7 @@ void FuzzClock::enter (Waiter& waiter)
     ++changeCount;
 }
 
-void FuzzClock::leave (Waiter& waiter)
+void DrivenClock::leave (Waiter& waiter)
 {
     std::shared_ptr<Entry> entry;
     {
@@ -31,19 +31,19 @@ void FuzzClock::leave (Waiter& waiter)
     entry->alive = false;
 }
 
-std::vector<std::shared_ptr<FuzzClock::Entry>> FuzzClock::snapshot() const
+std::vector<std::shared_ptr<DrivenClock::Entry>> DrivenClock::snapshot() const
 {
     std::lock_guard<std::mutex> lock (mutex);
     return entries;
 }
 
-bool FuzzClock::isWaiting (std::thread::id thread) const
+bool DrivenClock::isWaiting (std::thread::id thread) const
 {
     std::lock_guard<std::mutex> lock (mutex);
     return std::any_of (entries.begin(), entries.end(), [&] (auto& e) { return e->thread == thread; });
 }
 
-bool FuzzClock::allAsleep() const
+bool DrivenClock::allAsleep() const
 {
     for (auto& entry : snapshot())
     {
@@ -64,7 +64,7 @@ bool FuzzClock::allAsleep() const
     return true;
 }
 
-FuzzClock::Woke FuzzClock::wakeExpired()
+DrivenClock::Woke DrivenClock::wakeExpired()
 {
     auto all = snapshot();
     std::shared_ptr<Entry> first;
@@ -85,7 +85,7 @@ FuzzClock::Woke FuzzClock::wakeExpired()
     return Woke::busy;
 }
 
-bool FuzzClock::advance (int64_t limitMs)
+bool DrivenClock::advance (int64_t limitMs)
 {
     const auto all = snapshot();
     if (all.empty())
@@ -99,11 +99,19 @@ bool FuzzClock::advance (int64_t limitMs)
     return true;
 }
 
-std::string FuzzClock::describe() const
+std::string DrivenClock::describe() const
 {
     const auto all = snapshot();
     std::string text = std::to_string (all.size()) + " waits on the clock at " + std::to_string (now.load());
     for (auto& entry : all)
         text += std::string (", one until ") + std::to_string (entry->deadlineMs) + (entry->woken ? " (woken)" : "");
     return text;
+}
+
+std::vector<int64_t> DrivenClock::deadlines() const
+{
+    std::vector<int64_t> out;
+    for (auto& entry : snapshot())
+        out.push_back (entry->deadlineMs);
+    return out;
 }

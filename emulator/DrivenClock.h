@@ -9,15 +9,15 @@
 #include <thread>
 #include <vector>
 
-// A clock the fuzzer drives: time stands still until the harness moves it, which it does only
-// while nothing runs, to the next deadline some wait of the device object (or of the emulated
-// device) goes by. An input then meets the same time-outs, in the same places, however fast or
-// loaded the machine is.
+// A clock that a test or the fuzzer drives: time stands still until the driver moves it, which
+// the fuzzer does only while nothing runs, to the next deadline some wait of the device object
+// (or of the emulated device) goes by. An input then meets the same time-outs, in the same
+// places, however fast or loaded the machine is.
 //
 // The clock knows every wait on it: who waits, until when, and (through the waiter's own lock,
 // taken without waiting) whether the waiter would go on now. It never holds a lock of its own
 // while it looks at a waiter, so a waiter may enter or leave meanwhile.
-class FuzzClock final : public ZarvoClock
+class DrivenClock final : public ZarvoClock
 {
 public:
     int64_t nowMs() const override { return now.load(); }
@@ -36,6 +36,8 @@ public:
     Woke wakeExpired();
     // Moves time on to the earliest deadline, at most to `limitMs`: false when time did not move.
     bool advance (int64_t limitMs);
+    // The deadlines of the waits on it now, in the order they began.
+    std::vector<int64_t> deadlines() const;
     // The waits and their deadlines, for a report.
     std::string describe() const;
 
