@@ -102,7 +102,7 @@ void Zarvo::instrumentSelected (uint8_t instrument)
     if (instrument < PatternLimits::instrumentCount)
     {
         int on;
-        std::array<int, 3> mayBeOn {};
+        std::vector<int> mayBeOn;
         {
             // Where the link does not know where the device stands, which pattern took the
             // selection is not known: each it may have landed in is fetched again before use.

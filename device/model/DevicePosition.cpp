@@ -1,17 +1,25 @@
 #include "DevicePosition.h"
 
+#include <algorithm>
 #include <utility>
 
 void DevicePosition::connectionStarted() { *this = DevicePosition(); }
+
+void DevicePosition::mayBe (int pattern)
+{
+    if (pattern != unknown && std::find (candidates.begin(), candidates.end(), pattern) == candidates.end())
+        candidates.push_back (pattern);
+}
 
 void DevicePosition::out (bool acts, int wasOn)
 {
     exchangeOut = true;
     acting = acts;
     crossed = false;
-    crossingReport = unknown;
-    from = wasOn;
-    to = on;
+    if (wasOn != unknown)
+        candidates.clear();
+    mayBe (wasOn);
+    mayBe (on);
 }
 
 void DevicePosition::moveOut (int pattern)
@@ -51,7 +59,9 @@ DevicePosition::Report DevicePosition::reported (int pattern)
     crossed = crossed || r.crossed;
     on = r.crossed ? unknown : pattern;
     if (r.crossed)
-        crossingReport = pattern;
+        mayBe (pattern);
+    else
+        candidates.clear();
     return r;
 }
 

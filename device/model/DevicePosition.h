@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <vector>
 
 // Where the device stands: on a known pattern, or not known, with the patterns it may be on.
 //
@@ -41,14 +41,15 @@ public:
     Report reported (int pattern);
 
     // The pattern a selection of the device's own user landed in, or unknown; then it may be in
-    // any of mayBeOn() (unknown entries ignored).
+    // any of mayBeOn().
     int selectionLandsIn() const;
-    std::array<int, 3> mayBeOn() const { return { from, to, crossingReport }; }
+    const std::vector<int>& mayBeOn() const { return candidates; }
 
     int current() const { return on; }
 
 private:
     void out (bool acts, int wasOn);
+    void mayBe (int pattern);
     bool uncertain() const { return exchangeOut || unansweredMayAct; }
 
     int on = unknown;
@@ -57,6 +58,7 @@ private:
     // the request after reports it sends meanwhile; and it acted on the device's pattern.
     bool unansweredMayAct = false, unansweredActed = false;
     // While such an exchange is out, and after it while not known: where the device was, where the
-    // exchange took it, and the last report that crossed it.
-    int from = unknown, to = unknown, crossingReport = unknown;
+    // exchanges since took it, and the reports that crossed them. Exchanges that go out while the
+    // position is not known add to these: the device may still be on any of them.
+    std::vector<int> candidates;
 };

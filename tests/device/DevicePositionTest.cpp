@@ -59,7 +59,7 @@ TEST (DevicePosition, AReportThatCrossesAnExchangeLeavesThePositionUnknownUntilT
     EXPECT_TRUE (crossing.actedOn) << "the note may be in 8";
     EXPECT_EQ (p.current(), unknown);
     EXPECT_EQ (p.selectionLandsIn(), unknown);
-    EXPECT_EQ (p.mayBeOn(), (std::array<int, 3> { 5, 5, 8 }));
+    EXPECT_EQ (p.mayBeOn(), (std::vector<int> { 5, 8 }));
     p.deviceAnswered();
     EXPECT_TRUE (p.exchangeEnded (true)) << "the exchange hears that a report crossed it";
     EXPECT_FALSE (p.exchangeEnded (true)) << "once";
@@ -90,4 +90,32 @@ TEST (DevicePosition, AnExchangeThatActedAndWentUnansweredMakesEveryReportUntilA
     EXPECT_TRUE (p.reported (3).actedOn);
     p.deviceAnswered();
     EXPECT_FALSE (p.reported (3).actedOn);
+}
+
+TEST (DevicePosition, WhileThePositionIsNotKnownEveryPatternTheDeviceMayBeOnStaysACandidate)
+{
+    DevicePosition p;
+    p.moveOut (34);
+    p.deviceAnswered();
+    p.exchangeEnded (true);
+
+    // Two loads go unanswered one after the other: the device took either, both or none of them.
+    for (int pattern : { 5, 96 })
+    {
+        p.moveOut (pattern);
+        p.exchangeEnded (false);
+        p.moveUnanswered (pattern);
+    }
+    EXPECT_EQ (p.selectionLandsIn(), unknown);
+    EXPECT_EQ (p.mayBeOn(), (std::vector<int> { 34, 5, 96 })) << "a selection of its user may be in any of them";
+
+    // A report crossing the next exchange adds where it says the device is; one believed ends it.
+    p.actOut();
+    p.reported (7);
+    EXPECT_EQ (p.mayBeOn(), (std::vector<int> { 34, 5, 96, 7 }));
+    p.deviceAnswered();
+    p.exchangeEnded (true);
+    p.reported (7);
+    EXPECT_EQ (p.selectionLandsIn(), 7);
+    EXPECT_TRUE (p.mayBeOn().empty());
 }
