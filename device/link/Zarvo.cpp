@@ -484,6 +484,13 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
         const auto s = session.load();
         if (! link.pauseFor (timings.busyPollMs, [this, s] { return session.load() != s || stopping.load(); }))
             return Answer::abandoned;
+        {
+            // The device's user moved it while it was busy: a request that acts on its pattern is
+            // not asked again there (actOn brings the device back first).
+            std::lock_guard<std::mutex> lock (currentMutex);
+            if (position.actingCrossed())
+                return Answer::busy;
+        }
     }
 }
 

@@ -258,32 +258,38 @@ void Zarvo::catchUp()
 std::optional<Zarvo::Answer> Zarvo::actOn (uint16_t index, const std::function<Answer()>& run)
 {
     // Bounded: a device whose own user keeps switching could otherwise hold the link here.
-    bool out = false;
-    for (int round = 0; round < 3 && ! out; ++round)
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (! bringDeviceTo (index))
-            return std::nullopt;
-        // In one step with the check, as far as reports go: one that moved the device after it
-        // was brought there sends it back first.
-        std::lock_guard<std::mutex> lock (currentMutex);
-        if (position.current() == (int) index)
+        bool out = false;
+        for (int round = 0; round < 3 && ! out; ++round)
         {
-            position.actOut();
-            out = true;
+            if (! bringDeviceTo (index))
+                return std::nullopt;
+            // In one step with the check, as far as reports go: one that moved the device after it
+            // was brought there sends it back first.
+            std::lock_guard<std::mutex> lock (currentMutex);
+            if (position.current() == (int) index)
+            {
+                position.actOut();
+                out = true;
+            }
         }
+        if (! out)
+            return std::nullopt;
+        const auto answer = run();
+        bool crossed;
+        {
+            std::lock_guard<std::mutex> lock (currentMutex);
+            crossed = position.exchangeEnded (lastExchangeAnswered);
+        }
+        // The device's user switched patterns as it went out: it may have landed in either.
+        if (crossed)
+            doubt (index);
+        // Busy, and moved by its user before it was asked again: asked again where it was meant for.
+        if (! (crossed && answer == Answer::busy))
+            return answer;
     }
-    if (! out)
-        return std::nullopt;
-    const auto answer = run();
-    bool crossed;
-    {
-        std::lock_guard<std::mutex> lock (currentMutex);
-        crossed = position.exchangeEnded (lastExchangeAnswered);
-    }
-    // The device's user switched patterns as it went out: it may have landed in either.
-    if (crossed)
-        doubt (index);
-    return answer;
+    return Answer::noReply;
 }
 
 bool Zarvo::bringDeviceTo (uint16_t index)

@@ -27,6 +27,9 @@ public:
     // The device answered something (a reply or busy): whatever it was asked before, it took or
     // dropped.
     void deviceAnswered();
+    // An exchange that acts on the device's pattern is out, and a report crossed it: the device
+    // may no longer be where the exchange was meant for, so asking again would act elsewhere.
+    bool actingCrossed() const { return exchangeOut && acting && crossed; }
     // The exchange out ended, answered or not. True when a report crossed it.
     bool exchangeEnded (bool answered);
     // A request for pattern got no answer: it may have moved the device or not.

@@ -26,7 +26,8 @@ const ClockedWait clockedWaits[] = {
 };
 } // namespace
 
-class ClockedLink : public EmulatedDeviceTest, public ::testing::WithParamInterface<ClockedWait>
+// A connected device object whose waits go by a clock the test drives.
+class ClockedDevice : public EmulatedDeviceTest
 {
 protected:
     void SetUp() override
@@ -39,11 +40,34 @@ protected:
         ASSERT_TRUE (atRest());
     }
 
+    // Moves time on, deadline after deadline, until the condition holds.
+    bool runUntil (const std::function<bool()>& condition)
+    {
+        return pumpUntil ([&] {
+            clock.advance (INT64_MAX);
+            clock.wakeExpired();
+            return condition();
+        });
+    }
+
+    uint8_t deviceSelection (int pattern)
+    {
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[(size_t) pattern].data.selectedInstrument; });
+    }
+
+    DrivenClock clock;
+    ZarvoTimings timings;
+};
+
+class ClockedLink : public ClockedDevice, public ::testing::WithParamInterface<ClockedWait>
+{
+protected:
+
     void TearDown() override
     {
         if (caller.joinable())
             caller.join();
-        EmulatedDeviceTest::TearDown();
+        ClockedDevice::TearDown();
     }
 
     // Starts the wait the row names; returns how long it must last.
@@ -91,8 +115,6 @@ protected:
         return std::find (all.begin(), all.end(), text) != all.end();
     }
 
-    DrivenClock clock;
-    ZarvoTimings timings;
     std::thread caller;
 };
 
@@ -119,3 +141,24 @@ TEST_P (ClockedLink, GoesByTheTimingsClock)
 
 INSTANTIATE_TEST_SUITE_P (Waits, ClockedLink, ::testing::ValuesIn (clockedWaits),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// The device answers a selection busy, and its user moves to another pattern before the link asks
+// again: asked again there, the selection would land in that pattern and replace the one chosen
+// there. It goes back to the pattern it was made for.
+TEST_F (ClockedDevice, ABusySelectionGoesBackToItsPatternWhenTheDevicesUserMovedMeanwhile)
+{
+    const int madeFor = zarvo->currentPattern.load();
+    const int movedTo = (madeFor + 7) % Zarvo::patternCount;
+    const auto chosenThere = deviceSelection (movedTo);
+    const uint8_t selection = chosenThere == 5 ? 6 : 5;
+    device->injectFault ({ ZarvoSysex::selectInstrument, ZarvoEmulatorFault::Kind::answerStatus, ZarvoSysex::statusBusy, 1 });
+    zarvo->selectInstrument (selection);
+
+    // Busy: the link pauses on the clock before it asks again, and the device's user moves now.
+    ASSERT_TRUE (pumpUntil ([&] { return ! clock.deadlines().empty(); }));
+    device->reportCurrentPattern ((uint16_t) movedTo);
+    ASSERT_TRUE (pumpUntil ([&] { return (int) zarvo->currentPattern.load() == movedTo; }));
+
+    ASSERT_TRUE (runUntil ([&] { return deviceSelection (madeFor) == selection && zarvo->waitUntilIdle (0); }));
+    EXPECT_EQ (deviceSelection (movedTo), chosenThere) << "the pattern the device's user moved to keeps its selection";
+}

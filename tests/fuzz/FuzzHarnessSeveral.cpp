@@ -204,8 +204,8 @@ void FuzzHarness::windowSelects (uint8_t instrument)
         intent.edit (FuzzIntent::Block::data, before, selectionByte, instrument, mark, true);
     else
     {
-        intent.windowSelected (before);
-        intent.windowSelected (after);
+        intent.windowSelected (before, instrument);
+        intent.windowSelected (after, instrument);
     }
 }
 

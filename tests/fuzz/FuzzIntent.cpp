@@ -61,7 +61,7 @@ void FuzzIntent::edit (Block block, int pattern, size_t offset, uint8_t value, u
     e.connectionEndsBefore = connectionEnds;
     last[{ (int) block, pattern, offset }] = e;
     if (block == Block::data && offset == selectionByte)
-        windowSelected (pattern);
+        windowSelections.push_back ({ pattern, span });
 }
 
 void FuzzIntent::deviceEditedOffline (int pattern, size_t recordOffset)
@@ -106,7 +106,7 @@ bool FuzzIntent::namedByQuit (const Edit& e) const
     return std::any_of (quitLines.begin(), quitLines.end(), [&] (const std::string& t) { return t.rfind (head, 0) == 0 && spansCover (t, head, e.offset); });
 }
 
-bool FuzzIntent::excused (const Edit& e, const std::vector<ZarvoEmulatorCore::Event>& events) const
+bool FuzzIntent::excused (const Edit& e, int held, const std::vector<ZarvoEmulatorCore::Event>& events) const
 {
     using Kind = ZarvoEmulatorCore::Event::Kind;
     if (namedByQuit (e))
@@ -133,6 +133,10 @@ bool FuzzIntent::excused (const Edit& e, const std::vector<ZarvoEmulatorCore::Ev
     {
         if (selectionsCrossed (e.pattern))
             return true;
+        // A later selection of the window in that pattern that was no intent, and went out.
+        for (auto& u : untracked)
+            if (u.pattern == e.pattern && u.afterOrder >= e.order && (int) u.value == held)
+                return true;
         if (e.bySelection && (errorSays (errorTexts, "Error: instrument selection not") || connectionEnds > e.connectionEndsBefore))
             return true;
         // A selection acts on the pattern the device is on: one that its user's switch of pattern

@@ -45,7 +45,14 @@ public:
 
     void clear();
     void edit (Block block, int pattern, size_t offset, uint8_t value, uint64_t deviceMark, bool bySelection = false);
-    void windowSelected (int pattern) { windowSelections.push_back ({ pattern, span }); }
+    // A selection of the window that is no intent (it may or may not have gone out): made while
+    // not connected, or while a report moved the pattern it was for. Where it went out, it
+    // replaced what the window selected there before.
+    void windowSelected (int pattern, uint8_t value)
+    {
+        windowSelections.push_back ({ pattern, span });
+        untracked.push_back ({ pattern, value, orders });
+    }
     void deviceUserSelected (int pattern) { deviceSelections.push_back ({ pattern, span }); }
     void deviceUserSwitchedTo (int pattern) { switchedTo.push_back (pattern); }
     void rest() { ++span; }
@@ -69,7 +76,7 @@ public:
         for (auto& [key, e] : last)
         {
             const int held = deviceByte (e.block, e.pattern, e.offset);
-            if (held == (int) e.value || excused (e, events))
+            if (held == (int) e.value || excused (e, held, events))
                 continue;
             lost.push_back (describe (e, held));
         }
@@ -79,7 +86,7 @@ public:
     const std::vector<std::string>& errors() const noexcept { return errorTexts; }
 
 private:
-    bool excused (const Edit& e, const std::vector<ZarvoEmulatorCore::Event>& events) const;
+    bool excused (const Edit& e, int held, const std::vector<ZarvoEmulatorCore::Event>& events) const;
     bool namedByError (const Edit& e) const;
     bool namedByQuit (const Edit& e) const;
     static bool errorSays (const std::vector<std::string>& texts, const std::string& start);
@@ -98,5 +105,12 @@ private:
         uint64_t afterOrder;   // came after the edits numbered up to this
     };
     std::vector<OfflineWrite> offline;
+    struct UntrackedSelection
+    {
+        int pattern;
+        uint8_t value;
+        uint64_t afterOrder;   // came after the edits numbered up to this
+    };
+    std::vector<UntrackedSelection> untracked;
     std::vector<std::string> errorTexts, quitLines;
 };
