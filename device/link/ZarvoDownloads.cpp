@@ -48,8 +48,10 @@ EditedPart& Zarvo::modelOf (uint16_t index, Part part)
 Zarvo::Answer Zarvo::askForPart (ZarvoDataMessage& message, uint16_t index)
 {
     // Asking for a pattern makes it the device's current one.
+    int wasOn;
     {
         std::lock_guard<std::mutex> lock (currentMutex);
+        wasOn = position.current();
         position.moveOut (index);
     }
     const auto answer = exchange (message, [&] { return message.startRequest (index); });
@@ -58,6 +60,9 @@ Zarvo::Answer Zarvo::askForPart (ZarvoDataMessage& message, uint16_t index)
     // Unanswered, the request may have moved the device or not (a busy device does not).
     if (answer != Answer::replied)
         position.moveUnanswered (index);
+    // Refused before any of the pattern came: the device did not go there.
+    else if (! message.transferSucceeded() && message.bytesReceived() == 0)
+        position.moveRefused (index, wasOn);
     return answer;
 }
 

@@ -51,6 +51,12 @@ void DevicePosition::moveUnanswered (int pattern)
         on = unknown;
 }
 
+void DevicePosition::moveRefused (int pattern, int wasOn)
+{
+    if (on == pattern)
+        on = wasOn;
+}
+
 DevicePosition::Report DevicePosition::reported (int pattern)
 {
     Report r;

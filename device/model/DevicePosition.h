@@ -34,6 +34,8 @@ public:
     bool exchangeEnded (bool answered);
     // A request for pattern got no answer: it may have moved the device or not.
     void moveUnanswered (int pattern);
+    // The device refused a request for pattern: it stayed where it was (wasOn, or not known).
+    void moveRefused (int pattern, int wasOn);
 
     struct Report
     {

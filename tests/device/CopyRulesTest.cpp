@@ -162,6 +162,28 @@ TEST_F (CopyRules, AFetchKeepsASelectionStillOnItsWay)
     EXPECT_TRUE (copyIsDevice());
 }
 
+// The device refuses the pick's load and stays where it was; its user then selects there. A
+// refused load moved nothing: the selection is not written into the picked pattern's copy, and
+// the pattern the device stayed on shows it or is fetched again before use.
+TEST_F (CopyRules, ASelectionAfterARefusedLoadIsNotWrittenIntoThePickedPattern)
+{
+    const int stayedOn = zarvo->currentPattern.load();
+    const int picked = (stayedOn + 5) % Zarvo::patternCount;
+    const auto pickedBefore = patternInCopy (*zarvo, picked).data.selectedInstrument;
+    const uint8_t chosen = pickedBefore == 7 ? 8 : 7;
+    device->injectFault ({ ZarvoSysex::patternRequest, ZarvoEmulatorFault::Kind::answerStatus, 127, -1 });
+    ASSERT_TRUE (zarvo->setCurrentPattern (picked));
+    ASSERT_TRUE (settled());
+    device->clearFaults();
+
+    device->reportInstrumentSelected (chosen);
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (patternOnDevice (*device, stayedOn).data.selectedInstrument, chosen);
+    EXPECT_EQ (patternInCopy (*zarvo, picked).data.selectedInstrument, pickedBefore) << "written where the device never went";
+    EXPECT_TRUE (patternInCopy (*zarvo, stayedOn).data.selectedInstrument == chosen || ! ZarvoTestSeam (*zarvo).isPatternLoaded (stayedOn))
+        << "the copy of the pattern the device stayed on shows the old selection as loaded";
+}
+
 //==============================================================================
 TEST (BusyDevice, IsAskedAgainAfterAPauseEachTimeAndTakesTheEditOnceFree)
 {
