@@ -3,7 +3,6 @@
 #include "ZarvoClock.h"
 #include "ZarvoOwnedThread.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
