@@ -418,9 +418,16 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     }
     else if (row.fault.kind == Kind::disconnectAfter)
     {
-        ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice))
-            << row.name << ": connection state " << (int) zarvo->connectionState.load() << ", last error " << zarvo->getLastError();
-        connect();
+        // The device says goodbye in answer to the object's next message of the transfer. On a
+        // machine loaded far past its cores the object may give up on the reply before that
+        // message, and the device then never says it: the connection stays.
+        ASSERT_TRUE (pumpUntil ([&] { return bus->messagesPushed() == bus->messagesHandled() && ! zarvo->isBusy(); }));
+        if (! device->isConnected())
+        {
+            ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice))
+                << row.name << ": connection state " << (int) zarvo->connectionState.load() << ", last error " << zarvo->getLastError();
+            connect();
+        }
     }
     ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
     // A reply to a request given up on may still be on its way (a busy device answers each
