@@ -17,16 +17,12 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == &instrumentCountCombo)
     {
-        auto* record = device.currentPatternRecord();
-        if (record == nullptr)
+        const int pattern = device.resolvePatternIndex (-1);
+        if (pattern < 0)
             return;
-        {
-            auto lock = device.lockStore();
-            // The count is stored as the index of its item: 0 for 32 instruments up to 5 for one.
-            record->data.instrumentCount = (uint8_t) juce::jmax (0, box->indexOfItemId (box->getSelectedId()));
-            device.noteEdit (&record->data.instrumentCount, 1);
-        }
-        device.sendDataPattern (DataPart::PatternSettings);
+        // The count is stored as the index of its item: 0 for 32 instruments up to 5 for one.
+        const auto count = (uint8_t) juce::jmax (0, box->indexOfItemId (box->getSelectedId()));
+        device.edit (PartRef::data (pattern), offsetof (_DATA_PATTERN_BODY, instrumentCount), &count, 1, DataPart::PatternSettings);
     }
     else if (! rhythmBindings.edit (box).bound)
     {
@@ -49,14 +45,11 @@ void MainContentComponent::chooseAutosave (bool off)
             return;
         code = answer == savePromptSave ? 0x7E : 0x7D;
     }
+    // The copy's autosave byte follows once the device took the mode; a refusal is named in the
+    // error list, and the refresh that follows shows what the device holds.
     device.sendEditMode (code);
     // A refresh during the prompt showed the record as it was; show what was chosen.
     autosaveCombo.setSelectedId (off ? 2 : 1, juce::dontSendNotification);
-    if (auto* record = device.currentPatternRecord())
-    {
-        auto lock = device.lockStore();
-        record->data.autosave = off ? 0 : 1;
-    }
 }
 
 int MainContentComponent::runSavePrompt()
@@ -84,14 +77,6 @@ void MainContentComponent::sliderValueChanged (juce::Slider* slider)
         applyLastStep();
 }
 
-void MainContentComponent::sliderDragEnded (juce::Slider* slider)
-{
-    if (slider == &sideStepper.slider || slider == &bottomStepper.slider)
-        device.sendDataPattern (DataPart::InstrumentSettings);
-    else
-        device.sendRhythmPattern();
-}
-
 void MainContentComponent::buttonClicked (juce::Button* button)
 {
     if (button == &settingsButton)
@@ -105,6 +90,8 @@ void MainContentComponent::buttonClicked (juce::Button* button)
                 message << juce::String (juce::CharPointer_UTF8 (e.c_str())) << "\n";
             const juce::String title = errors.empty() ? juce::String (device.getLastError()) : juce::String ("Errors:");
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+            // What the user lost has been shown now: those texts may go at the next connection.
+            device.errorsSeen();
             return;
         }
         settingsOverlay = std::make_unique<ZarvoSettingsComponent> (device);

@@ -90,7 +90,6 @@ public:
     // What the window's own controls do.
     void comboBoxChanged (juce::ComboBox* box) override;
     void sliderValueChanged (juce::Slider* slider) override;
-    void sliderDragEnded (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
@@ -154,26 +153,11 @@ public:
     std::array<ZarvoModuleComponent*, 18> panels;
 
 private:
-    // The window's own controls send at once, slider moves too.
-    struct ImmediateSender : ZarvoPartSender
-    {
-        explicit ImmediateSender (std::function<void()> s) : send (std::move (s)) {}
-        void sendPart() override { send(); }
-        bool sendThrottled() override
-        {
-            send();
-            return true;
-        }
-        std::function<void()> send;
-    };
-
-    ImmediateSender rhythmSender { [this] { device.sendRhythmPattern(); } };
-    ImmediateSender instrumentSender { [this] { device.sendDataPattern (DataPart::InstrumentSettings); } };
     // The rhythm part's header; the selected instrument's channel and variation; and the side and
     // bottom values of its variation, whose arrays follow the variation chosen.
-    ZarvoBindingTable rhythmBindings { device, rhythmSender };
-    ZarvoBindingTable instrumentBindings { device, instrumentSender };
-    ZarvoBindingTable variationBindings { device, instrumentSender };
+    ZarvoBindingTable rhythmBindings { device, DataPart::PatternSettings };
+    ZarvoBindingTable instrumentBindings { device, DataPart::InstrumentSettings };
+    ZarvoBindingTable variationBindings { device, DataPart::InstrumentSettings };
 
     void configureHeader();
     void configureInstrumentControls();

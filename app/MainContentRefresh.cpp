@@ -78,16 +78,12 @@ void MainContentComponent::refreshAll()
 
 void MainContentComponent::refreshPatternSettings()
 {
-    const auto* record = device.currentPatternRecord();
-    if (record == nullptr)
+    const int pattern = device.resolvePatternIndex (-1);
+    if (pattern < 0)
         return;
-    // A copy, taken under the lock: the device object may replace the record meanwhile.
-    const auto data = [&] {
-        auto lock = device.lockStore();
-        return record->data;
-    }();
+    // A copy: the device object may replace the record meanwhile.
+    const auto data = device.readRecord (pattern, [] (const PatternRecord& r) { return r.data; });
     const int inst = currentInstrument();
-    const int pattern = device.currentPattern.load();
 
     patternNumberLabel.setText (juce::String (pattern + 1).paddedLeft ('0', 3), juce::dontSendNotification);
 
@@ -240,10 +236,9 @@ void MainContentComponent::patternNamesChanged (std::vector<std::string>* names)
 
 void MainContentComponent::instrumentSelected (uint8_t instrument)
 {
-    onMessageThread ([instrument] (MainContentComponent& self) {
-        self.device.selectInstrument (instrument);
-        self.ring.setSelected (instrument);
-    });
+    // The device's own choice: the device object has put it in the copy already, and it is
+    // never sent back.
+    onMessageThread ([instrument] (MainContentComponent& self) { self.ring.setSelected (instrument); });
 }
 
 void MainContentComponent::transportChanged (int value)

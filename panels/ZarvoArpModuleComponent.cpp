@@ -156,10 +156,9 @@ void ZarvoArpModuleComponent::buttonClicked (juce::Button* button)
     {
         if (button != modeButton)
             continue;
-        if (! modeByte.write (device, mode))
+        if (! write (modeByte, mode))
             return;
         showMode (mode);
-        sendPart();
         return;
     }
 }

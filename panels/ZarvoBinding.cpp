@@ -58,51 +58,60 @@ int ZarvoBinding::load (const uint8_t* field) const
 
 double ZarvoBinding::toValue (int stored) const { return stored / scale - bias; }
 
-uint8_t* ZarvoBinding::locate (Zarvo& device) const
+std::optional<ZarvoBinding::Place> ZarvoBinding::locate (const PatternRecord& current) const
 {
-    auto* current = device.currentPatternRecord();
-    if (current == nullptr)
-        return nullptr;
-    auto& data = current->data;
-    const int selected = device.selectedInstrument();
-    auto& entry = data.instruments[selected];
+    const auto& data = current.data;
+    // The byte comes from the device: one that names no instrument reads as the first.
+    const int selected = data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : 0;
+    const auto& entry = data.instruments[selected];
+    const auto entryOffset = (size_t) (bytesOf (entry) - bytesOf (data));
     switch (record)
     {
-        case Record::instrument: return bytesOf (entry) + offset;
-        case Record::pattern: return bytesOf (data) + offset;
+        case Record::instrument: return Place { CopyPart::data, entryOffset + offset };
+        case Record::pattern: return Place { CopyPart::data, offset };
         case Record::perInstrument:
             // The arrays stop short of some instruments; the byte after one belongs to other data.
-            return selected < instruments ? bytesOf (data) + offset + stride * (size_t) selected : nullptr;
+            if (selected >= instruments)
+                return std::nullopt;
+            return Place { CopyPart::data, offset + stride * (size_t) selected };
         case Record::insertEffect:
             if (entry.insertEffectSlot >= PatternLimits::insertEffectSlots)
-                return nullptr;
-            return bytesOf (data.insertEffects[entry.insertEffectSlot]) + offset;
-        case Record::rhythm: return bytesOf (current->rhythm) + offset;
+                return std::nullopt;
+            return Place { CopyPart::data, (size_t) (bytesOf (data.insertEffects[entry.insertEffectSlot]) - bytesOf (data)) + offset };
+        case Record::rhythm: return Place { CopyPart::rhythm, offset };
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+std::optional<int> ZarvoBinding::load (const PatternRecord& current) const
+{
+    const auto place = locate (current);
+    if (! place)
+        return std::nullopt;
+    return load ((place->part == CopyPart::data ? bytesOf (current.data) : bytesOf (current.rhythm)) + place->offset);
 }
 
 std::optional<int> ZarvoBinding::read (Zarvo& device) const
 {
-    auto lock = device.lockStore();
-    const auto* field = locate (device);
-    if (field == nullptr)
+    const int pattern = device.resolvePatternIndex (-1);
+    if (pattern < 0)
         return std::nullopt;
-    return load (field);
+    return device.readRecord (pattern, [this] (const PatternRecord& r) { return load (r); });
 }
 
-bool ZarvoBinding::write (Zarvo& device, int stored, bool onlyWhenChanged) const
+bool ZarvoBinding::write (Zarvo& device, int stored, DataPart announce) const
 {
-    auto lock = device.lockStore();
-    auto* field = locate (device);
-    if (field == nullptr)
+    const int pattern = device.resolvePatternIndex (-1);
+    if (pattern < 0)
         return false;
-    if (onlyWhenChanged && load (field) == stored)
+    const auto place = device.readRecord (pattern, [this] (const PatternRecord& r) { return locate (r); });
+    if (! place)
         return false;
+    uint8_t bytes[2];
     if (width == 1)
-        field[0] = (uint8_t) stored;
+        bytes[0] = (uint8_t) stored;
     else
-        setU16 (field, (uint16_t) stored);
-    device.noteEdit (field, width);
-    return true;
+        setU16 (bytes, (uint16_t) stored);
+    const auto result = device.edit ({ place->part, pattern }, place->offset, bytes, (size_t) width, announce);
+    return result == EditResult::edited || result == EditResult::unchanged;
 }

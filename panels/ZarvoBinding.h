@@ -11,8 +11,8 @@
 // stored = (value + bias) x scale, truncated toward zero and limited to what the width holds; a
 // combo box's value is its item id, so its bias is -1. Shown again as stored / scale - bias.
 //
-// read and write take the device's store lock for the access itself only: never across a send.
-// Message thread.
+// read takes a copy of the field; write is one edit of the device's copy (edit), which records it
+// and makes the part's upload due. Message thread.
 struct ZarvoBinding
 {
     enum class Record
@@ -46,16 +46,24 @@ struct ZarvoBinding
     int toStored (double value) const;
     double toValue (int stored) const;
 
-    // The field for the current selection, or null when there is none (no current record, no
-    // insert-effect slot, an instrument the array does not cover). Call with the store lock held.
-    uint8_t* locate (Zarvo& device) const;
+    // Where the field lies in a record for its selected instrument: the part and the offset in
+    // it, or nothing (no insert-effect slot, an instrument the array does not cover).
+    struct Place
+    {
+        CopyPart part;
+        size_t offset;
+    };
+    std::optional<Place> locate (const PatternRecord& record) const;
 
     // The stored number in a located field.
     int load (const uint8_t* field) const;
+    // The stored number in a record, or nothing without a field.
+    std::optional<int> load (const PatternRecord& record) const;
 
     // The stored number, or nothing without a current record or field.
     std::optional<int> read (Zarvo& device) const;
-    // Writes the stored number; false without a current record or field. With onlyWhenChanged, a
-    // number the field already holds is not written either.
-    bool write (Zarvo& device, int stored, bool onlyWhenChanged = false) const;
+    // The user's edit of the current pattern's field, the data part's block named by announce.
+    // True when the field now holds the number (an unchanged number is no edit, and sends
+    // nothing); false without a current record or field, or when the copy refused the edit.
+    bool write (Zarvo& device, int stored, DataPart announce) const;
 };

@@ -1,6 +1,6 @@
 #include "ZarvoBindingTable.h"
 
-ZarvoBindingTable::ZarvoBindingTable (Zarvo& d, ZarvoPartSender& s) : device (d), sender (s) {}
+ZarvoBindingTable::ZarvoBindingTable (Zarvo& d, DataPart a) : device (d), announce (a) {}
 
 void ZarvoBindingTable::bindRow (const Row& row)
 {
@@ -11,15 +11,9 @@ void ZarvoBindingTable::bindRow (const Row& row)
         rows.push_back (row);
 }
 
-void ZarvoBindingTable::bind (juce::Slider& slider, const ZarvoBinding& binding, bool onlyWhenChanged)
-{
-    bindRow ({ &slider, nullptr, binding, onlyWhenChanged });
-}
+void ZarvoBindingTable::bind (juce::Slider& slider, const ZarvoBinding& binding) { bindRow ({ &slider, nullptr, binding }); }
 
-void ZarvoBindingTable::bind (juce::ComboBox& box, const ZarvoBinding& binding, bool onlyWhenChanged)
-{
-    bindRow ({ nullptr, &box, binding, onlyWhenChanged });
-}
+void ZarvoBindingTable::bind (juce::ComboBox& box, const ZarvoBinding& binding) { bindRow ({ nullptr, &box, binding }); }
 
 ZarvoBindingTable::Row* ZarvoBindingTable::find (const juce::Component* control)
 {
@@ -51,13 +45,8 @@ ZarvoBindingTable::Edit ZarvoBindingTable::edit (juce::Component* control)
     else
         return { true, false };   // only a cleared box has id 0, and that is no choice to store
 
-    if (! row->binding.write (device, row->binding.toStored (value), row->onlyWhenChanged))
+    if (! row->binding.write (device, row->binding.toStored (value), announce))
         return { true, false };
-
-    if (row->slider != nullptr)
-        sender.sendThrottled();
-    else
-        sender.sendPart();
     return { true, true };
 }
 
@@ -77,20 +66,15 @@ void ZarvoBindingTable::show (const Row& row, int stored)
 
 bool ZarvoBindingTable::refresh()
 {
-    std::vector<std::optional<int>> stored;
-    {
-        auto lock = device.lockStore();
-        if (device.currentPatternRecord() == nullptr)
-            return false;
+    const int pattern = device.resolvePatternIndex (-1);
+    if (pattern < 0)
+        return false;
+    const auto stored = device.readRecord (pattern, [this] (const PatternRecord& r) {
+        std::vector<std::optional<int>> values;
         for (auto& row : rows)
-        {
-            const auto* field = row.binding.locate (device);
-            if (field == nullptr)
-                stored.emplace_back();
-            else
-                stored.emplace_back (row.binding.load (field));
-        }
-    }
+            values.push_back (row.binding.load (r));
+        return values;
+    });
     for (size_t i = 0; i < rows.size(); ++i)
         if (stored[i])
             show (rows[i], *stored[i]);

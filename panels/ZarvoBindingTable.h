@@ -5,43 +5,31 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
 
-// Where the edits of a bound control go: the owner's part, at once or through the shared slider
-// throttle.
-class ZarvoPartSender
-{
-public:
-    virtual ~ZarvoPartSender() = default;
-    // Sends the owner's part now: lists and buttons.
-    virtual void sendPart() = 0;
-    // The slider send: now when the shared throttle allows it, else not now; true when it sent.
-    virtual bool sendThrottled() = 0;
-};
-
 // A panel's (or the main window's) plain controls, each bound to one field of the current
-// pattern. A slider move writes its value and sends through the sender's throttle; a combo box
-// change writes its item id and sends at once; a box without a selection writes nothing. A refresh sets every control from its field
-// without notification, so it never writes or sends: a box whose stored number names no item
-// shows none, a slider shows the number limited to its range.
+// pattern. A slider move writes its value, a combo box change its item id, each as one edit of
+// the device's copy, whose upload announces the owner's part; a box without a selection writes
+// nothing. A refresh sets every control from its field without notification, so it never writes:
+// a box whose stored number names no item shows none, a slider shows the number limited to its
+// range.
 //
 // Message thread only.
 class ZarvoBindingTable
 {
 public:
-    ZarvoBindingTable (Zarvo& device, ZarvoPartSender& sender);
+    ZarvoBindingTable (Zarvo& device, DataPart announce);
 
     // Binds a control, or binds it anew (a field that moves with a tab, a style or an effect).
-    // With onlyWhenChanged, a value the field already holds is neither written nor sent.
-    void bind (juce::Slider& slider, const ZarvoBinding& binding, bool onlyWhenChanged = false);
-    void bind (juce::ComboBox& box, const ZarvoBinding& binding, bool onlyWhenChanged = false);
+    void bind (juce::Slider& slider, const ZarvoBinding& binding);
+    void bind (juce::ComboBox& box, const ZarvoBinding& binding);
 
     const ZarvoBinding* bindingOf (const juce::Component* control) const;
 
     struct Edit
     {
         bool bound = false;     // the control is one of the table's
-        bool written = false;   // and its value went into the record (and was sent)
+        bool written = false;   // and the record holds its value
     };
-    // The control was moved by the user: write and send.
+    // The control was moved by the user: write it.
     Edit edit (juce::Component* control);
 
     // Sets every control (or one) from its field without notification; false, changing nothing,
@@ -58,7 +46,6 @@ private:
         juce::Slider* slider;
         juce::ComboBox* box;
         ZarvoBinding binding;
-        bool onlyWhenChanged;
     };
 
     Row* find (const juce::Component* control);
@@ -66,6 +53,6 @@ private:
     static void show (const Row& row, int stored);
 
     Zarvo& device;
-    ZarvoPartSender& sender;
+    const DataPart announce;
     std::vector<Row> rows;
 };

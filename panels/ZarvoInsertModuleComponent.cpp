@@ -107,7 +107,7 @@ ZarvoInsertModuleComponent::ZarvoInsertModuleComponent (Zarvo& d)
         auto& combo = paramCombos[(size_t) k];
         addList (combo, listBounds[k], this, false);
         // A list stores its item index, and only a new one is written and sent.
-        bindings.bind (combo, ZarvoBinding::insertEffectWord (parameterOffset (k), -1), true);
+        bindings.bind (combo, ZarvoBinding::insertEffectWord (parameterOffset (k), -1));
     }
 
     for (int k = 0; k < paramCount; ++k)
@@ -237,7 +237,7 @@ void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
         return;
     }
 
-    if (device.selectedInstrumentEntry() == nullptr)
+    if (device.resolvePatternIndex (-1) < 0)
         return;
     configureEffectControls (&effectCombo);
 
@@ -245,20 +245,19 @@ void ZarvoInsertModuleComponent::comboBoxChanged (juce::ComboBox* combo)
     {
         const int free = device.findFreeInsertEffectSlot();
         if (free < PatternLimits::insertEffectSlots)
-            slotByte.write (device, free);
+            write (slotByte, free);
         if (! typeWord.read (device))
             return;
     }
 
     const int id = effectCombo.getSelectedId();
     if (id == offId)
-        slotByte.write (device, PatternLimits::noInsertEffect);   // the slot's record stays as it was
+        write (slotByte, PatternLimits::noInsertEffect);   // the slot's record stays as it was
     else if (id >= 1 && id <= effectCount)
-        typeWord.write (device, id - 1);
+        write (typeWord, id - 1);
     else
         return;
 
-    sendPart();
     repaint();
 }
 
@@ -279,9 +278,6 @@ void ZarvoInsertModuleComponent::showAllSlotsInUse (const juce::String& text)
     window.runModalLoop();
 }
 
-void ZarvoInsertModuleComponent::sendPart() { device.sendInsertEffectData(); }
-
-void ZarvoInsertModuleComponent::sendPartLater() { device.sendInsertEffectData(); }
 
 void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
 {

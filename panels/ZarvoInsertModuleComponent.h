@@ -55,8 +55,6 @@ public:
 
 protected:
     // Uploads carry onDataSent, so the device's effect table comes back after them.
-    void sendPart() override;
-    void sendPartLater() override;
     // The modal message when all four slots are held by other instruments.
     virtual void showAllSlotsInUse (const juce::String& text);
 

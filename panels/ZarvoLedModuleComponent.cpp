@@ -65,7 +65,7 @@ void ZarvoLedModuleComponent::updateFromDevice()
         if (open.picker != nullptr && open.target.selectionMoved (device))
             ZarvoCallOutTarget::close (*open.picker);
 
-    if (device.currentPatternRecord() == nullptr)
+    if (device.resolvePatternIndex (-1) < 0)
         return;
 
     const bool hasLed = selectedInstrumentHasLed();
@@ -129,8 +129,7 @@ void ZarvoLedModuleComponent::changeListenerCallback (juce::ChangeBroadcaster* s
     }
 
     const int index = picker->getSelectedIndex();
-    if (colourByte.write (device, ledByteForPaletteIndex (index)))
-        sendPart();
+    write (colourByte, ledByteForPaletteIndex (index));
     tellListeners (index);
 }
 

@@ -83,7 +83,7 @@ ZarvoModSettingsComponent::ZarvoModSettingsComponent (Zarvo& d, int dest, int sr
         addChildComponent (*combo);
     }
 
-    if (device.selectedInstrumentEntry() == nullptr)
+    if (device.resolvePatternIndex (-1) < 0)
         return;
 
     if (isLfo (source))
@@ -135,7 +135,7 @@ double ZarvoModSettingsComponent::getModDepth()
 void ZarvoModSettingsComponent::setModDepth (double depth)
 {
     const auto binding = depthBinding();
-    binding.write (device, binding.toStored (depth));
+    binding.write (device, binding.toStored (depth), DataPart::Modulation);
 }
 
 bool ZarvoModSettingsComponent::closeIfSelectionMoved()
@@ -159,21 +159,12 @@ void ZarvoModSettingsComponent::sliderValueChanged (juce::Slider* slider)
         bindings.edit (slider);
 }
 
-void ZarvoModSettingsComponent::sliderDragEnded (juce::Slider*) { device.sendDataPattern (DataPart::Modulation); }
-
 void ZarvoModSettingsComponent::comboBoxChanged (juce::ComboBox* combo)
 {
     if (closeIfSelectionMoved() || ! bindings.edit (combo).bound)
         return;
     if (combo == &waveCombo)
         updateWidthKnob();
-}
-
-void ZarvoModSettingsComponent::sendPart() { device.sendDataPattern (DataPart::Modulation); }
-
-bool ZarvoModSettingsComponent::sendThrottled()
-{
-    return ZarvoModuleComponent::sendThrottled (device, [this] { sendPart(); });
 }
 
 void ZarvoModSettingsComponent::paint (juce::Graphics& g)

@@ -11,7 +11,7 @@
 // waveform and pulse width of an LFO, the envelope's attack, decay-release and sustain, and the
 // slot's depth. The LFOs and the envelope belong to the instrument and are shared by every
 // slot that uses them; the depth belongs to the slot. Edits go into the selected instrument's
-// entry and out as the modulation part, with the same throttle and drag-end send as the panels.
+// entry and out as the modulation part, as the panels' do.
 //
 // The editor edits the instrument it was opened for: once the selection moves, an edit writes
 // nothing and the editor closes (closeIfSelectionMoved, which the slot calls at every refresh).
@@ -19,8 +19,7 @@
 // Message thread only.
 class ZarvoModSettingsComponent : public juce::Component,
                                   public juce::Slider::Listener,
-                                  public juce::ComboBox::Listener,
-                                  private ZarvoPartSender
+                                  public juce::ComboBox::Listener
 {
 public:
     static constexpr int knobCount = 4;
@@ -36,7 +35,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void sliderValueChanged (juce::Slider* slider) override;
-    void sliderDragEnded (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* combo) override;
 
     // Closes the editor when the selected instrument is no longer the one it was opened for;
@@ -52,8 +50,6 @@ public:
     juce::ComboBox& getWaveCombo() noexcept { return waveCombo; }
 
 private:
-    void sendPart() override;
-    bool sendThrottled() override;
     ZarvoBinding depthBinding() const;
     void updateWidthKnob();
 
@@ -64,7 +60,7 @@ private:
     std::array<juce::Slider, knobCount> settingKnobs;
     ZarvoComboBox rateCombo;
     ZarvoComboBox waveCombo;
-    ZarvoBindingTable bindings { device, *this };
+    ZarvoBindingTable bindings { device, DataPart::Modulation };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModSettingsComponent)
 };

@@ -4,17 +4,6 @@
 #include "ZarvoPicture.h"
 #include "ZarvoTypeface.h"
 
-std::atomic<int64_t> lastSendTime { juce::Time::currentTimeMillis() };
-
-namespace
-{
-std::function<int64_t()>& testClock()
-{
-    static std::function<int64_t()> clock;
-    return clock;
-}
-} // namespace
-
 ZarvoModuleComponent::ZarvoModuleComponent (Zarvo& d, int part, const juce::String& title, juce::Justification justification)
     : juce::Component (title), device (d), partId (part), titleJustification (justification)
 {
@@ -78,36 +67,10 @@ void ZarvoModuleComponent::addList (juce::ComboBox& box, juce::Rectangle<int> bo
         addChildComponent (box);
 }
 
-void ZarvoModuleComponent::sliderDragEnded (juce::Slider*) { sendPartLater(); }
-
-int64_t ZarvoModuleComponent::nowMs()
+bool ZarvoModuleComponent::write (const ZarvoBinding& binding, int stored)
 {
-    if (testClock())
-        return testClock()();
-    return juce::Time::currentTimeMillis();
-}
-
-void ZarvoModuleComponent::setClockForTests (std::function<int64_t()> clock) { testClock() = std::move (clock); }
-
-bool ZarvoModuleComponent::sendThrottled (Zarvo& device, const std::function<void()>& send)
-{
-    const auto now = nowMs();
-    // At least sliderThrottleMs (501) since the last slider send of any panel; a clock that
-    // stepped back waits until it is that far past again.
-    if (now - lastSendTime.load() < device.getTimings().sliderThrottleMs)
-        return false;
-    send();
-    lastSendTime = now;
-    return true;
-}
-
-bool ZarvoModuleComponent::sendThrottled()
-{
-    return sendThrottled (device, [this] { sendPart(); });
+    return binding.write (device, stored, (DataPart) partId);
 }
 
 juce::Image ZarvoModuleComponent::picture (const char* data, int size) { return ZarvoPicture::load (data, size); }
 
-void ZarvoModuleComponent::sendPart() { device.sendDataPattern ((DataPart) partId); }
-
-void ZarvoModuleComponent::sendPartLater() { device.sendDataPattern ((DataPart) partId); }

@@ -7,24 +7,18 @@
 #include <cstdint>
 #include <functional>
 
-// Wall-clock milliseconds since 1970 of the last slider-driven send of any panel; start-up time
-// until the first one. Atomic, so any thread may read or write it.
-extern std::atomic<int64_t> lastSendTime;
-
 // The base of every instrument panel: the frame and title bar, the data part the panel edits
-// and the panel colour, and the send path that all panels share.
+// and the panel colour, and the edit path that all panels share.
 //
-// The send path: a control writes its value into the current record first, then
-// - a slider move sends through sendThrottled(): at once when at least sliderThrottleMs have
-//   passed since the last slider send of any panel (lastSendTime), else not now;
-// - the end of a slider drag queues the upload, which the link thread runs in turn (sliderDragEnded);
-// - combo boxes and buttons send at once with sendPart().
-// The plain controls are bound to their fields in `bindings`, which writes and sends them, and
-// sets them again at a refresh. Each panel's updateFromDevice() sets its controls without
+// The edit path: every control's change is one edit of the device's copy (write), which records
+// it and makes the part's upload due, announced as the panel's part. Uploads of a part coalesce
+// in the device object while one is out, so a drag sends what it ended on without a throttle
+// here. The plain controls are bound to their fields in `bindings`, which writes them, and sets
+// them again at a refresh. Each panel's updateFromDevice() sets its controls without
 // notification, so a refresh never writes or sends.
 //
 // Message thread only.
-class ZarvoModuleComponent : public juce::Component, public juce::Slider::Listener, public ZarvoPartSender
+class ZarvoModuleComponent : public juce::Component, public juce::Slider::Listener
 {
 public:
     ZarvoModuleComponent (Zarvo& device, int partId, const juce::String& title, juce::Justification titleJustification);
@@ -44,20 +38,8 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    // A bound slider writes and sends its value.
+    // A bound slider writes its value.
     void sliderValueChanged (juce::Slider* slider) override { bindings.edit (slider); }
-    void sliderDragStarted (juce::Slider*) override {}
-    // Uploads the panel's part once the device is free, so the last value of a drag arrives.
-    void sliderDragEnded (juce::Slider*) override;
-
-    // Wall-clock milliseconds since 1970; tests may replace the clock.
-    static int64_t nowMs();
-    static void setClockForTests (std::function<int64_t()> clock);
-
-    // The slider throttle that every panel and the modulation settings share: send() runs now
-    // when at least sliderThrottleMs have passed since the last slider send of any of them, and
-    // that send's time is kept whatever it did. True when it ran.
-    static bool sendThrottled (Zarvo& device, const std::function<void()>& send);
 
     // An embedded picture, through the image cache.
     static juce::Image picture (const char* data, int size);
@@ -77,18 +59,16 @@ protected:
     // A list of the panel: centred text, its bounds and listener; added shown or hidden.
     void addList (juce::ComboBox& box, juce::Rectangle<int> bounds, juce::ComboBox::Listener* listener, bool shown = true);
 
-    // The throttled send of a slider move; true when it sent.
-    bool sendThrottled() override;
-    // Sends the panel's part now (the insert effect panel adds its completion).
-    void sendPart() override;
-    // The deferred send of a drag end.
-    virtual void sendPartLater();
+    // The user's edit of a field the panel does not bind to one control; true when the field
+    // holds the number now.
+    bool write (const ZarvoBinding& binding, int stored);
 
     Zarvo& device;
-    ZarvoBindingTable bindings { device, *this };
+    // Before bindings, which announce it.
+    const int partId;
+    ZarvoBindingTable bindings { device, (DataPart) partId };
 
 private:
-    const int partId;
     juce::Colour colour { 0xff808080 };
     bool active = true;
     juce::Justification titleJustification;

@@ -289,8 +289,7 @@ void ZarvoOscModuleComponent::showKnobs()
     const int tab = activeOscillatorTab();
     const auto& fields = knobFields[(size_t) (tab + 1)];
     bindings.bind (pitchSlider, ZarvoBinding::instrumentWord (fields.pitch, -minPitch, 100.0));
-    // REVERSE sends only a change; a pitch or level move always counts.
-    bindings.bind (onOffSlider, ZarvoBinding::instrumentWord (fields.onOff), tab == -1);
+    bindings.bind (onOffSlider, ZarvoBinding::instrumentWord (fields.onOff));
 
     onOffSlider.setOnOffMode (tab == -1);
     onOffSlider.setRange (0.0, tab == -1 ? 1.0 : (double) maxLevel, 1.0);
@@ -361,8 +360,7 @@ void ZarvoOscModuleComponent::chooseWaveShape (int oscillator, int waveShapeId)
 
     setWaveShapeImage (waveButtons[(size_t) oscillator], waveShapeId);
     const auto binding = waveShapeWord (oscillator);
-    if (binding.write (device, binding.toStored (waveShapeId)))
-        sendPart();
+    write (binding, binding.toStored (waveShapeId));
 }
 
 //==============================================================================

@@ -1,12 +1,18 @@
 #include "ErrorReporter.h"
 
-void ErrorReporter::addError (std::string text)
+#include <algorithm>
+
+void ErrorReporter::add (std::string text, bool loss)
 {
     std::lock_guard<std::mutex> lock (errorMutex);
     if (errorObserver)
         errorObserver (text);
-    errors.push_back (std::move (text));
+    errors.push_back ({ std::move (text), loss });
 }
+
+void ErrorReporter::addError (std::string text) { add (std::move (text), false); }
+
+void ErrorReporter::addLoss (std::string text) { add (std::move (text), true); }
 
 void ErrorReporter::setErrorObserver (std::function<void (const std::string&)> observer)
 {
@@ -17,17 +23,25 @@ void ErrorReporter::setErrorObserver (std::function<void (const std::string&)> o
 void ErrorReporter::clearErrors()
 {
     std::lock_guard<std::mutex> lock (errorMutex);
-    errors.clear();
+    errors.erase (std::remove_if (errors.begin(), errors.end(), [] (const Entry& e) { return ! e.loss; }), errors.end());
+}
+
+void ErrorReporter::errorsSeen()
+{
+    std::lock_guard<std::mutex> lock (errorMutex);
+    errors.erase (std::remove_if (errors.begin(), errors.end(), [] (const Entry& e) { return e.loss; }), errors.end());
 }
 
 std::string ErrorReporter::getLastError() const
 {
     std::lock_guard<std::mutex> lock (errorMutex);
-    return errors.empty() ? std::string ("No errors") : errors.back();
+    return errors.empty() ? std::string ("No errors") : errors.back().text;
 }
 
 void ErrorReporter::getErrors (std::vector<std::string>& out) const
 {
     std::lock_guard<std::mutex> lock (errorMutex);
-    out = errors;
+    out.clear();
+    for (const auto& e : errors)
+        out.push_back (e.text);
 }

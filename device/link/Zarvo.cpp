@@ -42,10 +42,8 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
           postExchange ("audio lists", true, [this] { refreshAudioLists(); });
       }),
       recvTransportMessage (*this),
-      patternStore (makePatternStore()),
       timings (t),
       ports (std::move (midiPorts)),
-      doubts ((size_t) patternCount, 0),
       link ([this] (const juce::MidiMessage& m) { sendToDevice (m); },
             [this] (const juce::MidiMessage& m) { return trySendNow (m); },
             [this] { tellIdleWaiters(); }, timings.timeSource()),
@@ -99,10 +97,6 @@ Zarvo::Zarvo (std::shared_ptr<MidiPorts> midiPorts, ZarvoTimings t)
     }
 
     patternNames.assign (patternCount, {});
-    // The sequencer's events change together: an edit of one is an edit of the list.
-    const EditedPart::Field eventList { offsetof (_RHYTHM_PATTERN_VER2, events), sizeof (_RHYTHM_PATTERN_VER2::events) };
-    dataModels.assign ((size_t) patternCount, EditedPart (sizeof (_DATA_PATTERN_BODY)));
-    rhythmModels.assign ((size_t) patternCount, EditedPart (sizeof (_RHYTHM_PATTERN_VER2), { eventList }));
 
     if (! relay.start())
         addError ("Error starting the device's delivery thread!");
@@ -182,11 +176,11 @@ std::vector<std::string> Zarvo::finishAndDisconnect (int boundMs)
         }
         if (! idle)
             continue;
-        if (! hasUploadWishes() && ! settingsEditsWait())
+        if (! copy.hasPendingEdits())
             break;
         // What went unanswered while the device kept answering (busy for longer than one
         // exchange asks) goes out again; when nothing could, nothing more will happen.
-        if (! postWaitingUploads (true))
+        if (! postDue())
             break;
     }
     disconnect();
@@ -236,7 +230,6 @@ void Zarvo::onLinkThread (std::function<void()> fn)
 }
 
 template bool Zarvo::onLinkThread<bool> (std::function<bool()>, bool);
-template PatternRecord* Zarvo::onLinkThread<PatternRecord*> (std::function<PatternRecord*()>, PatternRecord*);
 
 //==============================================================================
 void Zarvo::timerCallback()
@@ -300,6 +293,8 @@ void Zarvo::record (const std::string& text)
         addError (text);
 }
 
+void Zarvo::recordLoss (const std::string& text) { addLoss (text); }
+
 void Zarvo::failWith (const std::string& text)
 {
     record (text);
@@ -360,7 +355,8 @@ void Zarvo::connectWorker (const std::function<void (bool)>& onDone)
             return;
         // What the user edited while not connected, or what an earlier connection did not get
         // through, goes out now over what the device holds.
-        postWaitingUploads();
+        copy.forgiveTries();
+        postDue();
         followCurrentPattern();
         reportAfterExchange (onDone, ok);
     }
@@ -429,17 +425,7 @@ void Zarvo::disconnect()
 void Zarvo::forgetDevice()
 {
     // What the link knows of the device lasts one connection; the user's edits stay.
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        for (auto& m : dataModels)
-            m.forget();
-        for (auto& m : rhythmModels)
-            m.forget();
-    }
-    {
-        std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-        settingsModel.forget();
-    }
+    copy.forgetDevice();
     std::lock_guard<std::mutex> lock (currentMutex);
     position.connectionStarted();
 }

@@ -21,6 +21,7 @@
 #include "ZarvoSetOscillator.h"
 #include "ZarvoTimings.h"
 #include "DevicePosition.h"
+#include "DeviceCopy.h"
 #include "EditedPart.h"
 
 #include <juce_events/juce_events.h>
@@ -196,62 +197,66 @@ public:
     bool setCurrentPattern (int index);
 
     //==========================================================================
-    // Edits. The window writes a field of a record (under lockStore) and says which one with
-    // noteEdit, or of the settings block (under its blockMutex) with noteSettingsEdit. An edit
-    // stays pending until the device took an upload that carried it or refused it: a download
-    // of the record, in this connection or a later one, keeps it over the device's bytes.
-    // False when the field is not in the store.
-    bool noteEdit (const void* field, size_t width);
-    bool noteSettingsEdit (size_t offset, size_t width);
-    // Each part whose edits the device does not have yet: "pattern N, data bytes a-b, ...".
+    // Edits. The window edits through edit() alone: it names the part (pattern and record part,
+    // or the settings block), the field and its new bytes, and the call writes the copy, records
+    // the edit and makes the part's upload due, under the copy's lock; the link thread then runs
+    // what is due, on the pattern the edit named, whatever became current since. An edit stays
+    // pending until the device took an upload that carried it or refused it: a download of the
+    // part, in this connection or a later one, keeps it over the device's bytes. A part the
+    // program has not yet had from the device in this run takes no edit (nobody saw its values),
+    // nor does the rhythm part's event list (notes change through step notes). announce names,
+    // for a data part, the block that changed. Any thread; never waits for the device.
+    EditResult edit (PartRef part, size_t offset, const void* bytes, size_t width, DataPart announce = DataPart::PatternSettings);
+    EditResult editSettings (size_t offset, uint8_t value);
+    // Each part whose edits the device does not have yet: "pattern N, data part bytes a-b, ...".
     std::vector<std::string> describePendingEdits() const;
 
     //==========================================================================
-    // Uploads and commands. Each returns at once and acts on the current pattern as it is at the
-    // call; an upload, on the pattern of the record currentPatternRecord last handed out, which
-    // is the one the window edited even where a report of the device's user changed the current
-    // pattern in between. A command, note or selection needs a connection (false or nothing
-    // sent without one). An upload does not: asked while not connected, or cut off by its
-    // connection's end, it waits for the next connection, which fetches the record and sends it
-    // with the edits over the device's bytes. An upload's callback answers once, on the link
-    // thread, after its exchange has ended (the device no longer busy with it): false when the
-    // device refused or failed it, its record could not be loaded first (the error list then
-    // says), or its connection ended before it ran (it goes out with the next one).
+    // Uploads and commands. Each returns at once and acts on the pattern current at the call. A
+    // command, note or selection needs a connection (false or nothing sent without one). An
+    // upload does not: asked while not connected, or cut off by its connection's end, it waits
+    // for the next connection, which fetches the record and sends it with the edits over the
+    // device's bytes. An upload's callback answers once, on the link thread, after its exchange
+    // has ended (the device no longer busy with it): false when the device refused or failed it,
+    // its record could not be loaded first (the error list then says), or its connection ended
+    // before it ran (it goes out with the next one).
 
-    // Queued, or joined to a queued upload of the same pattern and part; the record goes out as
-    // it is when the upload runs. False only when no record is current.
+    // An upload of the current pattern's part without an edit (the window's edits make their own
+    // uploads due); the part goes out as the copy holds it when it runs. False only when no
+    // record is current.
     bool sendDataPattern (DataPart part, std::function<void (bool)> onDone = {});
     bool sendRhythmPattern (std::function<void (bool)> onDone = {});
     // Queues the announce (true) or refuses it (false); value -1 stands for the selected
     // instrument's sound. With refresh, the pattern's data part and the active audio list are
     // downloaded again afterwards, in the same exchange.
     bool setOscillator (int part, int value, bool refresh);
-    bool sendInsertEffectData();
     // A note-on or play finding the device busy is dropped; a note-off or stop waits for it.
     void sendNote (uint8_t note, uint8_t instrument, uint8_t velocity);
     void sendStepNote (uint8_t note, uint8_t instrument, uint8_t velocity, uint16_t start);
     void sendTransport (uint8_t value);
-    // Stores the selection and sends it with its follow-up (the effect table); only 0-32 exist.
+    // The window's selection: stored and sent with its follow-up (the effect table); only 0-32
+    // exist. A selection the device reports is the device's and is never sent back.
     void selectInstrument (uint8_t index);
-    // The autosave mode: 7F, 7E or 7D; other values are not sent.
+    // The autosave mode: 7F, 7E or 7D; other values are not sent. The copy's autosave byte
+    // follows once the device took it; a refusal is named in the error list.
     void sendEditMode (uint8_t value);
     // patternIndex: the pattern the command acts on, negative for an instrument command.
     void sendEditCommand (const std::vector<uint8_t>& command, int patternIndex);
-    void sendRingSettings();
-    uint8_t* ringSettingsData();
 
     //==========================================================================
-    // The pattern store and what is derived from it. The records are edited in place on the
-    // message thread under lockStore(); the link thread copies whole records in, and snapshots
-    // parts for an upload, under the same lock. The pointers returned are used under it.
+    // The copy and what is derived from it. Reads return values or copies; any thread.
 
     int resolvePatternIndex (int index);
-    // The current pattern's record, or null while the current index names none. The window
-    // edits through it: the uploads asked for next go to its pattern.
-    PatternRecord* currentPatternRecord();
+    // A copy of a pattern's record (all zero when never loaded).
+    const PatternRecord patternRecord (int index) const;
+    // fn reads the record under the copy's lock and returns a value; no pointer may escape.
+    template <typename Fn>
+    auto readRecord (int index, Fn&& fn) const { return copy.read (index, std::forward<Fn> (fn)); }
+    // Whether the program has had the part from the device in this run (it takes edits).
+    bool hasBeenLoaded (PartRef part) const { return copy.hasBeenLoaded (part); }
+    // The settings block, once it came from the device in this run.
+    std::optional<DeviceCopy::Settings> settingsBlock() const;
     uint8_t selectedInstrument() const;
-    _INSTRUMENT_ENTRY* selectedInstrumentEntry();
-    _INSERT_EFFECT_ENTRY* selectedInsertEffect();
     int instrumentColourIndex (uint8_t instrument);
     int findFreeInsertEffectSlot();
     int countInsertEffectUsers (std::set<int>* users = nullptr);
@@ -262,9 +267,6 @@ public:
     void getActiveAudioFiles (std::vector<AudioFileEntry>& out) const;
     // The insert-effect types of the last good effects download (11 entries of 6 bytes).
     std::array<uint8_t, 66> effectTypeTable() const;
-
-    // Re-entrant: a holder may call the accessors above.
-    std::unique_lock<std::recursive_mutex> lockStore() { return std::unique_lock<std::recursive_mutex> (storeMutex); }
 
     const ZarvoTimings& getTimings() const noexcept { return timings; }
 
@@ -303,8 +305,6 @@ public:
     std::vector<ZarvoMessage*> requestMessages;
     std::vector<ZarvoMessage*> receiverMessages;
 
-    PatternStore patternStore;
-
 private:
     friend class ZarvoTestSeam;
 
@@ -314,8 +314,8 @@ private:
     // Downloads both parts of a pattern (unless loaded and not forced); throws on failure.
     // False only without an output or when the object is going away.
     bool requestPattern (uint16_t index, bool forced);
-    // Downloads the current pattern's data part; null on failure (never throws).
-    PatternRecord* updateCurrentPatternData();
+    // Downloads the current pattern's data part; false on failure (never throws).
+    bool updateCurrentPatternData();
     // Throws on failure; with notify, tells the listeners the new names.
     void requestPatternNames (bool notify);
     // Skipped silently while busy; throw on failure.
@@ -372,41 +372,25 @@ private:
     Answer askForPart (ZarvoDataMessage& message, uint16_t index);
     void loadPick (uint16_t index);
 
-    // The copy against what the device holds, under the store lock.
+    // The copy against what the device holds.
     void takeFromDevice (uint16_t index, Part part, const uint8_t* deviceBytes);
     // The record may differ from the device in ways the copy does not show: fetched before use.
     void doubt (uint16_t index);
     // Every record and the settings block: what the device holds is no longer known.
     void forgetDevice();
-    EditedPart& modelOf (uint16_t index, Part part);
-    static uint8_t* partOf (PatternRecord& record, Part part);
-    static size_t sizeOf (Part part);
+    static PartRef refOf (uint16_t index, Part part);
 
-    // Uploads the user asked for and the device has not yet answered, by part, pattern and
-    // announced part. They outlive a connection: each is posted to the link while connected, and
-    // posted again by the next connection when its connection ended first or the device did not
-    // answer it.
-    using UploadKey = std::tuple<int, int, int>;
-    struct UploadWish
-    {
-        std::vector<std::function<void (bool)>> callbacks;
-        bool posted = false;
-        // Tries that ran without getting through since the user last asked or a connection
-        // began: one that keeps failing is not sent again after every exchange.
-        int triesThatFailed = 0;
-    };
-    bool queueUpload (Part part, int announcePart, std::function<void (bool)> onDone);
-    bool postUpload (const UploadKey& key);
-    // again: after an exchange the device replied to, not a new connection: an upload that
-    // failed three times waits for the user or the next connection.
-    // True when it posted an exchange.
-    bool postWaitingUploads (bool again = false);
-    bool hasUploadWishes() const;
-    void runUpload (const UploadKey& key);
-    UploadWish takeQueuedUpload (const UploadKey& key);
-    void uploadDropped (const UploadKey& key);
-    bool ringSettingsUploadLater();
-    bool settingsEditsWait() const;
+    // Uploads come from the copy: a part with pending edits (or an upload asked for) and none of
+    // it out is due, and postDue hands each due part to the link while a connection stands. The
+    // callbacks of sendDataPattern and sendRhythmPattern wait here for the upload that carries
+    // their announce. True when it posted an exchange.
+    bool postDue();
+    void runUpload (PartRef part);
+    // The callbacks of uploads that did not go out with this connection hear so.
+    void answerUnsentUploads();
+    void answerUploads (PartRef part, int announce, bool ok);
+    // Names the pending edits of a part whose tries ran out in this connection.
+    void reportGivenUp (PartRef part);
     // On the instrument given, or (-1) the one selected in the record when it runs.
     Answer announce (int part, int value, uint16_t index, int instrument = -1);
     void soundChoice (int part, int value, bool refresh, uint16_t index, int instrument);
@@ -415,9 +399,9 @@ private:
     void selectionExchange (uint16_t index);
     void postSelection (uint16_t pattern);
     void commandExchange (const juce::MidiMessage& command, FollowUp followUp, uint16_t index);
+    void editModeExchange (uint8_t value, uint16_t index);
     void runFollowUp (FollowUp action, uint16_t index);
     void ringSettingsUpload();
-    void onDataSent (bool ok);
 
     // Queues an exchange for the link thread. It is dropped unrun (whenDropped runs instead) when
     // the connection it was queued in has ended by the time its turn comes. False when not queued
@@ -435,6 +419,7 @@ private:
     // Wakes the waiter of the exchange in flight: its ports are gone.
     void abandonExchange();
     void record (const std::string& text);                  // adds the text to the error list
+    void recordLoss (const std::string& text);              // names what the user lost: kept until seen
     [[noreturn]] void failWith (const std::string& text);   // records the text and throws it
     void closePorts (bool sendDisconnectCommand);
     bool requestArmed() const;
@@ -466,25 +451,16 @@ private:
     // command), so that reply cannot be taken for the answer to the next exchange.
     ZarvoRespondenceMessage commandReply { {}, true };
 
-    mutable std::recursive_mutex storeMutex;
-    // Under storeMutex: each record part as the device confirmed it in this connection, and the
-    // user's edits it lacks; and how many times each record was doubted, so that a download
-    // that a doubt crossed does not count it as loaded.
-    std::vector<EditedPart> dataModels, rhythmModels;
-    std::vector<uint32_t> doubts;
-    // Under storeMutex: the selection the window made last in each pattern whose selection
-    // exchange has not yet ended. A fetch keeps it in the copy, and a selection answered before
-    // it does not write over it.
-    std::map<uint16_t, uint8_t> selectionsOwed;
+    // The copy of the device's memory, the user's pending edits and what is due (its own lock).
+    DeviceCopy copy;
 
     // Where the device stands; with currentPattern's writes, under currentMutex.
     mutable std::mutex currentMutex;
     DevicePosition position;
 
-    // Uploads asked for, with the callbacks of every call that joined them. An upload counts as
-    // waiting until it takes its record.
+    // The callbacks of uploads asked for, by part and announce, until that upload ends.
     mutable std::mutex uploadsMutex;
-    std::map<UploadKey, UploadWish> uploadWishes;
+    std::map<std::pair<PartRef, int>, std::vector<std::function<void (bool)>>> uploadCallbacks;
 
     // What the last good downloads brought; a failed download leaves them as they were.
     mutable std::mutex listMutex;
@@ -492,14 +468,6 @@ private:
     bool patternNamesLoaded = false;
     std::vector<AudioFileEntry> audioFiles, activeAudioFiles;
     std::array<uint8_t, 66> effectTypes {};
-    // The settings block held a good download once; a later failed one leaves it as it was.
-    std::atomic<bool> ringSettingsLoaded { false };
-    // The pattern of the record currentPatternRecord last handed out, -1 before the first.
-    std::atomic<int> recordHandedOut { -1 };
-    // The block as the device confirmed it and the user's edits, under the settings message's
-    // blockMutex. Its upload waits to go out while it holds edits (settingsEditsWait).
-    EditedPart settingsModel { ZarvoRingSettings::blockSize };
-    std::atomic<int> settingsTriesThatFailed { 0 };   // as UploadWish::triesThatFailed
     // Whether the device answered the link's last exchange at all (busy counts), and with a
     // reply. Link thread.
     bool lastExchangeAnswered = false, lastExchangeReplied = false;

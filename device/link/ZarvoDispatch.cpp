@@ -110,12 +110,9 @@ void Zarvo::instrumentSelected (uint8_t instrument)
             on = position.selectionLandsIn();
             mayBeOn = position.mayBeOn();
         }
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
+        auto lock = copy.lock();
         if (on >= 0 && on < patternCount)
-        {
-            patternStore[(size_t) on].data.selectedInstrument = instrument;
-            modelOf ((uint16_t) on, Part::data).deviceWrote (offsetof (_DATA_PATTERN_BODY, selectedInstrument), &instrument, 1);
-        }
+            copy.deviceWrote (PartRef::data (on), offsetof (_DATA_PATTERN_BODY, selectedInstrument), &instrument, 1);
         else
             for (int p : mayBeOn)
                 if (p >= 0 && p < patternCount)

@@ -33,17 +33,7 @@ void Zarvo::runDownload (ZarvoDataMessage& message, const char* noReplyText, con
 }
 
 //==============================================================================
-uint8_t* Zarvo::partOf (PatternRecord& record, Part part)
-{
-    return part == Part::data ? bytesOf (record.data) : bytesOf (record.rhythm);
-}
-
-size_t Zarvo::sizeOf (Part part) { return part == Part::data ? sizeof (_DATA_PATTERN_BODY) : sizeof (_RHYTHM_PATTERN_VER2); }
-
-EditedPart& Zarvo::modelOf (uint16_t index, Part part)
-{
-    return part == Part::data ? dataModels[index] : rhythmModels[index];
-}
+PartRef Zarvo::refOf (uint16_t index, Part part) { return part == Part::data ? PartRef::data (index) : PartRef::rhythm (index); }
 
 Zarvo::Answer Zarvo::askForPart (ZarvoDataMessage& message, uint16_t index)
 {
@@ -77,31 +67,12 @@ Zarvo::Outcome Zarvo::fetchPart (Part part, uint16_t index)
 void Zarvo::takeFromDevice (uint16_t index, Part part, const uint8_t* deviceBytes)
 {
     // The device's bytes, with the user's edits that it does not have yet over them.
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    modelOf (index, part).fromDevice (deviceBytes, partOf (patternStore[index], part));
-    // A selection on its way goes out in its own exchange: the copy keeps it meanwhile.
-    if (part == Part::data)
-        if (const auto owed = selectionsOwed.find (index); owed != selectionsOwed.end())
-            patternStore[index].data.selectedInstrument = owed->second;
+    copy.fromDevice (refOf (index, part), deviceBytes);
 }
 
-void Zarvo::doubt (uint16_t index)
-{
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    dataModels[index].forget();
-    rhythmModels[index].forget();
-    ++doubts[index];
-}
+void Zarvo::doubt (uint16_t index) { copy.doubt (index); }
 
-bool Zarvo::isPatternLoaded (int index) const
-{
-    if (index < 0 || index >= patternCount)
-        return false;
-    // A record cleared to zero counts as never loaded, whatever brought it there.
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    return dataModels[(size_t) index].isKnown() && rhythmModels[(size_t) index].isKnown()
-           && isPatternRecordLoaded (patternStore[(size_t) index]);
-}
+bool Zarvo::isPatternLoaded (int index) const { return copy.isPatternLoaded (index); }
 
 int Zarvo::deviceCurrentPattern() const
 {
@@ -112,11 +83,7 @@ int Zarvo::deviceCurrentPattern() const
 bool Zarvo::downloadPattern (uint16_t index)
 {
     // In doubt no more once this comes whole, unless something crosses it on the wire.
-    uint32_t doubtsBefore;
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtsBefore = doubts[index];
-    }
+    const auto doubtsBefore = copy.doubts (index);
     auto download = [&] (Part part, const char* noReplyText, const char* incorrectText)
     {
         for (int attempt = 1;; ++attempt)
@@ -141,11 +108,8 @@ bool Zarvo::downloadPattern (uint16_t index)
     // Both parts whole and for this very pattern: only now does the record change.
     rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
     dataPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::data, bytes); });
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        if (doubts[index] != doubtsBefore)
-            doubt (index);
-    }
+    if (copy.doubts (index) != doubtsBefore)
+        doubt (index);
     debugTrace ("Received data for pattern %d: %s", (int) index, "record");
     tellPatternDataChanged();
     return true;
@@ -170,11 +134,7 @@ void Zarvo::tellPatternDataChanged()
 
 bool Zarvo::updatePatternData (uint16_t index)
 {
-    uint32_t doubtsBefore;
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtsBefore = doubts[index];
-    }
+    const auto doubtsBefore = copy.doubts (index);
     const auto outcome = fetchPart (Part::data, index);
     if (outcome != Outcome::whole)
     {
@@ -187,24 +147,21 @@ bool Zarvo::updatePatternData (uint16_t index)
     dataPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::data, bytes); });
     {
         // What crossed the fetch (a selection of the device's user) may not be in what it brought.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        if (doubts[index] != doubtsBefore)
+        if (copy.doubts (index) != doubtsBefore)
             doubt (index);
     }
     debugTrace ("Updated data for pattern %d: %s", (int) index, "record");
     return true;
 }
 
-PatternRecord* Zarvo::updateCurrentPatternData()
+bool Zarvo::updateCurrentPatternData()
 {
     if (! isOutputOpen() || connectionState != ConnectionState::Connected)
-        return nullptr;
+        return false;
     if (! link.isLinkThread())
-        return onLinkThread<PatternRecord*> ([this] { return updateCurrentPatternData(); }, nullptr);
+        return onLinkThread<bool> ([this] { return updateCurrentPatternData(); }, false);
     const uint16_t index = currentPattern;
-    if (index >= patternCount || ! updatePatternData (index))
-        return nullptr;
-    return &patternStore[index];
+    return index < patternCount && updatePatternData (index);
 }
 
 //==============================================================================
@@ -246,7 +203,7 @@ void Zarvo::catchUp()
     // not asked again after every job.
     if (! lastExchangeReplied || stopping || session.load() != jobSession)
         return;
-    postWaitingUploads (true);
+    postDue();
     if (! isSettingsBlockInDoubt())
         return;
     try
@@ -382,12 +339,13 @@ void Zarvo::requestRingSettings()
         failWith ("Error receiving Ring Settings!");
     if (! ringSettingsMessage.isDone())
         failWith ("Error receiving correct Ring settings response!");
+    // The device's block, with the user's choices that it does not have yet over it.
+    DeviceCopy::Settings received;
     {
-        // The device's block, with the user's choices that it does not have yet over it.
         std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-        settingsModel.fromDevice (ringSettingsMessage.received.data(), ringSettingsMessage.ringSettingsBlock.data());
+        received = ringSettingsMessage.received;
     }
-    ringSettingsLoaded = true;
+    copy.fromDevice (PartRef::settings(), received.data());
 }
 
 void Zarvo::requestEffects()

@@ -1,4 +1,4 @@
-// The device object's accessors of the pattern store.
+// The device object's reads of the copy.
 #include "Zarvo.h"
 #include "ZarvoConstants.h"
 
@@ -11,41 +11,16 @@ int Zarvo::resolvePatternIndex (int index)
     return i < 0 || i >= patternCount ? -1 : i;
 }
 
-PatternRecord* Zarvo::currentPatternRecord()
-{
-    const auto index = currentPattern.load();
-    if (index >= patternCount)
-        return nullptr;
-    recordHandedOut = (int) index;
-    return &patternStore[index];
-}
+const PatternRecord Zarvo::patternRecord (int index) const { return copy.record (index); }
 
 uint8_t Zarvo::selectedInstrument() const
 {
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
     // The byte comes from the device: one that names no instrument reads as the first.
-    const auto selected = patternStore[index].data.selectedInstrument;
+    const auto selected = copy.read (index, [] (const PatternRecord& r) { return r.data.selectedInstrument; });
     return selected < PatternLimits::instrumentCount ? selected : 0;
-}
-
-_INSTRUMENT_ENTRY* Zarvo::selectedInstrumentEntry()
-{
-    const auto index = currentPattern.load();
-    if (index >= patternCount)
-        return nullptr;
-    return &patternStore[index].data.instruments[selectedInstrument()];
-}
-
-_INSERT_EFFECT_ENTRY* Zarvo::selectedInsertEffect()
-{
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    auto* entry = selectedInstrumentEntry();
-    if (entry == nullptr || entry->insertEffectSlot >= PatternLimits::insertEffectSlots)
-        return nullptr;
-    return &patternStore[currentPattern.load()].data.insertEffects[entry->insertEffectSlot];
 }
 
 int Zarvo::instrumentColourIndex (uint8_t instrument)
@@ -56,11 +31,11 @@ int Zarvo::instrumentColourIndex (uint8_t instrument)
     const int index = resolvePatternIndex (-1);
     if (index < 0)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    const auto& data = patternStore[(size_t) index].data;
-    if (data.instruments[instrument].soundNumber.get() == PatternLimits::soundOff)
-        return noColour;
-    return paletteIndexForLedByte (data.ledColour[instrument]);
+    return copy.read (index, [instrument] (const PatternRecord& r) {
+        if (r.data.instruments[instrument].soundNumber.get() == PatternLimits::soundOff)
+            return noColour;
+        return paletteIndexForLedByte (r.data.ledColour[instrument]);
+    });
 }
 
 int Zarvo::findFreeInsertEffectSlot()
@@ -68,15 +43,16 @@ int Zarvo::findFreeInsertEffectSlot()
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return PatternLimits::insertEffectSlots;
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    bool used[PatternLimits::insertEffectSlots] = {};
-    for (auto& instrument : patternStore[index].data.instruments)
-        if (instrument.insertEffectSlot < PatternLimits::insertEffectSlots)
-            used[instrument.insertEffectSlot] = true;
-    for (int slot = 0; slot < PatternLimits::insertEffectSlots; ++slot)
-        if (! used[slot])
-            return slot;
-    return PatternLimits::insertEffectSlots;
+    return copy.read (index, [] (const PatternRecord& r) {
+        bool used[PatternLimits::insertEffectSlots] = {};
+        for (auto& instrument : r.data.instruments)
+            if (instrument.insertEffectSlot < PatternLimits::insertEffectSlots)
+                used[instrument.insertEffectSlot] = true;
+        for (int slot = 0; slot < PatternLimits::insertEffectSlots; ++slot)
+            if (! used[slot])
+                return slot;
+        return PatternLimits::insertEffectSlots;
+    });
 }
 
 int Zarvo::countInsertEffectUsers (std::set<int>* users)
@@ -86,18 +62,19 @@ int Zarvo::countInsertEffectUsers (std::set<int>* users)
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    int count = 0;
-    for (int i = 0; i < PatternLimits::instrumentCount; ++i)
-    {
-        if (patternStore[index].data.instruments[i].insertEffectSlot < PatternLimits::insertEffectSlots)
+    return copy.read (index, [users] (const PatternRecord& r) {
+        int count = 0;
+        for (int i = 0; i < PatternLimits::instrumentCount; ++i)
         {
-            ++count;
-            if (users != nullptr)
-                users->insert (i);
+            if (r.data.instruments[i].insertEffectSlot < PatternLimits::insertEffectSlots)
+            {
+                ++count;
+                if (users != nullptr)
+                    users->insert (i);
+            }
         }
-    }
-    return count;
+        return count;
+    });
 }
 
 void Zarvo::collectInstrumentNames (std::vector<std::string>& names, bool emptyWhenMissing)
@@ -109,10 +86,14 @@ void Zarvo::collectInstrumentNames (std::vector<std::string>& names, bool emptyW
 
     std::vector<AudioFileEntry> active;
     getActiveAudioFiles (active);
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    for (auto& instrument : patternStore[index].data.instruments)
+    std::vector<uint16_t> sounds;
+    copy.read (index, [&sounds] (const PatternRecord& r) {
+        for (auto& instrument : r.data.instruments)
+            sounds.push_back (instrument.soundNumber.get());
+        return true;
+    });
+    for (const auto sound : sounds)
     {
-        const auto sound = instrument.soundNumber.get();
         if (sound < PatternLimits::firstUserAudioSound)
         {
             names.push_back (waveformNames()[sound].toStdString());

@@ -6,190 +6,133 @@
 #include <cstring>
 #include <limits>
 
+namespace
+{
+std::string describeCommand (const juce::MidiMessage& command)
+{
+    std::string hex;
+    const auto* data = command.getSysExData();
+    for (int i = 0; i < command.getSysExDataSize(); ++i)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += (i > 0 ? " " : "") + std::string { digits[data[i] >> 4], digits[data[i] & 15] };
+    }
+    return hex;
+}
+} // namespace
+
+EditResult Zarvo::edit (PartRef part, size_t offset, const void* bytes, size_t width, DataPart announce)
+{
+    const auto result = copy.edit (part, offset, static_cast<const uint8_t*> (bytes), width, (int) announce);
+    // Without a connection it waits for the next one, which posts what is due.
+    if (result == EditResult::edited)
+        postDue();
+    return result;
+}
+
+EditResult Zarvo::editSettings (size_t offset, uint8_t value) { return edit (PartRef::settings(), offset, &value, 1); }
+
+std::vector<std::string> Zarvo::describePendingEdits() const { return copy.describePending(); }
+
 bool Zarvo::sendDataPattern (DataPart part, std::function<void (bool)> onDone)
 {
-    return queueUpload (Part::data, (int) part, std::move (onDone));
+    const auto index = currentPattern.load();
+    if (index >= patternCount)
+        return false;
+    const auto ref = PartRef::data (index);
+    if (onDone)
+    {
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        uploadCallbacks[{ ref, (int) part }].push_back (std::move (onDone));
+    }
+    copy.askUpload (ref, (int) part);
+    postDue();
+    return true;
 }
 
 bool Zarvo::sendRhythmPattern (std::function<void (bool)> onDone)
 {
-    return queueUpload (Part::rhythm, (int) DataPart::PatternSettings, std::move (onDone));
-}
-
-bool Zarvo::sendInsertEffectData()
-{
-    return sendDataPattern (DataPart::InsertEffect, [this] (bool ok) { onDataSent (ok); });
-}
-
-bool Zarvo::noteEdit (const void* field, size_t width)
-{
-    std::lock_guard<std::recursive_mutex> lock (storeMutex);
-    const auto* at = static_cast<const uint8_t*> (field);
-    const auto* first = bytesOf (patternStore[0]);
-    const auto* last = bytesOf (patternStore[patternCount - 1]) + sizeof (PatternRecord);
-    if (at < first || at >= last)
-        return false;
-    const auto index = (uint16_t) ((size_t) (at - first) / sizeof (PatternRecord));
-    auto& record = patternStore[index];
-    const auto offset = (size_t) (at - bytesOf (record));
-    if (offset < sizeof (_DATA_PATTERN_BODY))
-        return dataModels[index].edit (bytesOf (record.data), offset, width);
-    return rhythmModels[index].edit (bytesOf (record.rhythm), offset - sizeof (_DATA_PATTERN_BODY), width);
-}
-
-bool Zarvo::noteSettingsEdit (size_t offset, size_t width)
-{
-    // The caller holds the block's lock, as it does to write the block.
-    return settingsModel.edit (ringSettingsMessage.ringSettingsBlock.data(), offset, width);
-}
-
-std::vector<std::string> Zarvo::describePendingEdits() const
-{
-    std::vector<std::string> lines;
-    auto describe = [] (const std::string& what, const EditedPart& model) {
-        std::string line = what;
-        for (const auto& e : model.edits())
-            line += " " + std::to_string (e.field.offset)
-                    + (e.field.width > 1 ? "-" + std::to_string (e.field.offset + e.field.width - 1) : std::string());
-        return line;
-    };
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        for (int i = 0; i < patternCount; ++i)
-        {
-            if (dataModels[(size_t) i].hasEdits())
-                lines.push_back (describe ("pattern " + std::to_string (i + 1) + ", data part bytes", dataModels[(size_t) i]));
-            if (rhythmModels[(size_t) i].hasEdits())
-                lines.push_back (describe ("pattern " + std::to_string (i + 1) + ", rhythm part bytes", rhythmModels[(size_t) i]));
-        }
-    }
-    std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-    if (settingsModel.hasEdits())
-        lines.push_back (describe ("pad and MIDI settings, bytes", settingsModel));
-    return lines;
-}
-
-bool Zarvo::queueUpload (Part part, int announcePart, std::function<void (bool)> onDone)
-{
-    // The record the window edited, though a report may have made another pattern current since.
-    const int handedOut = recordHandedOut.load();
-    const int index = handedOut >= 0 ? handedOut : (int) currentPattern.load();
+    const auto index = currentPattern.load();
     if (index >= patternCount)
         return false;
-
-    const UploadKey key { (int) part, (int) index, announcePart };
+    const auto ref = PartRef::rhythm (index);
+    if (onDone)
     {
-        // One waiting already takes whatever the record holds when it runs: join it.
         std::lock_guard<std::mutex> lock (uploadsMutex);
-        auto& wish = uploadWishes[key];
-        wish.triesThatFailed = 0;
-        if (onDone)
-            wish.callbacks.push_back (std::move (onDone));
-        if (wish.posted)
-            return true;
+        uploadCallbacks[{ ref, DeviceCopy::patternSettingsAnnounce }].push_back (std::move (onDone));
     }
-    // Without a connection it waits for the next one.
-    if (connectionState == ConnectionState::Connected || connectionState == ConnectionState::Connecting)
-        postUpload (key);
+    copy.askUpload (ref, DeviceCopy::patternSettingsAnnounce);
+    postDue();
     return true;
 }
 
-bool Zarvo::postUpload (const UploadKey& key)
+bool Zarvo::postDue()
 {
-    {
-        std::lock_guard<std::mutex> lock (uploadsMutex);
-        auto wish = uploadWishes.find (key);
-        if (wish == uploadWishes.end() || wish->second.posted)
-            return false;
-        wish->second.posted = true;
-    }
-    if (postExchange ({}, true, [this, key] { runUpload (key); }, [this, key] { uploadDropped (key); }))
-        return true;
-    uploadDropped (key);
-    return false;
-}
-
-bool Zarvo::postWaitingUploads (bool again)
-{
+    // Ready once a connection attempt has opened the ports: the connection posts what waited for
+    // it before its result reaches the scan, and a job of an attempt that failed is dropped.
     if (! isOutputOpen())
         return false;
-    std::vector<UploadKey> waiting;
-    {
-        std::lock_guard<std::mutex> lock (uploadsMutex);
-        for (auto& [key, wish] : uploadWishes)
-        {
-            if (wish.posted || (again && wish.triesThatFailed >= 3))
-                continue;
-            if (! again)
-                wish.triesThatFailed = 0;
-            waiting.push_back (key);
-        }
-    }
     bool posted = false;
-    for (auto& key : waiting)
-        posted = postUpload (key) || posted;
-    if (! again)
-        settingsTriesThatFailed = 0;
-    if (ringSettingsLoaded && settingsTriesThatFailed < 3 && settingsEditsWait())
-        posted = ringSettingsUploadLater() || posted;
+    for (const auto& part : copy.due())
+    {
+        // One job a part: it takes whatever the part holds when it runs.
+        const auto key = "upload " + std::to_string ((int) part.part) + " " + std::to_string (part.pattern);
+        posted = postExchange (key, true, [this, part] { runUpload (part); }, [this] { answerUnsentUploads(); }) || posted;
+    }
     return posted;
 }
 
-bool Zarvo::settingsEditsWait() const
+void Zarvo::answerUploads (PartRef part, int announce, bool ok)
 {
-    std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-    return settingsModel.hasEdits();
-}
-
-bool Zarvo::hasUploadWishes() const
-{
-    std::lock_guard<std::mutex> lock (uploadsMutex);
-    return ! uploadWishes.empty();
-}
-
-void Zarvo::uploadDropped (const UploadKey& key)
-{
-    // Its connection ended before it ran: it waits for the next one; whoever asked hears that
-    // it did not go out with this one.
     std::vector<std::function<void (bool)>> callbacks;
     {
         std::lock_guard<std::mutex> lock (uploadsMutex);
-        auto wish = uploadWishes.find (key);
-        if (wish == uploadWishes.end())
+        auto waiting = uploadCallbacks.find ({ part, announce });
+        if (waiting == uploadCallbacks.end())
             return;
-        wish->second.posted = false;
-        callbacks = std::move (wish->second.callbacks);
-        wish->second.callbacks.clear();
+        callbacks = std::move (waiting->second);
+        uploadCallbacks.erase (waiting);
     }
     for (auto& onDone : callbacks)
-        onDone (false);
+        reportAfterExchange (onDone, ok);
 }
 
-Zarvo::UploadWish Zarvo::takeQueuedUpload (const UploadKey& key)
+void Zarvo::answerUnsentUploads()
 {
-    // From now on a new call queues an upload of its own: this one may have taken the record
-    // before that call's edit.
-    std::lock_guard<std::mutex> lock (uploadsMutex);
-    auto waiting = uploadWishes.find (key);
-    if (waiting == uploadWishes.end())
-        return {};
-    auto wish = std::move (waiting->second);
-    uploadWishes.erase (waiting);
-    return wish;
+    // Their connection ended before they ran: they go out with the next one; whoever asked hears
+    // that they did not go out with this one.
+    std::map<std::pair<PartRef, int>, std::vector<std::function<void (bool)>>> callbacks;
+    {
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        callbacks.swap (uploadCallbacks);
+    }
+    for (auto& [key, list] : callbacks)
+        for (auto& onDone : list)
+            onDone (false);
 }
 
-void Zarvo::runUpload (const UploadKey& key)
+void Zarvo::reportGivenUp (PartRef part)
 {
-    const auto part = (Part) std::get<0> (key);
-    const auto index = (uint16_t) std::get<1> (key);
-    const int announcePart = std::get<2> (key);
+    const auto fields = copy.pendingFields (part);
+    if (! fields.empty())
+        recordLoss ("Edit not answered by the device, kept for the next connection: " + DeviceCopy::describe (part, fields));
+}
+
+void Zarvo::runUpload (PartRef part)
+{
+    if (part.part == CopyPart::settings)
+        return ringSettingsUpload();
+
+    const auto announcePart = copy.nextAnnounce (part);
+    if (! announcePart)
+        return;   // went out with an earlier job, or its tries ran out
+    const auto index = (uint16_t) part.pattern;
+    const auto which = part.part == CopyPart::data ? Part::data : Part::rhythm;
 
     // A record not known in this connection, or in doubt, is fetched first (the user's edits go
     // back over what it brings), and the announce acts on the device's current pattern, which
-    // must be this one: bringing the device there may fetch the record again.
-    // Ready once this job's connection has been made, though the scan may not have been told
-    // yet: the connection posts the uploads that waited for it before its result reaches the
-    // scan, and a job of an attempt that failed is dropped unrun.
+    // must be this one: bringing the device there may fetch the record again. Ready once this
+    // job's connection has been made, though the scan may not have been told yet.
     bool ready = isOutputOpen() && connectMessage.succeeded();
     try
     {
@@ -203,29 +146,20 @@ void Zarvo::runUpload (const UploadKey& key)
     {
         ready = false;   // the download's text is in the error list
     }
-    const auto announced = ready ? announce (announcePart, -1, index) : Answer::noReply;
+    const auto announced = ready ? announce (*announcePart, -1, index) : Answer::noReply;
 
-    const auto taken = takeQueuedUpload (key);
-    const auto& callbacks = taken.callbacks;
-    auto answer = [&] (bool ok) {
-        for (auto& onDone : callbacks)
-            reportAfterExchange (onDone, ok);
-    };
+    // What goes up is the part as it is now, with every edit made so far.
+    const auto out = copy.startUpload (part);
+    if (! out)
+        return;
 
-    auto& message = part == Part::data ? (ZarvoSendDataMessage&) sendDataPatternReq : (ZarvoSendDataMessage&) sendRhythmPatternReq;
-    EditedPart::Upload upload;
-    {
-        // What goes up is the record as it is now, taken whole under the lock.
-        std::lock_guard<std::recursive_mutex> store (storeMutex);
-        upload = modelOf (index, part).startUpload (partOf (patternStore[index], part));
-    }
-
+    auto& message = which == Part::data ? (ZarvoSendDataMessage&) sendDataPatternReq : (ZarvoSendDataMessage&) sendRhythmPatternReq;
     auto reply = Answer::noReply;
     if (ready && announced == Answer::replied && setOscillatorMessage.succeeded())
     {
-        debugTrace ("Writing %s for pattern %d: %s", part == Part::data ? "data" : "rhythm", (int) index, "record");
+        debugTrace ("Writing %s for pattern %d: %s", which == Part::data ? "data" : "rhythm", (int) index, "record");
         reply = exchange (message, [&] {
-            message.setPayload (upload.bytes.data(), (uint32_t) upload.bytes.size());
+            message.setPayload (out->upload.bytes.data(), (uint32_t) out->upload.bytes.size());
             return message.startUpload (index);
         });
     }
@@ -235,36 +169,37 @@ void Zarvo::runUpload (const UploadKey& key)
 
     if (ok)
     {
-        bool selectionWrittenOver;
-        {
-            std::lock_guard<std::recursive_mutex> store (storeMutex);
-            modelOf (index, part).uploadTaken (upload);
-            // The device's user selected an instrument while the upload was out: the upload's
-            // bytes, taken before, may have put the older selection back on the device. The
-            // later choice wins and goes out again.
-            selectionWrittenOver = part == Part::data
-                                   && patternStore[index].data.selectedInstrument
-                                          != upload.bytes[offsetof (_DATA_PATTERN_BODY, selectedInstrument)];
-        }
+        copy.uploadTaken (*out);
+        // The device's user selected an instrument while the upload was out: the upload's
+        // bytes, taken before, may have put the older selection back on the device. The later
+        // choice wins and goes out again.
+        const bool selectionWrittenOver = which == Part::data
+                                          && patternRecord (index).data.selectedInstrument
+                                                 != out->upload.bytes[offsetof (_DATA_PATTERN_BODY, selectedInstrument)];
         if (selectionWrittenOver)
             postExchange ("select in " + std::to_string (index), false, [this, index] { selectionExchange (index); });
+        // The device keeps its own values of the insert-effect type the upload named.
+        if (*announcePart == (int) DataPart::InsertEffect)
+        {
+            try
+            {
+                requestEffects();
+                sendChangeMessage();
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
     }
     else if (refused)
     {
-        std::vector<EditedPart::Field> ended;
-        {
-            // The edits it carried end: their fields show what the device holds. Edits made
-            // since stay, to go out with their own upload.
-            std::lock_guard<std::recursive_mutex> store (storeMutex);
-            ended = modelOf (index, part).uploadRefused (upload, partOf (patternStore[index], part));
-        }
-        for (const auto& f : ended)
-            record ("Edit not taken by the device: pattern " + std::to_string (index + 1) + ", "
-                    + (part == Part::data ? "data" : "rhythm") + " part bytes " + std::to_string (f.offset) + "-"
-                    + std::to_string (f.offset + f.width - 1));
+        // The edits it carried end: their fields show what the device holds. Edits made since
+        // stay, to go out with their own upload.
+        for (const auto& f : copy.uploadRefused (*out))
+            recordLoss ("Edit not taken by the device: " + DeviceCopy::describe (part, { f }));
         record ("Error: data did not send correctly!");
-        // And what the device holds now is fetched, so that the screen shows nothing it lacks.
-        if (part == Part::data)
+        // The copy shows what the device holds, with the edits that still wait to go out.
+        if (which == Part::data)
             updatePatternData (index);
         else if (fetchPart (Part::rhythm, index) == Outcome::whole)
             rhythmPatternReq.withPayload ([&] (const uint8_t* bytes, uint32_t) { takeFromDevice (index, Part::rhythm, bytes); });
@@ -277,25 +212,13 @@ void Zarvo::runUpload (const UploadKey& key)
     {
         if (ready)
             record ("Error waiting for data to send!");
-        bool editsWait;
-        {
-            // The device may hold it or not: its edits stay, and go out again over a fresh
-            // download once the device answers again, or with the next connection.
-            std::lock_guard<std::recursive_mutex> store (storeMutex);
-            auto& model = modelOf (index, part);
-            if (ready)
-                model.uploadUnanswered();
-            editsWait = model.hasEdits();
-        }
-        if (editsWait)
-        {
-            std::lock_guard<std::mutex> lock (uploadsMutex);
-            // Unless the user asked again meanwhile, which starts the count afresh.
-            if (auto [wish, added] = uploadWishes.try_emplace (key); added)
-                wish->second.triesThatFailed = taken.triesThatFailed + 1;
-        }
+        // The device may hold it or not: its edits stay, and go out again over a fresh download
+        // once the device answers again, or with the next connection.
+        if (copy.uploadUnanswered (*out, ready))
+            reportGivenUp (part);
+        sendChangeMessage();
     }
-    answer (ok);
+    answerUploads (part, out->announce, ok);
 }
 
 ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int chosenInstrument)
@@ -305,8 +228,8 @@ ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int c
 
     int instrument;
     {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        const auto& data = patternStore[index].data;
+        const auto record = patternRecord (index);
+        const auto& data = record.data;
         auto selected = data.selectedInstrument < PatternLimits::instrumentCount ? data.selectedInstrument : (uint8_t) 0;
         if (chosenInstrument >= 0 && chosenInstrument < PatternLimits::instrumentCount)
             selected = (uint8_t) chosenInstrument;
@@ -355,20 +278,6 @@ void Zarvo::soundChoice (int part, int value, bool refresh, uint16_t index, int 
     }
 }
 
-void Zarvo::onDataSent (bool ok)
-{
-    if (! ok)
-        return;
-    try
-    {
-        requestEffects();
-        sendChangeMessage();
-    }
-    catch (const std::exception&)
-    {
-    }
-}
-
 //==============================================================================
 void Zarvo::sendNote (uint8_t note, uint8_t instrument, uint8_t velocity)
 {
@@ -402,11 +311,7 @@ void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
 {
     // The note goes into the device's current pattern, which must be the one it was entered in;
     // the device answers with the pattern's rhythm part, which this download takes.
-    uint32_t doubtsBefore;
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        doubtsBefore = doubts[index];
-    }
+    const auto doubtsBefore = copy.doubts (index);
     const auto answer = actOn (index, [&] {
         return exchange (rhythmPatternReq, [&] {
             rhythmPatternReq.startRequest (index);
@@ -418,8 +323,7 @@ void Zarvo::stepNoteExchange (const juce::MidiMessage& stepNote, uint16_t index)
     {
         // The device's user switched patterns as the note went out: which pattern took it, and
         // whose part came back, is not known. Both are fetched again before they are used.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        if (doubts[index] != doubtsBefore)
+        if (copy.doubts (index) != doubtsBefore)
             return;
     }
     if (*answer != Answer::replied || ! rhythmPatternReq.transferSucceeded())
@@ -440,12 +344,7 @@ void Zarvo::selectInstrument (uint8_t index)
     if (pattern >= patternCount || index >= PatternLimits::instrumentCount)
         return;   // 7D to 7F would be read as autosave modes
     const bool goesOut = isOutputOpen();
-    {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        patternStore[pattern].data.selectedInstrument = index;
-        if (goesOut)
-            selectionsOwed[pattern] = index;
-    }
+    copy.select (pattern, index, goesOut);
     if (! goesOut)
         return;
     // Selections in a row go out as one: the last one stored.
@@ -460,29 +359,21 @@ void Zarvo::postSelection (uint16_t pattern)
                       // the next connection, it joined this job) goes out in a job of its own
                       // while a connection stands; without one it is no longer owed, and the
                       // next connection's fetch shows the device's.
-                      bool stillOwed;
-                      {
-                          std::lock_guard<std::recursive_mutex> lock (storeMutex);
-                          auto owed = selectionsOwed.find (pattern);
-                          stillOwed = owed != selectionsOwed.end() && isOutputOpen();
-                          if (owed != selectionsOwed.end() && ! stillOwed)
-                              selectionsOwed.erase (owed);
-                      }
-                      if (stillOwed)
+                      if (! copy.owedSelection (pattern))
+                          return;
+                      if (isOutputOpen())
                           postSelection (pattern);
+                      else
+                          copy.dropOwedSelection (pattern);
                   });
 }
 
 void Zarvo::selectionExchange (uint16_t index)
 {
-    uint8_t selection;
-    {
-        // The window's last selection in this pattern, even where a report of the device's user
-        // or a fetch has put another in the copy since.
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        const auto owed = selectionsOwed.find (index);
-        selection = owed != selectionsOwed.end() ? owed->second : patternStore[index].data.selectedInstrument;
-    }
+    // The window's last selection in this pattern, even where a report of the device's user or a
+    // fetch has put another in the copy since.
+    const auto owed = copy.owedSelection (index);
+    const uint8_t selection = owed ? *owed : patternRecord (index).data.selectedInstrument;
     const auto message = ZarvoSelectInstrument (selection).build();
     // A report that crosses it leaves the record in doubt: the pattern the device's user
     // switched to may have taken it.
@@ -492,27 +383,27 @@ void Zarvo::selectionExchange (uint16_t index)
     const bool taken = answer == Answer::replied && commandReply.succeeded();
     const bool refused = answer == Answer::replied && ! taken;
     {
-        std::lock_guard<std::recursive_mutex> lock (storeMutex);
-        auto& copy = patternStore[index].data.selectedInstrument;
+        auto lock = copy.lock();
         // A selection the window made while this one was out goes next, in its own exchange: the
         // copy keeps it whatever came of this one.
-        const auto owed = selectionsOwed.find (index);
-        const bool settled = owed == selectionsOwed.end() || owed->second == selection;
-        if (settled && owed != selectionsOwed.end())
-            selectionsOwed.erase (owed);
-        // Taken: the copy shows it. Refused: the copy shows what the device has. Unanswered: the
-        // device may have taken it or not, so the record is fetched again before it is used.
-        auto& model = modelOf (index, Part::data);
-        const auto* image = model.confirmed();
+        const bool settled = copy.selectionSettled (index, selection);
+        // Taken: the copy shows it, and the link knows the device holds it. Refused: the copy
+        // shows what the device has. Unanswered: the device may have taken it or not, so the
+        // record is fetched again before it is used.
         const auto at = offsetof (_DATA_PATTERN_BODY, selectedInstrument);
+        const auto ref = PartRef::data (index);
         if (taken)
         {
-            model.deviceWrote (at, &selection, 1);
             if (settled)
-                copy = selection;
+                copy.deviceWrote (ref, at, &selection, 1);
+            else
+                copy.deviceConfirmed (ref, at, &selection, 1);
         }
-        else if (refused && settled && copy == selection && image != nullptr)
-            copy = image[at];
+        else if (refused && settled)
+        {
+            if (const auto held = copy.confirmedByte (ref, at); held && patternRecord (index).data.selectedInstrument == selection)
+                copy.deviceWrote (ref, at, &*held, 1);
+        }
         else if (! refused)
             doubt (index);
     }
@@ -531,9 +422,28 @@ void Zarvo::sendEditMode (uint8_t value)
         return;   // anything else is an instrument, or nothing
     const auto index = currentPattern.load();
     if (isOutputOpen() && index < patternCount)
-        postExchange ({}, false, [this, index, message = ZarvoSelectInstrument (value).build()] {
-            commandExchange (message, FollowUp::None, index);
-        });
+        postExchange ({}, false, [this, index, value] { editModeExchange (value, index); });
+}
+
+void Zarvo::editModeExchange (uint8_t value, uint16_t index)
+{
+    const auto message = ZarvoSelectInstrument (value).build();
+    const auto answer = actOn (index, [&] { return exchange (commandReply, [&] { commandReply.build(); return message; }); })
+                            .value_or (Answer::noReply);
+    if (answer == Answer::replied && commandReply.succeeded())
+    {
+        // The device now saves (7E, 7D) or not (7F): the copy's autosave byte says so.
+        const uint8_t autosave = value == 0x7F ? 0 : 1;
+        copy.deviceWrote (PartRef::data (index), offsetof (_DATA_PATTERN_BODY, autosave), &autosave, 1);
+    }
+    else
+    {
+        recordLoss ("Autosave " + std::string (value == 0x7F ? "off" : value == 0x7E ? "on (changes saved)" : "on (changes discarded)")
+                    + " not taken by the device: pattern " + std::to_string (index + 1) + ": "
+                    + (answer == Answer::replied ? commandReply.respondenceText() : std::string ("no answer")));
+    }
+    // The window shows the autosave the device holds.
+    sendChangeMessage();
 }
 
 void Zarvo::sendEditCommand (const std::vector<uint8_t>& command, int patternIndex)
@@ -560,35 +470,30 @@ void Zarvo::commandExchange (const juce::MidiMessage& command, FollowUp followUp
     // An instrument command acts on the device's current pattern: the one it was made in. The
     // command's own reply is waited for here, so it cannot answer the next exchange. The
     // follow-up runs whatever came of it: it only fetches what the device now holds.
-    actOn (index, [&] { return exchange (commandReply, [&] { commandReply.build(); return command; }); });
+    const auto answer = actOn (index, [&] { return exchange (commandReply, [&] { commandReply.build(); return command; }); })
+                            .value_or (Answer::noReply);
+    if (answer != Answer::replied || ! commandReply.succeeded())
+        recordLoss (std::string (followUp == FollowUp::InstrumentEdited ? "Instrument" : "Pattern list")
+                    + " command not taken by the device: pattern " + std::to_string (index + 1) + ", command "
+                    + describeCommand (command) + ": "
+                    + (answer == Answer::replied ? commandReply.respondenceText() : std::string ("no answer")));
     runFollowUp (followUp, index);
-}
-
-void Zarvo::sendRingSettings()
-{
-    if (! isOutputOpen() || connectionState != ConnectionState::Connected || ! ringSettingsLoaded)
-        return;
-    settingsTriesThatFailed = 0;
-    ringSettingsUploadLater();
-}
-
-bool Zarvo::ringSettingsUploadLater()
-{
-    // One waiting takes the block as it is when it runs: the overlay goes on editing meanwhile.
-    return postExchange ("settings upload", true, [this] { ringSettingsUpload(); });
 }
 
 bool Zarvo::isSettingsBlockInDoubt() const
 {
-    std::lock_guard<std::mutex> lock (ringSettingsMessage.blockMutex);
-    return ringSettingsLoaded && ! settingsModel.isKnown();
+    return copy.hasBeenLoaded (PartRef::settings()) && ! copy.isKnown (PartRef::settings());
 }
 
 void Zarvo::ringSettingsUpload()
 {
+    const auto part = PartRef::settings();
+    if (! copy.isDue (part))
+        return;
     // Not known in this connection (an earlier upload went unanswered): fetched first, and the
     // user's choices go back over what it brings.
-    if (isSettingsBlockInDoubt())
+    bool ready = isOutputOpen() && connectMessage.succeeded();
+    if (ready && ! copy.isKnown (part))
     {
         try
         {
@@ -596,53 +501,50 @@ void Zarvo::ringSettingsUpload()
         }
         catch (const std::exception&)
         {
-            ++settingsTriesThatFailed;
-            return;   // recorded; the choices go out once the device answers again
+            ready = false;   // recorded; the choices go out once the device answers again
         }
     }
-    EditedPart::Upload upload;
-    {
-        std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-        upload = settingsModel.startUpload (ringSettingsMessage.ringSettingsBlock.data());
-    }
-    const auto reply = exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (upload.bytes.data()); });
+    const auto out = copy.startUpload (part);
+    if (! out)
+        return;
+    const auto reply = ready ? exchange (sendRingSettingsMessage, [&] { return sendRingSettingsMessage.buildUpload (out->upload.bytes.data()); })
+                             : Answer::noReply;
     if (reply == Answer::replied && sendRingSettingsMessage.succeeded())
     {
-        std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-        settingsModel.uploadTaken (upload);
+        copy.uploadTaken (*out);
         return;
     }
-    record (reply != Answer::replied ? "Error waiting for data to send!" : "Error: data did not send correctly!");
     if (reply != Answer::replied)
     {
         // Unanswered, the upload may have reached the device or not: the choices stay, to go out
         // again over a fresh download once the device answers again.
-        std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-        settingsModel.uploadUnanswered();
-        ++settingsTriesThatFailed;
+        if (ready)
+            record ("Error waiting for data to send!");
+        if (copy.uploadUnanswered (*out, ready))
+            reportGivenUp (part);
         return;
     }
-    {
-        // Refused: what it carried goes back to what the device holds; choices made after it
-        // stay, with their own upload queued.
-        std::lock_guard<std::mutex> blockLock (ringSettingsMessage.blockMutex);
-        settingsModel.uploadRefused (upload, ringSettingsMessage.ringSettingsBlock.data());
-    }
+    // Refused: what it carried goes back to what the device holds; choices made after it stay,
+    // with their own upload due.
+    for (const auto& f : copy.uploadRefused (*out))
+        recordLoss ("Edit not taken by the device: " + DeviceCopy::describe (part, { f }) + ": "
+                    + sendRingSettingsMessage.respondenceText());
+    record ("Error: data did not send correctly!");
     // The overlay shows what the device holds, with the choices that still wait to go out.
     try
     {
         requestRingSettings();
-        sendChangeMessage();
     }
     catch (const std::exception&)
     {
         // Recorded.
     }
+    sendChangeMessage();
 }
 
-uint8_t* Zarvo::ringSettingsData()
+std::optional<DeviceCopy::Settings> Zarvo::settingsBlock() const
 {
-    if (connectionState != ConnectionState::Connected || ! ringSettingsLoaded)
-        return nullptr;
-    return ringSettingsMessage.ringSettingsBlock.data();
+    if (! copy.hasBeenLoaded (PartRef::settings()))
+        return std::nullopt;
+    return copy.settings();
 }

@@ -26,13 +26,7 @@ ZarvoInstrumentListComponent::~ZarvoInstrumentListComponent()
 
 int ZarvoInstrumentListComponent::colourIndexOf (int row)
 {
-    int index;
-    {
-        // The device object writes the record from its workers.
-        auto lock = zarvo.lockStore();
-        index = zarvo.instrumentColourIndex ((uint8_t) row);
-    }
-    return juce::jlimit (0, ZarvoConstants::ledPaletteSize - 1, index);
+    return juce::jlimit (0, ZarvoConstants::ledPaletteSize - 1, zarvo.instrumentColourIndex ((uint8_t) row));
 }
 
 void ZarvoInstrumentListComponent::paintListBoxItem (int row, juce::Graphics& g, int, int, bool rowIsSelected)

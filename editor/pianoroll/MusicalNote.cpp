@@ -21,11 +21,10 @@ void forEachNoteOf (const _RHYTHM_PATTERN_VER2& part, uint8_t instrument, const 
 
 void forEachNoteOfCurrentInstrument (Zarvo& zarvo, const NoteCallback& callback)
 {
-    auto* record = zarvo.currentPatternRecord();
-    if (record == nullptr)
+    const int pattern = zarvo.resolvePatternIndex (-1);
+    if (pattern < 0)
         return;
-
-    // Downloads copy whole parts into the store under this lock; a walk never sees half of one.
-    const auto lock = zarvo.lockStore();
-    forEachNoteOf (record->rhythm, zarvo.selectedInstrument(), callback);
+    // A copy of the whole part: the walk never sees half of a download.
+    const auto rhythm = zarvo.readRecord (pattern, [] (const PatternRecord& r) { return r.rhythm; });
+    forEachNoteOf (rhythm, zarvo.selectedInstrument(), callback);
 }

@@ -96,8 +96,6 @@ void ZarvoRingComponent::updateFromDevice()
 {
     if (device.connectionState == ConnectionState::Connected)
     {
-        // The device object writes the records from its own threads under this lock.
-        auto lock = device.lockStore();
         for (int i = colouredCount - 1; i >= 0; --i)
             levels[(size_t) i] = jlimit (0, ZarvoConstants::ledNoColour, device.instrumentColourIndex ((uint8_t) i));
     }

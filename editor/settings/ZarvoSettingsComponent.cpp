@@ -219,12 +219,9 @@ juce::Rectangle<float> ZarvoSettingsComponent::frameAround (const juce::Componen
 
 void ZarvoSettingsComponent::loadFromDevice()
 {
-    auto* block = zarvo.ringSettingsData();   // null unless connected and downloaded
-    if (block == nullptr)
-        return;
-
-    std::lock_guard<std::mutex> lock (zarvo.ringSettingsMessage.blockMutex);
-    loadFrom (block);
+    // Nothing to show until the block came from the device in this run.
+    if (const auto block = zarvo.settingsBlock())
+        loadFrom (block->data());
 }
 
 void ZarvoSettingsComponent::loadFrom (const uint8_t* block)
@@ -243,7 +240,7 @@ void ZarvoSettingsComponent::loadFrom (const uint8_t* block)
     updateMinimumLists();
 }
 
-bool ZarvoSettingsComponent::storeControl (SettingsControl control, uint8_t* block) const
+bool ZarvoSettingsComponent::storeControl (SettingsControl control) const
 {
     const auto item = settingsItem (selectedItem);
     const auto* entry = findSettingsByte (control, item.kind);
@@ -255,9 +252,10 @@ bool ZarvoSettingsComponent::storeControl (SettingsControl control, uint8_t* blo
         return false;
 
     const auto offset = (size_t) entry->offset + (entry->owner == SettingsOwner::device ? 0 : (size_t) item.number);
-    block[offset] = (uint8_t) value;
-    zarvo.noteSettingsEdit (offset, 1);
-    return true;
+    // One edit of the device's copy: stored, recorded and due to go out, also while no device is
+    // connected (it goes out with the next connection).
+    const auto result = zarvo.editSettings (offset, (uint8_t) value);
+    return result == EditResult::edited || result == EditResult::unchanged;
 }
 
 void ZarvoSettingsComponent::updateMinimumLists()
@@ -275,37 +273,13 @@ void ZarvoSettingsComponent::comboBoxChanged (juce::ComboBox* changed)
         return;
     const auto control = (SettingsControl) (found - lists.begin());
 
-    auto* block = zarvo.ringSettingsData();
-    if (block == nullptr)
-        return;   // the choice stays on screen only
-
-    bool written = false;
-    {
-        std::lock_guard<std::mutex> lock (zarvo.ringSettingsMessage.blockMutex);
-        if (control == SettingsControl::messageType)
-        {
-            const auto item = settingsItem (selectedItem);
-            const auto* entry = findSettingsByte (control, item.kind);
-            if (entry != nullptr
-                && changed->getSelectedId() == idForByte (entry->encoding, block[entry->offset + item.number]))
-                return;   // the list was only filled again for the item shown
-        }
-        written = storeControl (control, block);
-    }
+    // Before the block came from the device, the overlay shows nothing of it to choose from.
+    if (! zarvo.settingsBlock())
+        return;
+    storeControl (control);
 
     if (control == SettingsControl::xController || control == SettingsControl::yController)
         updateMinimumLists();
-
-    // Outside the block's lock: the send copies the block under it.
-    if (written)
-        sendBlock();
-}
-
-void ZarvoSettingsComponent::sendBlock()
-{
-    // Never refused for being busy: an upload already queued takes the block as it is then.
-    if (zarvo.ringSettingsData() != nullptr)
-        zarvo.sendRingSettings();
 }
 
 void ZarvoSettingsComponent::buttonClicked (juce::Button* button)

@@ -37,15 +37,15 @@ public:
     // Selects the item (0-54) and shows its name, its lists and its settings from the device;
     // any other number changes nothing.
     void showItem (int item);
-    // Sets every list from the device's block, when it is connected and the block was downloaded.
+    // Sets every list from the copy's block, once it came from the device in this run.
     void loadFromDevice();
 
     // The same on a block of zarvo::settings::blockSize bytes: the device-wide lists and those of
     // the selected item's kind. A byte out of its list's range selects nothing.
     void loadFrom (const uint8_t* block);
-    // Writes the list's choice into its byte for the selected item; false (nothing written) when
-    // the item's kind has no byte for the list or the list has nothing selected.
-    bool storeControl (SettingsControl control, uint8_t* block) const;
+    // The list's choice as an edit of its byte for the selected item; false (nothing written) when
+    // the item's kind has no byte for the list, the list has nothing selected or the copy refused.
+    bool storeControl (SettingsControl control) const;
 
     // The first item whose area contains the point, or zarvo::settings::itemCount for none.
     int itemAt (juce::Point<float> position) const;
@@ -77,7 +77,6 @@ private:
     // A minimum means nothing while its controller is off.
     void updateMinimumLists();
     std::array<juce::Component*, 19> childrenInOrder();
-    void sendBlock();
 
     Zarvo& zarvo;
     ZarvoBackgroundPicture background;

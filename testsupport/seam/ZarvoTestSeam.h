@@ -15,7 +15,7 @@ public:
     explicit ZarvoTestSeam (Zarvo& z) : zarvo (z) {}
 
     bool requestPattern (uint16_t index, bool forced) { return zarvo.requestPattern (index, forced); }
-    PatternRecord* updateCurrentPatternData() { return zarvo.updateCurrentPatternData(); }
+    bool updateCurrentPatternData() { return zarvo.updateCurrentPatternData(); }
     void requestPatternNames (bool notify) { zarvo.requestPatternNames (notify); }
     void requestRingSettings() { zarvo.requestRingSettings(); }
     void requestEffects() { zarvo.requestEffects(); }
@@ -27,6 +27,17 @@ public:
     bool isSettingsBlockInDoubt() const { return zarvo.isSettingsBlockInDoubt(); }
 
     void onConnectResult (bool ok) { zarvo.onConnectResult (ok); }
+
+    // The copy itself, for its promises (every pending edit on its way).
+    const DeviceCopy& copy() const { return zarvo.copy; }
+    // A test's stand-in for a download: the copy holds record (both parts, or one) as though the
+    // device had sent it, and takes edits of it from now on.
+    void loadFromDevice (int pattern, const PatternRecord& record)
+    {
+        zarvo.copy.fromDevice (PartRef::data (pattern), bytesOf (record.data));
+        zarvo.copy.fromDevice (PartRef::rhythm (pattern), bytesOf (record.rhythm));
+    }
+    void loadSettingsFromDevice (const DeviceCopy::Settings& block) { zarvo.copy.fromDevice (PartRef::settings(), block.data()); }
 
     // Runs fn on the link thread as a blocking call's exchange runs there (in the connection of
     // now, the device brought back to the current pattern after it), without waiting for it: for
