@@ -388,7 +388,7 @@ private:
     void runUpload (PartRef part);
     // The callbacks of uploads that did not go out with this connection hear so.
     void answerUnsentUploads();
-    void answerUploads (PartRef part, int announce, bool ok);
+    std::vector<std::function<void (bool)>> takeUploadCallbacks (PartRef part, int announce);
     // Names the pending edits of a part whose tries ran out in this connection.
     void reportGivenUp (PartRef part);
     // On the instrument given, or (-1) the one selected in the record when it runs.

@@ -82,19 +82,15 @@ bool Zarvo::postDue()
     return posted;
 }
 
-void Zarvo::answerUploads (PartRef part, int announce, bool ok)
+std::vector<std::function<void (bool)>> Zarvo::takeUploadCallbacks (PartRef part, int announce)
 {
-    std::vector<std::function<void (bool)>> callbacks;
-    {
-        std::lock_guard<std::mutex> lock (uploadsMutex);
-        auto waiting = uploadCallbacks.find ({ part, announce });
-        if (waiting == uploadCallbacks.end())
-            return;
-        callbacks = std::move (waiting->second);
-        uploadCallbacks.erase (waiting);
-    }
-    for (auto& onDone : callbacks)
-        reportAfterExchange (onDone, ok);
+    std::lock_guard<std::mutex> lock (uploadsMutex);
+    auto waiting = uploadCallbacks.find ({ part, announce });
+    if (waiting == uploadCallbacks.end())
+        return {};
+    auto callbacks = std::move (waiting->second);
+    uploadCallbacks.erase (waiting);
+    return callbacks;
 }
 
 void Zarvo::answerUnsentUploads()
@@ -148,10 +144,12 @@ void Zarvo::runUpload (PartRef part)
     }
     const auto announced = ready ? announce (*announcePart, -1, index) : Answer::noReply;
 
-    // What goes up is the part as it is now, with every edit made so far.
+    // What goes up is the part as it is now, with every edit made so far; whoever asked for it
+    // until now hears how it ended (a later ask gets an upload of its own).
     const auto out = copy.startUpload (part);
     if (! out)
         return;
+    const auto callbacks = takeUploadCallbacks (part, out->announce);
 
     auto& message = which == Part::data ? (ZarvoSendDataMessage&) sendDataPatternReq : (ZarvoSendDataMessage&) sendRhythmPatternReq;
     auto reply = Answer::noReply;
@@ -218,7 +216,8 @@ void Zarvo::runUpload (PartRef part)
             reportGivenUp (part);
         sendChangeMessage();
     }
-    answerUploads (part, out->announce, ok);
+    for (auto& onDone : callbacks)
+        reportAfterExchange (onDone, ok);
 }
 
 ZarvoMessage::Answer Zarvo::announce (int part, int value, uint16_t index, int chosenInstrument)

@@ -187,11 +187,7 @@ protected:
 
     // Each read under its own lock, one after the other: the device's lock is taken while the
     // device object sends, which it may do holding its own.
-    std::vector<uint8_t> storeRecord (int index)
-    {
-        auto lock = zarvo->lockStore();
-        return recordBytes (zarvo->patternStore[(size_t) index]);
-    }
+    std::vector<uint8_t> storeRecord (int index) { return recordBytes (zarvo->patternRecord (index)); }
     std::vector<uint8_t> deviceRecord (int index)
     {
         return device.withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
@@ -233,14 +229,15 @@ TEST_F (Catalogue, AConnectionAsksForEverythingInTheseBytesAndTakesTheAnswers)
 
     EXPECT_EQ (storeRecord (0), deviceRecord (0));
     EXPECT_TRUE (device.withMemory ([&] (ZarvoEmulatorMemory& m) {
-        return std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->ringSettingsData());
+        return zarvo->settingsBlock() && std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->settingsBlock()->begin());
     }));
     EXPECT_EQ (zarvo->effectTypeTable(), device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }));
 }
 
 TEST_F (Catalogue, EachCommandGoesOutInTheseBytes)
 {
-    const std::vector<uint8_t> settings (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
+    auto settings = *zarvo->settingsBlock();
+    settings[12] ^= 1;
     struct Case
     {
         const char* what;
@@ -259,7 +256,7 @@ TEST_F (Catalogue, EachCommandGoesOutInTheseBytes)
         { "announce of the pattern settings", [&] { zarvo->setOscillator (33, 2, false); }, cmd (0x1B, { 33, 33, 2, 0 }) },
         { "pattern request of 200", [&] { ZarvoTestSeam (*zarvo).requestPattern (200, true); }, cmd (0x00, { 0x01, 0x48, 0x01 }) },
         { "erase pattern 9", [&] { zarvo->sendEditCommand (cmd (0x09, { 9, 0, 0, 0 }), 9); }, cmd (0x09, { 9, 0, 0, 0 }) },
-        { "settings upload", [&] { zarvo->sendRingSettings(); }, withPacked (cmd (0x16, { 0x00, 0x3F, 0x01 }), settings) },
+        { "settings upload", [&] { zarvo->editSettings (12, settings[12]); }, withPacked (cmd (0x16, { 0x00, 0x3F, 0x01 }), settings.data(), (uint32_t) settings.size()) },
         { "disconnect", [&] { zarvo->disconnect(); }, cmd (0x19) },
     };
     for (auto& c : cases)
@@ -272,22 +269,16 @@ TEST_F (Catalogue, EachCommandGoesOutInTheseBytes)
 
 TEST_F (Catalogue, UploadsGoOutInTheseBytesAndEndAtTheDevicesUploadDone)
 {
-    std::atomic<int> answers { 0 }, succeeded { 0 };
-    auto done = [&] (bool ok) {
-        succeeded += ok ? 1 : 0;
-        ++answers;
-    };
-    {
-        auto lock = zarvo->lockStore();
-        zarvo->patternStore[0].data.instruments[0].filterFrequency.set (1234);
-        zarvo->patternStore[0].rhythm.tempo.set (1357);
-    }
     device.clear();
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, done));
-    ASSERT_TRUE (pumpUntil ([&] { return answers == 1; }));
-    ASSERT_TRUE (zarvo->sendRhythmPattern (done));
-    ASSERT_TRUE (pumpUntil ([&] { return answers == 2; }));
-    EXPECT_EQ (succeeded, 2);
+    // Each edit makes its part's upload due; the next waits until the first is through.
+    auto settled = [&] { return ! zarvo->isBusy() && ! ZarvoTestSeam (*zarvo).copy().hasPendingEdits(); };
+    const uint8_t frequency[] = { 0xD2, 0x04 }, tempo[] = { 0x4D, 0x05 };
+    ASSERT_EQ (zarvo->edit (PartRef::data (0), offsetof (_DATA_PATTERN_BODY, instruments) + offsetof (_INSTRUMENT_ENTRY, filterFrequency),
+                            frequency, 2, DataPart::Filter),
+               EditResult::edited);
+    ASSERT_TRUE (pumpUntil (settled));
+    ASSERT_EQ (zarvo->edit (PartRef::rhythm (0), offsetof (_RHYTHM_PATTERN_VER2, tempo), tempo, 2), EditResult::edited);
+    ASSERT_TRUE (pumpUntil (settled));
 
     // The announce, the request, each chunk's header, the end marker.
     std::vector<SysexBody> heads;

@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "EditingSupport.h"
 #include "ZarvoTestSeam.h"
 #include "TransferTestSupport.h"
 
@@ -193,11 +194,13 @@ TEST_F (BrokenTransfers, AnUploadDoneBeforeTheLastChunkFailsTheUploadWithItsText
     };
 
     device->injectFault ({ ZarvoSysex::patternUpload, Kind::uploadDoneEarly, 2 });
-    {
-        auto lock = zarvo->lockStore();
-        zarvo->patternStore[0].data.instruments[2].filterFrequency.set (777);
-    }
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, callback));
+    whileLinkHeld (*zarvo, [&] {
+        editCurrentRecord (*zarvo, [] (PatternRecord& r, auto note) {
+            r.data.instruments[2].filterFrequency.set (777);
+            note (r.data.instruments[2].filterFrequency);
+        });
+        ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, callback));
+    });
     ASSERT_TRUE (pumpUntil ([&] { return ! answered().empty(); }));
     EXPECT_EQ (answered(), std::vector<bool> { false });
     EXPECT_EQ (zarvo->getLastError(), "Error: data did not send correctly!");

@@ -142,11 +142,13 @@ class FirstDownloads : public ConnectionEdges, public ::testing::WithParamInterf
 };
 } // namespace
 
-TEST_P (FirstDownloads, EditsMadeBeforeTheConnectionHasTheRecordReachTheDevice)
+TEST_P (FirstDownloads, OnlyARecordTheUserHasSeenTakesEditsThatThenReachTheDevice)
 {
     const auto before = patternOnDevice (*device, 0);
     const auto level = (uint16_t) (before.data.instruments[1].filterLevel.get() ^ 0x0155);
     const auto swing = (int8_t) (before.rhythm.swing == 17 ? 18 : 17);
+    // Loaded once in this run (and so on the screen), or not yet.
+    const bool seen = GetParam() == EditMade::betweenConnections;
 
     switch (GetParam())
     {
@@ -167,15 +169,12 @@ TEST_P (FirstDownloads, EditsMadeBeforeTheConnectionHasTheRecordReachTheDevice)
             break;
     }
 
-    editCurrentRecord (*zarvo, [&] (PatternRecord& r, auto note) {
-        r.data.instruments[1].filterLevel.set (level);
-        note (r.data.instruments[1].filterLevel);
-        r.rhythm.swing = swing;
-        note (r.rhythm.swing);
-    });
-    UploadAnswers answers;
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
-    ASSERT_TRUE (zarvo->sendRhythmPattern (answers.callback()));
+    uint8_t levelBytes[2];
+    setU16 (levelBytes, level);
+    const auto levelAt = offsetof (_DATA_PATTERN_BODY, instruments) + sizeof (_INSTRUMENT_ENTRY) + offsetof (_INSTRUMENT_ENTRY, filterLevel);
+    const auto expected = seen ? EditResult::edited : EditResult::notLoaded;
+    EXPECT_EQ (zarvo->edit (PartRef::data (0), levelAt, levelBytes, 2, DataPart::Filter), expected);
+    EXPECT_EQ (zarvo->edit (PartRef::rhythm (0), offsetof (_RHYTHM_PATTERN_VER2, swing), &swing, 1), expected);
 
     if (device->isPluggedIn())
         device->holdReplies (false);
@@ -185,12 +184,10 @@ TEST_P (FirstDownloads, EditsMadeBeforeTheConnectionHasTheRecordReachTheDevice)
     ASSERT_TRUE (settled());
 
     const auto after = patternOnDevice (*device, 0);
-    EXPECT_EQ (after.data.instruments[1].filterLevel.get(), level);
-    EXPECT_EQ (after.rhythm.swing, swing);
+    EXPECT_EQ (after.data.instruments[1].filterLevel.get(), seen ? level : before.data.instruments[1].filterLevel.get());
+    EXPECT_EQ (after.rhythm.swing, seen ? swing : before.rhythm.swing);
     EXPECT_EQ (copyBytes (0), deviceBytes (0)) << "the rest of the record is the device's";
     EXPECT_TRUE (zarvo->describePendingEdits().empty());
-    ASSERT_TRUE (pumpUntil ([&] { return answers.get().size() == 2; }));
-    EXPECT_EQ (answers.get(), (std::vector<bool> { true, true })) << "each caller hears that it went out";
 }
 
 INSTANTIATE_TEST_SUITE_P (WhenTheEditWasMade, FirstDownloads,
@@ -358,7 +355,6 @@ TEST_P (Quit, RightAfterAnEditLetsItReachADeviceThatKeepsAnswering)
         device->injectFault ({ ZarvoSysex::ringSettingsData, Kind::answerStatus, ZarvoSysex::statusBusy, busyAnswers });
     }
     ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
-    zarvo->sendRingSettings();
     auto quit = std::async (std::launch::async, [&] { return zarvo->finishAndDisconnect (60000); });
     ASSERT_TRUE (pumpUntilReady (quit, 60000));
 
@@ -418,51 +414,38 @@ TEST_F (ConnectionEdges, AWideValueEditedWhileItsRecordLoadsArrivesWhole)
     EXPECT_EQ (patternInCopy (*zarvo, 0).data.instruments[1].filterLevel.get(), wanted);
 }
 
-TEST_F (ConnectionEdges, AnEventListEditedWhileItsRecordLoadsStaysTheUsersWholeList)
+TEST_F (ConnectionEdges, AnEditInsideTheEventListIsRefusedAndTheDevicesNotesStay)
 {
+    // A copy of the list may lack notes the device holds: taking the list from it as an edit
+    // would erase them. Notes change through step notes only.
     ASSERT_NO_FATAL_FAILURE (connect());
-    // The window notes the whole list, or only the events it wrote: either way the list is one.
-    for (const bool notesEachEvent : { false, true })
-    {
-        SCOPED_TRACE (notesEachEvent ? "each event noted" : "the list noted");
-        ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (0, true));
-        ASSERT_TRUE (settled());
-        // The device's own user adds an event far from those the window writes.
-        device->withMemory ([] (ZarvoEmulatorMemory& m) {
-            auto& e = m.patterns[0].rhythm.events[700];
-            e.inUse = e.inUse != 0 ? 0 : 1;
-            e.note = (uint8_t) (e.note + 1);
-            return 0;
-        });
+    device->withMemory ([] (ZarvoEmulatorMemory& m) {
+        auto& e = m.patterns[0].rhythm.events[700];
+        e.inUse = 1;
+        e.type = 1;
+        e.note = 61;
+        return 0;
+    });
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (0, true));
+    ASSERT_TRUE (settled());
+    const auto listOnDevice = [&] {
+        const auto r = patternOnDevice (*device, 0).rhythm;
+        return std::vector<uint8_t> (bytesOf (r.events), bytesOf (r.events) + sizeof (r.events));
+    };
+    const auto notes = listOnDevice();
 
-        device->holdRepliesFrom (partRequest (0, 0));
-        auto load = std::async (std::launch::async, [&] { return ZarvoTestSeam (*zarvo).requestPattern (0, true); });
-        ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
-        std::vector<uint8_t> usersList;
-        editCurrentRecord (*zarvo, [&] (PatternRecord& r, auto note) {
-            for (int i : { 3, 4, 5 })
-            {
-                auto& e = r.rhythm.events[i];
-                e.inUse = 1;
-                e.instrument = 2;
-                e.note = (uint8_t) (60 + i);
-                e.velocity = 100;
-                e.start.set ((int16_t) (120 * i));
-                e.length.set (30);
-                if (notesEachEvent)
-                    note (e);
-            }
-            if (! notesEachEvent)
-                note (r.rhythm.events);
-            usersList.assign (bytesOf (r.rhythm.events), bytesOf (r.rhythm.events) + sizeof (r.rhythm.events));
-        });
-        ASSERT_TRUE (zarvo->sendRhythmPattern());
-        device->holdReplies (false);
-        EXPECT_TRUE (load.get());
-        ASSERT_TRUE (settled());
+    const uint8_t inUse = 1;
+    const auto eventAt = offsetof (_RHYTHM_PATTERN_VER2, events) + 3 * sizeof (_SEQ_EVENT) + offsetof (_SEQ_EVENT, inUse);
+    const auto copyBefore = copyBytes (0);
+    EXPECT_EQ (zarvo->edit (PartRef::rhythm (0), eventAt, &inUse, 1), EditResult::eventList);
+    EXPECT_EQ (zarvo->edit (PartRef::rhythm (0), offsetof (_RHYTHM_PATTERN_VER2, barLength), &inUse, 20), EditResult::eventList)
+        << "a span that reaches into the list";
+    EXPECT_EQ (copyBytes (0), copyBefore) << "the copy is untouched";
 
-        const auto onDevice = patternOnDevice (*device, 0).rhythm;
-        EXPECT_EQ (std::vector<uint8_t> (bytesOf (onDevice.events), bytesOf (onDevice.events) + sizeof (onDevice.events)), usersList);
-        EXPECT_EQ (copyBytes (0), deviceBytes (0));
-    }
+    // A field beside the list goes up with the part, and the device's list with it.
+    const uint8_t swing = (uint8_t) (patternInCopy (*zarvo, 0).rhythm.swing == 9 ? 10 : 9);
+    EXPECT_EQ (zarvo->edit (PartRef::rhythm (0), offsetof (_RHYTHM_PATTERN_VER2, swing), &swing, 1), EditResult::edited);
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (listOnDevice(), notes);
+    EXPECT_EQ ((uint8_t) patternOnDevice (*device, 0).rhythm.swing, swing);
 }

@@ -2,6 +2,7 @@
 // upload or a load runs, the settings block the same, follow-ups that fail, selections the device
 // refuses, and replies that an earlier attempt still brings in.
 #include "DeviceTestSupport.h"
+#include "EditingSupport.h"
 #include "ZarvoTestSeam.h"
 #include "LinePorts.h"
 
@@ -22,13 +23,12 @@ protected:
         return pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }, 10000);
     }
 
-    // Edits the current record as a panel does: under the store lock, saying which field it
-    // wrote; the test then asks for the upload.
+    // Edits the current record as a panel does: each field written is one edit, and its upload
+    // is due at once.
     template <typename Edit>
     void edit (Edit&& change)
     {
-        auto lock = zarvo->lockStore();
-        change (zarvo->patternStore[zarvo->currentPattern], [this] (const auto& field) { zarvo->noteEdit (&field, sizeof (field)); });
+        editCurrentRecord (*zarvo, std::forward<Edit> (change));
     }
 
     // The pattern loaded, and the window back on pattern 0 with the link at rest.
@@ -112,16 +112,12 @@ TEST_F (CopyInStepHeld, UploadsOfOnePartAskedForWhileOneWaitsGoOutOnceWithTheLas
 TEST_F (CopyInStepHeld, ASettingsEditWhileTheSettingsUploadIsHeldReachesTheDevice)
 {
     const auto setByte = [&] (size_t index, uint8_t value) {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        zarvo->ringSettingsMessage.ringSettingsBlock[index] = value;
-        zarvo->noteSettingsEdit (index, 1);
+        zarvo->editSettings (index, value);
     };
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::ringSettingsData));
     setByte (10, 21);
-    zarvo->sendRingSettings();
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     setByte (11, 22);
-    zarvo->sendRingSettings();
     device->holdReplies (false);
     ASSERT_TRUE (atRest());
     const auto block = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; });
@@ -129,13 +125,16 @@ TEST_F (CopyInStepHeld, ASettingsEditWhileTheSettingsUploadIsHeldReachesTheDevic
     EXPECT_EQ (block[11], 22);
 }
 
-TEST_F (CopyInStepHeld, AnEditMadeWhileItsRecordLoadsIsKeptAndGoesOut)
+TEST_F (CopyInStepHeld, AnEditMadeWhileItsRecordLoadsAgainIsKeptAndGoesOut)
 {
-    // The upload is asked for at once (it waits behind the load), or only once the load has ended
-    // (a window that edits under the store lock and asks for the upload after letting go of it).
+    // The upload is asked for at once (it waits behind the load), or only once the load has ended.
     for (const bool uploadAtOnce : { true, false })
     {
         const int pattern = uploadAtOnce ? 7 : 8;
+        // Had once in this run: the user has seen its values.
+        loadThenBackTo0 (pattern);
+        if (HasFatalFailure())
+            return;
         // The pick's load stalls at the data part; the user edits the record meanwhile.
         device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest, { 1, (uint8_t) pattern, 0 }));
         ASSERT_TRUE (zarvo->setCurrentPattern (pattern));
@@ -162,23 +161,29 @@ TEST_F (CopyInStepHeld, AnEditMadeWhileItsRecordLoadsIsKeptAndGoesOut)
     }
 }
 
-TEST_F (CopyInStepHeld, AnEditWhoseUploadWaitsBehindALoadOfItsRecordIsKept)
+TEST_F (CopyInStepHeld, APatternNeverLoadedTakesNoEditBeforeItsLoad)
 {
-    // The device's user goes to a pattern never loaded; its load waits behind a names download,
-    // and the user edits what the window shows before the load begins.
+    // The device's user goes to a pattern never loaded; its load waits behind a names download.
+    // The window has nothing of it to show: an edit then is refused, and nothing of it (zeros
+    // around one value) reaches the device.
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternListRequest));
     auto names = std::async (std::launch::async, [&] { ZarvoTestSeam (*zarvo).requestPatternNames (false); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     device->reportCurrentPattern (12);
     ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern == 12; }));
-    edit ([] (PatternRecord& r, auto note) { r.data.instruments[2].filterLevel.set (55); note (r.data.instruments[2].filterLevel); });
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    const auto before = deviceRecord (12);
+    const uint8_t level[] = { 55, 0 };
+    const auto at = offsetof (_DATA_PATTERN_BODY, instruments) + 2 * sizeof (_INSTRUMENT_ENTRY) + offsetof (_INSTRUMENT_ENTRY, filterLevel);
+    EXPECT_EQ (zarvo->edit (PartRef::data (12), at, level, 2, DataPart::Filter), EditResult::notLoaded);
     device->holdReplies (false);
     names.get();
     ASSERT_TRUE (atRest());
 
+    EXPECT_EQ (deviceRecord (12), before);
+    EXPECT_EQ (storeRecord (12), deviceRecord (12)) << "the copy is the device's once loaded";
+    EXPECT_EQ (zarvo->edit (PartRef::data (12), at, level, 2, DataPart::Filter), EditResult::edited) << "and takes edits from then on";
+    ASSERT_TRUE (atRest());
     EXPECT_EQ (deviceData (12).instruments[2].filterLevel.get(), 55);
-    EXPECT_EQ (storeRecord (12), deviceRecord (12)) << "the rest of the record is the device's, not zeros";
 }
 
 TEST_F (CopyInStep, ARecordWhoseFollowUpFailedIsFetchedBeforeItsNextUpload)
@@ -295,13 +300,12 @@ TEST (SlowLine, TransfersLongerThanTheReplyWaitGoThroughWhileEachStepIsAnswered)
     ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }, 60000));
     EXPECT_EQ (zarvo.getLastError(), "No errors");
 
-    {
-        auto lock = zarvo.lockStore();
-        zarvo.patternStore[0].rhythm.swing = 17;
-        zarvo.noteEdit (&zarvo.patternStore[0].rhythm.swing, 1);
-    }
     std::promise<bool> uploaded;
-    ASSERT_TRUE (zarvo.sendRhythmPattern ([&] (bool ok) { uploaded.set_value (ok); }));
+    whileLinkHeld (zarvo, [&] {
+        const uint8_t swing = 17;
+        ASSERT_EQ (zarvo.edit (PartRef::rhythm (0), offsetof (_RHYTHM_PATTERN_VER2, swing), &swing, 1), EditResult::edited);
+        ASSERT_TRUE (zarvo.sendRhythmPattern ([&] (bool ok) { uploaded.set_value (ok); }));
+    });
     auto result = uploaded.get_future();
     ASSERT_TRUE (pumpUntil ([&] { return result.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 60000));
     EXPECT_TRUE (result.get());
@@ -376,19 +380,13 @@ TEST_F (CopyInStep, AnInstrumentTheDevicesUserSelectsIsInTheCopyOfItsPattern)
 TEST_F (CopyInStep, AFailedSettingsUploadWhoseBlockCannotBeFetchedShowsWhatTheDeviceLastHeld)
 {
     const auto block = [&] {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        return zarvo->ringSettingsMessage.ringSettingsBlock;
+        return settingsInCopy (*zarvo);
     };
     const auto deviceBlock = [&] { return device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }); };
     ASSERT_EQ (block(), deviceBlock());
     device->injectFault ({ ZarvoSysex::ringSettingsData, Kind::answerStatus, 8 });
     device->injectFault ({ ZarvoSysex::ringSettingsRequest, Kind::staySilent, 0, -1 });
-    {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        zarvo->ringSettingsMessage.ringSettingsBlock[12] ^= 0x15;
-        zarvo->noteSettingsEdit (12, 1);
-    }
-    zarvo->sendRingSettings();
+    zarvo->editSettings (12, (uint8_t) (settingsInCopy (*zarvo)[12] ^ 0x15));
     ASSERT_TRUE (atRest());
     EXPECT_EQ (zarvo->getLastError(), "Error receiving Ring Settings!");
     EXPECT_EQ (block(), deviceBlock()) << "the choice that did not get through is gone from the overlay";
@@ -411,18 +409,14 @@ TEST_F (CopyInStep, ASettingsBlockAnUnansweredUploadLeftInDoubtIsFetchedOnceTheD
     // The device takes the block but its answers stay away: the device may hold the choice or
     // not, so it stays in the overlay, pending, until the device answers again.
     const auto block = [&] {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        return zarvo->ringSettingsMessage.ringSettingsBlock;
+        return settingsInCopy (*zarvo);
     };
     const auto deviceBlock = [&] { return device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }); };
     const uint8_t chosen = (uint8_t) (block()[12] ^ 0x15);
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::ringSettingsData));
     {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        zarvo->ringSettingsMessage.ringSettingsBlock[12] = chosen;
-        zarvo->noteSettingsEdit (12, 1);
+        zarvo->editSettings (12, chosen);
     }
-    zarvo->sendRingSettings();
     ASSERT_TRUE (atRest());
     ASSERT_EQ (deviceBlock()[12], chosen);
     ASSERT_EQ (block()[12], chosen);
@@ -443,19 +437,14 @@ TEST_F (CopyInStepHeld, AChoiceMadeWhileTheSettingsBlockIsFetchedIsKeptAndGoesOu
     auto fetch = std::async (std::launch::async, [&] { ZarvoTestSeam (*zarvo).requestRingSettings(); });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     uint8_t chosen;
-    {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        chosen = zarvo->ringSettingsMessage.ringSettingsBlock[30] ^= 0x11;
-        zarvo->noteSettingsEdit (30, 1);
-    }
-    zarvo->sendRingSettings();
+    chosen = (uint8_t) (settingsInCopy (*zarvo)[30] ^ 0x11);
+    zarvo->editSettings (30, chosen);
     device->holdReplies (false);
     fetch.get();
     ASSERT_TRUE (atRest());
     const auto onDevice = device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; });
     EXPECT_EQ (onDevice[30], chosen) << "the choice made during the fetch";
-    std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-    EXPECT_EQ (zarvo->ringSettingsMessage.ringSettingsBlock, onDevice) << "and what the device held besides";
+    EXPECT_EQ (settingsInCopy (*zarvo), onDevice) << "and what the device held besides";
 }
 
 TEST_F (CopyInStep, ARecordInDoubtStaysInDoubtWhenItsDownloadFails)
@@ -473,19 +462,15 @@ TEST_F (CopyInStep, ARecordInDoubtStaysInDoubtWhenItsDownloadFails)
 TEST_F (CopyInStep, AChoiceWaitingToGoOutSurvivesTheFetchOfABlockInDoubt)
 {
     const auto block = [&] {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        return zarvo->ringSettingsMessage.ringSettingsBlock;
+        return settingsInCopy (*zarvo);
     };
     const auto setByte = [&] (size_t index, uint8_t value) {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        zarvo->ringSettingsMessage.ringSettingsBlock[index] = value;
-        zarvo->noteSettingsEdit (index, 1);
+        zarvo->editSettings (index, value);
     };
     // An upload the device never answers leaves the block in doubt.
     device->injectFault ({ ZarvoSysex::ringSettingsData, Kind::staySilent, 0, 1 });
     device->injectFault ({ ZarvoSysex::ringSettingsRequest, Kind::staySilent, 0, 1 });
     setByte (40, (uint8_t) (block()[40] ^ 0x0F));
-    zarvo->sendRingSettings();
     ASSERT_TRUE (atRest());
 
     // A choice made while a load runs waits behind it; the fetch that follows the load must not
@@ -496,7 +481,6 @@ TEST_F (CopyInStep, AChoiceWaitingToGoOutSurvivesTheFetchOfABlockInDoubt)
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
     const auto chosen = (uint8_t) (block()[41] ^ 0x33);
     setByte (41, chosen);
-    zarvo->sendRingSettings();
     device->holdReplies (false);
     EXPECT_TRUE (load.get());
     ASSERT_TRUE (atRest());
@@ -553,14 +537,16 @@ TEST_F (CopyInStep, AnEditGoesToThePatternOfItsRecordThoughTheDevicesUserSwitche
     loadThenBackTo0 (9);
     if (HasFatalFailure())
         return;
-    {
-        auto lock = zarvo->lockStore();
-        zarvo->currentPatternRecord()->data.instruments[2].filterLevel.set (66);
-        zarvo->noteEdit (&zarvo->currentPatternRecord()->data.instruments[2].filterLevel, 2);
-    }
-    device->reportCurrentPattern (9);
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+    // The edit of pattern 0 is due at once; the device's user moving to 9 before it runs does not
+    // send it there.
+    whileLinkHeld (*zarvo, [&] {
+        edit ([] (PatternRecord& r, auto note) {
+            r.data.instruments[2].filterLevel.set (66);
+            note (r.data.instruments[2].filterLevel);
+        });
+        device->reportCurrentPattern (9);
+        ASSERT_TRUE (pumpUntil ([&] { return zarvo->currentPattern.load() == 9; }));
+    });
     ASSERT_TRUE (atRest());
     EXPECT_EQ (deviceData (0).instruments[2].filterLevel.get(), 66);
     EXPECT_EQ (storeRecord (0), deviceRecord (0));

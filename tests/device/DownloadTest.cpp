@@ -58,7 +58,7 @@ TEST_F (Downloads, AConnectionCopiesEverythingTheDeviceHoldsByteForByte)
 {
     EXPECT_EQ (storeRecord (0), deviceRecord (0));
     for (int other : { 1, 383 })
-        EXPECT_FALSE (isPatternRecordLoaded (zarvo->patternStore[(size_t) other])) << "only the current pattern is loaded";
+        EXPECT_FALSE (isPatternRecordLoaded (zarvo->patternRecord (other))) << "only the current pattern is loaded";
 
     device->withMemory ([&] (ZarvoEmulatorMemory& m) {
         std::vector<std::string> names;
@@ -67,7 +67,7 @@ TEST_F (Downloads, AConnectionCopiesEverythingTheDeviceHoldsByteForByte)
         EXPECT_TRUE (zarvo->getPatternNames (got));
         EXPECT_EQ (got, names);
 
-        EXPECT_TRUE (std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->ringSettingsData()));
+        EXPECT_TRUE (zarvo->settingsBlock() && std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->settingsBlock()->begin()));
         EXPECT_EQ (zarvo->effectTypeTable(), m.effectTable);
 
         std::vector<AudioFileEntry> expected, actual;
@@ -198,7 +198,7 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         std::vector<AudioFileEntry> files, active;
         zarvo->getAudioFiles (files);
         zarvo->getActiveAudioFiles (active);
-        const auto settings = std::vector<uint8_t> (zarvo->ringSettingsData(), zarvo->ringSettingsData() + 191);
+        const auto settings = *zarvo->settingsBlock();
         const auto effects = zarvo->effectTypeTable();
         std::string printed;
         if (c.printedList != nullptr)
@@ -229,7 +229,7 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         zarvo->getActiveAudioFiles (activeNow);
         EXPECT_EQ (filesNow, files) << c.what;
         EXPECT_EQ (activeNow, active) << c.what;
-        EXPECT_TRUE (std::equal (settings.begin(), settings.end(), zarvo->ringSettingsData())) << c.what;
+        EXPECT_EQ (zarvo->settingsBlock(), settings) << c.what;
         EXPECT_EQ (zarvo->effectTypeTable(), effects) << c.what;
         // A failed names download is asked again by the look above; let it end.
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
@@ -276,8 +276,7 @@ TEST_F (Downloads, ALoadedRecordIsNotDownloadedAgainUnlessForced)
     EXPECT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (0, false));
     EXPECT_EQ (requestsFor (0x00), before);
 
-    // Only the last 4 bytes set: not loaded. (The device is brought back to pattern 0 after.)
-    std::memset (bytesOf (zarvo->patternStore[9]) + sizeof (PatternRecord) - 4, 0xFF, 4);
+    // Never loaded: downloaded. (The device is brought back to pattern 0 after.)
     EXPECT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (9, false));
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 0, 9, 0 })), 1);
     EXPECT_EQ (device->countReceived (ZarvoSysex::command (0x00, { 1, 9, 0 })), 1);
@@ -337,8 +336,8 @@ TEST (NoDevice, GetPatternNamesGivesEmptyNamesWithoutAnOutput)
     EXPECT_TRUE (z.getPatternNames (names));
     EXPECT_EQ (names, std::vector<std::string> (384));
     EXPECT_FALSE (ZarvoTestSeam (z).requestPattern (0, true));
-    EXPECT_EQ (ZarvoTestSeam (z).updateCurrentPatternData(), nullptr);
-    EXPECT_EQ (z.ringSettingsData(), nullptr);
+    EXPECT_FALSE (ZarvoTestSeam (z).updateCurrentPatternData());
+    EXPECT_FALSE (z.settingsBlock());
 }
 
 TEST_F (Downloads, SettingTheCurrentPatternWhileBusyIsRefusedAndSaysSo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 
 #include <chrono>
 #include <future>
@@ -8,29 +9,45 @@
 #include <string>
 #include <vector>
 
-// Edits the current record as a panel does: through the record the window was handed, under the
-// store lock, saying which field it wrote. change (record, note) writes and calls note (field).
+// Edits the current record as the window does: change (record, note) writes fields of a copy of
+// it, and note (field) makes each written field one edit of the device's copy.
 template <typename Edit>
-void editCurrentRecord (Zarvo& zarvo, Edit&& change)
+void editCurrentRecord (Zarvo& zarvo, Edit&& change, DataPart announce = DataPart::Filter)
 {
-    auto lock = zarvo.lockStore();
-    auto* record = zarvo.currentPatternRecord();
-    ASSERT_NE (record, nullptr);
-    change (*record, [&zarvo] (const auto& field) { zarvo.noteEdit (&field, sizeof (field)); });
+    const int pattern = zarvo.resolvePatternIndex (-1);
+    ASSERT_GE (pattern, 0);
+    PatternRecord record = zarvo.patternRecord (pattern);
+    change (record, [&] (const auto& field) {
+        const auto offset = (size_t) (reinterpret_cast<const uint8_t*> (&field) - bytesOf (record));
+        const bool data = offset < sizeof (_DATA_PATTERN_BODY);
+        const auto result = zarvo.edit (data ? PartRef::data (pattern) : PartRef::rhythm (pattern),
+                                        data ? offset : offset - sizeof (_DATA_PATTERN_BODY), &field, sizeof (field), announce);
+        EXPECT_TRUE (result == EditResult::edited || result == EditResult::unchanged) << "edit refused: " << (int) result;
+    });
+}
+
+// Runs fn while the link thread is held, so that the edits and uploads it asks for go out
+// together once it is done, whatever the link thread's timing.
+template <typename Fn>
+void whileLinkHeld (Zarvo& zarvo, Fn&& fn)
+{
+    std::promise<void> held, release;
+    auto released = release.get_future().share();
+    ASSERT_TRUE (ZarvoTestSeam (zarvo).postAsBlockingCall ([&held, released] {
+        held.set_value();
+        released.wait();
+    }));
+    held.get_future().wait();
+    fn();
+    release.set_value();
 }
 
 // Changes one byte of the settings block as the overlay does.
-inline void editSettingsByte (Zarvo& zarvo, size_t index, uint8_t value)
-{
-    std::lock_guard<std::mutex> lock (zarvo.ringSettingsMessage.blockMutex);
-    zarvo.ringSettingsMessage.ringSettingsBlock[index] = value;
-    zarvo.noteSettingsEdit (index, 1);
-}
+inline void editSettingsByte (Zarvo& zarvo, size_t index, uint8_t value) { zarvo.editSettings (index, value); }
 
 inline std::array<uint8_t, ZarvoRingSettings::blockSize> settingsInCopy (Zarvo& zarvo)
 {
-    std::lock_guard<std::mutex> lock (zarvo.ringSettingsMessage.blockMutex);
-    return zarvo.ringSettingsMessage.ringSettingsBlock;
+    return ZarvoTestSeam (zarvo).copy().settings();
 }
 
 inline std::array<uint8_t, ZarvoRingSettings::blockSize> settingsOnDevice (ZarvoEmulator& device)
@@ -38,12 +55,8 @@ inline std::array<uint8_t, ZarvoRingSettings::blockSize> settingsOnDevice (Zarvo
     return device.withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; });
 }
 
-// A whole record, read under the lock of the side that may be writing it.
-inline PatternRecord patternInCopy (Zarvo& zarvo, int index)
-{
-    auto lock = zarvo.lockStore();
-    return zarvo.patternStore[(size_t) index];
-}
+// A whole record, a copy taken under the lock of the side that may be writing it.
+inline PatternRecord patternInCopy (Zarvo& zarvo, int index) { return zarvo.patternRecord (index); }
 
 inline PatternRecord patternOnDevice (ZarvoEmulator& device, int index)
 {

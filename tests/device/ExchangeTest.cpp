@@ -2,6 +2,7 @@
 // store accessors beside them, a window that never waits, short messages in order, bounded
 // threads, and the follow-ups a command owes.
 #include "DeviceTestSupport.h"
+#include "EditingSupport.h"
 #include "ZarvoTestSeam.h"
 #include "ProcessThreads.h"
 #include "ZarvoParsers.h"
@@ -37,20 +38,15 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
     }
 
-    std::vector<uint8_t> storeRecord (int index)
-    {
-        auto lock = zarvo->lockStore();
-        return recordBytes (zarvo->patternStore[(size_t) index]);
-    }
+    std::vector<uint8_t> storeRecord (int index) { return recordBytes (zarvo->patternRecord (index)); }
     std::vector<uint8_t> deviceRecord (int index)
     {
         return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
     }
     void forget (std::initializer_list<int> patterns)
     {
-        auto lock = zarvo->lockStore();
         for (int p : patterns)
-            std::memset (bytesOf (zarvo->patternStore[(size_t) p]), 0, sizeof (PatternRecord));
+            ZarvoTestSeam (*zarvo).doubt (p);
     }
     // Every record that counts as loaded holds exactly what the device holds.
     void expectEveryLoadedRecordWhole (const std::string& when)
@@ -174,13 +170,12 @@ TEST_F (Exchanges, StoreAccessorsAndAPanelEditRunBesideLoadsOfTheSameRecord)
         sum += zarvo->countInsertEffectUsers (&users);
         std::vector<std::string> names;
         zarvo->collectInstrumentNames (names);
-        {
-            auto lock = zarvo->lockStore();
-            if (auto* effect = zarvo->selectedInsertEffect())
-                sum += effect->type.get();
-            if (auto* entry = zarvo->selectedInstrumentEntry())
-                entry->filterLevel.set ((uint16_t) (sum % 100));
-        }
+        sum += zarvo->readRecord (0, [] (const PatternRecord& r) { return r.data.insertEffects[0].type.get(); });
+        const auto selected = zarvo->selectedInstrument();
+        editCurrentRecord (*zarvo, [&] (PatternRecord& r, auto note) {
+            r.data.instruments[selected].filterLevel.set ((uint16_t) (sum % 100));
+            note (r.data.instruments[selected].filterLevel);
+        });
     }
     loads.join();
     ZarvoTestSeam (*zarvo).requestPattern (0, true);
@@ -208,17 +203,17 @@ TEST_F (Exchanges, WhatTheWindowCallsReturnsAtOnceWhileTheDeviceStallsADownloadO
         { "sendDataPattern", [&] { z.sendDataPattern (DataPart::Filter, [] (bool) {}); } },
         { "sendRhythmPattern", [&] { z.sendRhythmPattern(); } },
         { "setOscillator", [&] { z.setOscillator (0, 5, true); } },
-        { "sendInsertEffectData", [&] { z.sendInsertEffectData(); } },
         { "sendNote", [&] { z.sendNote (60, 1, 100); z.sendNote (60, 1, 0); } },
         { "sendStepNote", [&] { z.sendStepNote (60, 1, 100, 0); } },
         { "sendTransport", [&] { z.sendTransport (0); z.sendTransport (1); } },
         { "selectInstrument", [&] { z.selectInstrument (4); } },
         { "sendEditMode", [&] { z.sendEditMode (0x7E); } },
         { "sendEditCommand", [&] { z.sendEditCommand (ZarvoSysex::command (0x07, { 3, 0 }), -1); } },
-        { "sendRingSettings", [&] { z.sendRingSettings(); } },
+        { "editSettings", [&] { z.editSettings (12, (uint8_t) (ZarvoTestSeam (z).copy().settings()[12] ^ 1)); } },
+        { "edit", [&] { const uint8_t v = 7; z.edit (PartRef::data (0), 100, &v, 1, DataPart::Filter); } },
         { "setCurrentPattern", [&] { z.setCurrentPattern (9); } },
         { "getPatternNames", [&] { std::vector<std::string> names; z.getPatternNames (names); } },
-        { "store accessors", [&] { std::vector<std::string> names; z.collectInstrumentNames (names); z.instrumentColourIndex (2); z.selectedInsertEffect(); } },
+        { "store accessors", [&] { std::vector<std::string> names; z.collectInstrumentNames (names); z.instrumentColourIndex (2); z.patternRecord (0); } },
     };
 
     // A names download and an upload, each stalled by a device that keeps its reply back.
@@ -382,10 +377,7 @@ TEST_F (Exchanges, TheLastSelectionTheWindowMadeIsTheOneTheDeviceAndTheCopyEndOn
     const auto selectionIn = [&] (int p) {
         return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return (int) m.patterns[(size_t) p].data.selectedInstrument; });
     };
-    const auto copyOf = [&] (int p) {
-        auto lock = zarvo->lockStore();
-        return (int) zarvo->patternStore[(size_t) p].data.selectedInstrument;
-    };
+    const auto copyOf = [&] (int p) { return (int) zarvo->patternRecord (p).data.selectedInstrument; };
     const auto atRest = [&] { return pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! zarvo->isBusy(); }); };
 
     // Made while an earlier selection waits for its answer.

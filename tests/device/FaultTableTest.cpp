@@ -2,6 +2,7 @@
 // nothing breaks, the copy keeps what it held, the failure's text is in the error list, and the
 // next exchange succeeds.
 #include "DeviceTestSupport.h"
+#include "EditingSupport.h"
 #include "ZarvoTestSeam.h"
 #include "ZarvoParsers.h"
 
@@ -138,6 +139,8 @@ class FaultTable : public EmulatedDeviceTest, public ::testing::WithParamInterfa
 {
 protected:
     static constexpr int pattern = 0;   // the current pattern
+    // The edits an upload row carries, made when the upload is asked for.
+    std::function<void()> editsToCarry;
 
     void SetUp() override
     {
@@ -205,8 +208,7 @@ protected:
             }
             case Transfer::settings: case Transfer::settingsUpload:
             {
-                std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-                const auto& block = zarvo->ringSettingsMessage.ringSettingsBlock;
+                const auto block = settingsInCopy (*zarvo);
                 return std::vector<uint8_t> (block.begin(), block.end());
             }
             case Transfer::audioList: case Transfer::activeList:
@@ -223,11 +225,7 @@ protected:
                 const auto table = zarvo->effectTypeTable();
                 return std::vector<uint8_t> (table.begin(), table.end());
             }
-            default:
-            {
-                auto lock = zarvo->lockStore();
-                return partOf (zarvo->patternStore[pattern]);
-            }
+            default: return partOf (zarvo->patternRecord (pattern));
         }
     }
 
@@ -267,18 +265,21 @@ protected:
     {
         if (info (transfer()).upload)
         {
-            if (transfer() == Transfer::settingsUpload)
-            {
-                std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-                zarvo->ringSettingsMessage.ringSettingsBlock[20] ^= 0x3F;
-                zarvo->noteSettingsEdit (20, 1);
-            }
-            auto lock = zarvo->lockStore();
-            auto& record = zarvo->patternStore[pattern];
-            record.data.arpeggiatorStyle ^= 0x05;
-            record.rhythm.swing = (int8_t) (record.rhythm.swing == 10 ? 11 : 10);
-            zarvo->noteEdit (&record.data.arpeggiatorStyle, 1);
-            zarvo->noteEdit (&record.rhythm.swing, 1);
+            // Made when the upload is asked for, so that the edit's own upload and the one asked
+            // for are one.
+            editsToCarry = [this] {
+                if (transfer() == Transfer::settingsUpload)
+                {
+                    zarvo->editSettings (20, (uint8_t) (settingsInCopy (*zarvo)[20] ^ 0x3F));
+                    return;
+                }
+                editCurrentRecord (*zarvo, [] (PatternRecord& record, auto note) {
+                    record.data.arpeggiatorStyle ^= 0x05;
+                    record.rhythm.swing = (int8_t) (record.rhythm.swing == 10 ? 11 : 10);
+                    note (record.data.arpeggiatorStyle);
+                    note (record.rhythm.swing);
+                });
+            };
             return;
         }
         device->withMemory ([] (ZarvoEmulatorMemory& m) {
@@ -300,6 +301,25 @@ protected:
         auto answersHeld = std::make_shared<std::atomic<int>> (0);
         auto& answers = *answersHeld;
         auto callback = [answersHeld] (bool) { ++*answersHeld; };
+        // An upload is asked for with the edits it carries, while the link waits.
+        if (info (transfer()).upload)
+        {
+            whileLinkHeld (*zarvo, [&] {
+                if (editsToCarry)
+                    editsToCarry();
+                else if (transfer() == Transfer::settingsUpload)
+                    zarvo->editSettings (21, (uint8_t) (settingsInCopy (*zarvo)[21] ^ 0x01));   // the block goes up only with an edit
+                editsToCarry = {};
+                if (transfer() == Transfer::dataUpload)
+                {
+                    EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, callback));
+                }
+                else if (transfer() == Transfer::rhythmUpload)
+                {
+                    EXPECT_TRUE (zarvo->sendRhythmPattern (callback));
+                }
+            });
+        }
         auto caller = std::async (std::launch::async, [&] {
             try
             {
@@ -312,9 +332,7 @@ protected:
                     case Transfer::activeList: ZarvoTestSeam (*zarvo).requestActiveAudioFileList(); break;
                     case Transfer::effects: ZarvoTestSeam (*zarvo).requestEffects(); break;
                     case Transfer::stepNote: zarvo->sendStepNote (64, 1, 100, 240); break;
-                    case Transfer::dataUpload: EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, callback)); break;
-                    case Transfer::rhythmUpload: EXPECT_TRUE (zarvo->sendRhythmPattern (callback)); break;
-                    case Transfer::settingsUpload: zarvo->sendRingSettings(); break;
+                    case Transfer::dataUpload: case Transfer::rhythmUpload: case Transfer::settingsUpload: break;
                 }
             }
             catch (const std::runtime_error&)
@@ -360,6 +378,7 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     const auto before = held();
     changeWhatTheTransferCarries();
     zarvo->clearErrors();
+    zarvo->errorsSeen();
 
     if (row.portsVanish)
     {
@@ -442,6 +461,7 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         zarvo->clearErrors();
+        zarvo->errorsSeen();
         run();
         if (errors().empty() && held() == deviceHolds())
         {

@@ -57,11 +57,9 @@ protected:
     // Changes a byte of the current record's data part as a panel does; returns the record.
     std::vector<uint8_t> editCurrentRecord (size_t offset, uint8_t value)
     {
-        auto lock = zarvo->lockStore();
-        auto* field = bytesOf (zarvo->patternStore[zarvo->currentPattern]) + offset;
-        *field = value;
-        zarvo->noteEdit (field, 1);
-        return recordBytes (zarvo->patternStore[zarvo->currentPattern]);
+        const int pattern = zarvo->currentPattern;
+        zarvo->edit (PartRef::data (pattern), offset, &value, 1, DataPart::Filter);
+        return recordBytes (zarvo->patternRecord (pattern));
     }
     std::vector<uint8_t> deviceCurrentRecord() { return deviceRecord (zarvo->currentPattern); }
 };

@@ -142,14 +142,13 @@ struct Copy
 Copy copyOf (Zarvo& z)
 {
     Copy c;
+    for (int p = 0; p < Zarvo::patternCount; ++p)
     {
-        auto lock = z.lockStore();
-        c.store.assign (bytesOf (z.patternStore[0]), bytesOf (z.patternStore[0]) + sizeof (PatternRecord) * Zarvo::patternCount);
+        const auto record = z.patternRecord (p);
+        c.store.insert (c.store.end(), bytesOf (record), bytesOf (record) + sizeof (PatternRecord));
     }
-    {
-        std::lock_guard<std::mutex> lock (z.ringSettingsMessage.blockMutex);
-        c.settings.assign (z.ringSettingsMessage.ringSettingsBlock.begin(), z.ringSettingsMessage.ringSettingsBlock.end());
-    }
+    const auto settings = ZarvoTestSeam (z).copy().settings();
+    c.settings.assign (settings.begin(), settings.end());
     z.getPatternNames (c.names);
     z.getAudioFiles (c.files);
     z.getActiveAudioFiles (c.active);
@@ -219,6 +218,6 @@ TEST_F (MalformedInputFromTheDevice, ReachesEveryArmedReceiverAndLeavesTheCopyAn
     EXPECT_TRUE (copyOf (z) == before);
     EXPECT_EQ (z.connectionState, ConnectionState::Connected);
     EXPECT_TRUE (device->withMemory ([&] (ZarvoEmulatorMemory& m) {
-        return std::equal (m.ringSettings.begin(), m.ringSettings.end(), z.ringSettingsData());
+        return z.settingsBlock() && std::equal (m.ringSettings.begin(), m.ringSettings.end(), z.settingsBlock()->begin());
     }));
 }

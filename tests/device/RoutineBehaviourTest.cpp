@@ -2,6 +2,7 @@
 // leave in the error list: seen from outside, by what the emulated device receives, what the
 // error list holds and what listeners get.
 #include "DeviceTestSupport.h"
+#include "EditingSupport.h"
 #include "ZarvoTestSeam.h"
 #include "ZarvoParsers.h"
 
@@ -122,21 +123,18 @@ TEST_F (WhileBusy, EveryCallWaitsForTheExchangeInFlightAndGoesOutAfterIt)
         { "a step note waits", [&] { zarvo->sendStepNote (64, 2, 100, 0); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::stepNote); }, true,
           [&] {
-              auto lock = zarvo->lockStore();
-              EXPECT_EQ (recordBytes (zarvo->patternStore[0]),
+              EXPECT_EQ (recordBytes (zarvo->patternRecord (0)),
                          device->withMemory ([] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[0]); }));
           } },
-        { "the settings upload waits", [&] { zarvo->sendRingSettings(); },
+        { "the settings upload waits", [&] { zarvo->editSettings (12, (uint8_t) (settingsInCopy (*zarvo)[12] ^ 1)); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsData); }, true,
           [&] {
-              std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-              EXPECT_EQ (zarvo->ringSettingsMessage.ringSettingsBlock, device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }));
+              EXPECT_EQ (settingsInCopy (*zarvo), device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }));
           } },
-        { "the current pattern's data part waits", [&] { EXPECT_NE (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr); },
+        { "the current pattern's data part waits", [&] { EXPECT_TRUE (ZarvoTestSeam (*zarvo).updateCurrentPatternData()); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::patternRequest, { 1, 0, 0 }); }, true,
           [&] {
-              auto lock = zarvo->lockStore();
-              EXPECT_EQ (zarvo->patternStore[0].data.instruments[1].filterFrequency.get(), 4321);
+              EXPECT_EQ (zarvo->patternRecord (0).data.instruments[1].filterFrequency.get(), 4321);
           } },
         { "an edit command waits", [&] { zarvo->sendEditCommand (ZarvoSysex::command (ZarvoSysex::eraseInstrument, { 3, 0 }), -1); },
           [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::eraseInstrument); }, true,
@@ -208,9 +206,9 @@ TEST_F (Routines, FailuresLeaveTheirTextInTheErrorList)
         { "effects nobody answers", { ZarvoSysex::requestEffects, Kind::staySilent },
           [&] { EXPECT_THROW (ZarvoTestSeam (*zarvo).requestEffects(), std::runtime_error); }, "Error receiving Effects!" },
         { "a data part nobody answers", { ZarvoSysex::patternRequest, Kind::staySilent },
-          [&] { EXPECT_EQ (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr); }, "Error receiving Data Pattern response!" },
+          [&] { EXPECT_FALSE (ZarvoTestSeam (*zarvo).updateCurrentPatternData()); }, "Error receiving Data Pattern response!" },
         { "a data part refused", { ZarvoSysex::patternRequest, Kind::answerStatus, 6 },
-          [&] { EXPECT_EQ (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr); }, "Error receiving correct Data Pattern response!" },
+          [&] { EXPECT_FALSE (ZarvoTestSeam (*zarvo).updateCurrentPatternData()); }, "Error receiving correct Data Pattern response!" },
     };
     for (auto& c : cases)
     {
@@ -222,7 +220,7 @@ TEST_F (Routines, FailuresLeaveTheirTextInTheErrorList)
 
         // Nothing stays waiting for the lost answer: the next exchange goes through.
         ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); })) << c.what;
-        EXPECT_NE (ZarvoTestSeam (*zarvo).updateCurrentPatternData(), nullptr) << c.what;
+        EXPECT_TRUE (ZarvoTestSeam (*zarvo).updateCurrentPatternData()) << c.what;
     }
 }
 
@@ -277,11 +275,7 @@ TEST_F (Routines, WhatEachActionOwesAfterwardsFollowsIt)
         });
     };
     auto storeMatchesTheDevicesDataPart = [&] {
-        std::vector<uint8_t> ours;
-        {
-            auto lock = zarvo->lockStore();
-            ours = recordBytes (zarvo->patternStore[0]);
-        }
+        const auto ours = recordBytes (zarvo->patternRecord (0));
         return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return std::memcmp (ours.data(), &m.patterns[0].data, 5440) == 0; });
     };
     auto effectTableMatches = [&] {
@@ -397,19 +391,3 @@ TEST (ConnectionAttempt, AFailedOneLeavesItsText)
     }
 }
 
-TEST_F (Routines, TheSettingsUploadIsRefusedUnlessConnected)
-{
-    // The output is open and the settings are loaded, but the scan has begun a new attempt.
-    const auto isSettingsUpload = [] (const SysexBody& b) { return isCommand (b, ZarvoSysex::ringSettingsData); };
-    // The scan would start that attempt for real: keep it out of the way.
-    zarvo->stopTimer();
-    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
-    zarvo->connectionState = ConnectionState::Connecting;
-    zarvo->sendRingSettings();
-    pumpFor (200);
-    EXPECT_EQ (indexOfReceived (*device, isSettingsUpload), -1);
-
-    zarvo->connectionState = ConnectionState::Connected;
-    zarvo->sendRingSettings();
-    EXPECT_TRUE (pumpUntil ([&] { return indexOfReceived (*device, isSettingsUpload) >= 0; }));
-}

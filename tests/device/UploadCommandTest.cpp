@@ -22,18 +22,17 @@ protected:
         ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
     }
 
-    PatternRecord& current() { return zarvo->patternStore[zarvo->currentPattern]; }
-    // What the store holds of the current record, read under its lock: the device object may
-    // be writing it from another thread.
+    // A copy of the current record: the device object may be writing it from another thread.
+    PatternRecord current() { return zarvo->patternRecord (zarvo->currentPattern); }
     std::vector<uint8_t> storeDataPart()
     {
-        auto lock = zarvo->lockStore();
-        return bytes (&current().data, 5440);
+        const auto r = current();
+        return bytes (&r.data, 5440);
     }
     std::vector<uint8_t> storeRhythmPart()
     {
-        auto lock = zarvo->lockStore();
-        return bytes (&current().rhythm, 9236);
+        const auto r = current();
+        return bytes (&r.rhythm, 9236);
     }
 
     std::vector<uint8_t> deviceDataPart()
@@ -56,10 +55,17 @@ protected:
         return n;
     }
 
-    bool uploadAndWait (const std::function<bool (std::function<void (bool)>)>& send)
+    // The edits first, then the upload asked for, while the link waits: one upload carries both.
+    bool uploadAndWait (const std::function<bool (std::function<void (bool)>)>& send, const std::function<void()>& edits = {})
     {
         Answers answers;
-        if (! send (answers.callback()))
+        bool asked = false;
+        whileLinkHeld (*zarvo, [&] {
+            if (edits)
+                edits();
+            asked = send (answers.callback());
+        });
+        if (! asked)
             return false;
         return pumpUntil ([&] { return ! answers.get().empty(); }) && answers.get() == std::vector<bool> { true };
     }
@@ -78,15 +84,20 @@ TEST_F (Uploads, EveryDataPartLeavesTheDeviceHoldingTheEditedDataAfterItsAnnounc
     pumpFor (50);
     for (auto [part, announced] : parts)
     {
-        auto& entry = current().data.instruments[3];
-        entry.filterFrequency.set ((uint16_t) (entry.filterFrequency.get() + 1));
-        current().data.arpeggiatorStyle++;
         const int chunksBefore = chunksReceived();
-
-        ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendDataPattern (part, done); })) << announced;
+        const auto edits = [&, part = part] {
+            editCurrentRecord (*zarvo, [] (PatternRecord& r, auto note) {
+                auto& entry = r.data.instruments[3];
+                entry.filterFrequency.set ((uint16_t) (entry.filterFrequency.get() + 1));
+                r.data.arpeggiatorStyle++;
+                note (entry.filterFrequency);
+                note (r.data.arpeggiatorStyle);
+            }, part);
+        };
+        ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendDataPattern (part, done); }, edits)) << announced;
         EXPECT_EQ (deviceDataPart(), storeDataPart()) << announced;
         EXPECT_EQ (device->observations().lastAnnounce,
-                   (Announce { (uint8_t) (announced == 33 ? 33 : 3), (uint8_t) announced, entry.soundNumber.get() }))
+                   (Announce { (uint8_t) (announced == 33 ? 33 : 3), (uint8_t) announced, current().data.instruments[3].soundNumber.get() }))
             << announced;
         EXPECT_EQ (chunksReceived() - chunksBefore, 6) << announced;
     }
@@ -97,8 +108,13 @@ TEST_F (Uploads, TheOscillatorPartIsAnnouncedFromTheSelectedSound)
     const std::pair<uint16_t, uint8_t> cases[] = { { 600, 1 }, { 539, 1 }, { 538, 0 }, { 12, 0 } };
     for (auto [sound, part] : cases)
     {
-        current().data.instruments[zarvo->selectedInstrument()].soundNumber.set (sound);
-        ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendDataPattern (DataPart::Oscillator, done); }));
+        const auto edits = [&, sound = sound] {
+            editCurrentRecord (*zarvo, [&] (PatternRecord& r, auto note) {
+                r.data.instruments[zarvo->selectedInstrument()].soundNumber.set (sound);
+                note (r.data.instruments[zarvo->selectedInstrument()].soundNumber);
+            }, DataPart::Oscillator);
+        };
+        ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendDataPattern (DataPart::Oscillator, done); }, edits));
         EXPECT_EQ (device->observations().lastAnnounce, (Announce { zarvo->selectedInstrument(), part, sound })) << sound;
     }
     EXPECT_GE (device->countReceived (ZarvoSysex::command (0x1B, { zarvo->selectedInstrument(), 1, 0x58, 0x04 })), 1);
@@ -106,10 +122,16 @@ TEST_F (Uploads, TheOscillatorPartIsAnnouncedFromTheSelectedSound)
 
 TEST_F (Uploads, TheRhythmPartGoesInTenChunksAfterAPatternSettingsAnnounce)
 {
-    current().rhythm.tempo.set (1234);
-    current().rhythm.swing = -25;
     const int chunksBefore = chunksReceived();
-    ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendRhythmPattern (done); }));
+    const auto edits = [&] {
+        editCurrentRecord (*zarvo, [] (PatternRecord& r, auto note) {
+            r.rhythm.tempo.set (1234);
+            r.rhythm.swing = -25;
+            note (r.rhythm.tempo);
+            note (r.rhythm.swing);
+        });
+    };
+    ASSERT_TRUE (uploadAndWait ([&] (auto done) { return zarvo->sendRhythmPattern (done); }, edits));
     EXPECT_EQ (deviceRhythmPart(), storeRhythmPart());
     EXPECT_EQ (device->observations().lastAnnounce->instrument, 33);
     EXPECT_EQ (device->observations().lastAnnounce->part, 33);
@@ -163,7 +185,7 @@ TEST_F (Uploads, AnInsertEffectUploadFetchesTheEffectTableAfterwards)
 {
     ChangeRecorder changes (*zarvo);
     device->withMemory ([] (ZarvoEmulatorMemory& m) { m.effectTable[5] ^= 0x55; return 0; });
-    EXPECT_TRUE (zarvo->sendInsertEffectData());
+    EXPECT_TRUE (zarvo->sendDataPattern (DataPart::InsertEffect));
     ASSERT_TRUE (pumpUntil ([&] { return ! changes.states.empty(); }));
     EXPECT_EQ (zarvo->effectTypeTable(), device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.effectTable; }));
 }
@@ -179,13 +201,9 @@ TEST_F (Uploads, AnUploadOfAnEmptyRecordDownloadsThePatternFirst)
 
 TEST_F (Uploads, SettingsGoUpWholeOnceDownloaded)
 {
-    zarvo->ringSettingsData()[10] ^= 0x7F;
-    zarvo->sendRingSettings();
-    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
-    device->withMemory ([&] (ZarvoEmulatorMemory& m) {
-        EXPECT_TRUE (std::equal (m.ringSettings.begin(), m.ringSettings.end(), zarvo->ringSettingsData()));
-        return 0;
-    });
+    ASSERT_EQ (zarvo->editSettings (10, (uint8_t) (settingsInCopy (*zarvo)[10] ^ 0x7F)), EditResult::edited);
+    ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy() && ! ZarvoTestSeam (*zarvo).copy().hasPendingEdits(); }));
+    EXPECT_EQ (settingsInCopy (*zarvo), device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.ringSettings; }));
 }
 
 //==============================================================================
@@ -307,7 +325,8 @@ TEST_F (Commands, ListEditsChangeTheDevicesMemoryAndRunTheirFollowUps)
     ASSERT_TRUE (pumpUntil ([&] { return log.count ("instrumentNamesChanged") == 1; }));
     EXPECT_EQ (entry (1), two);
     EXPECT_EQ (entry (2), one);
-    EXPECT_EQ (bytes (&current().data.instruments[1], 128), two) << "the data part was fetched again";
+    const auto record = current();
+    EXPECT_EQ (bytes (&record.data.instruments[1], 128), two) << "the data part was fetched again";
 
     // Copy instrument 4 onto 6, then erase 4.
     const auto four = entry (4);

@@ -37,6 +37,8 @@ public:
         zarvo.copy.fromDevice (PartRef::data (pattern), bytesOf (record.data));
         zarvo.copy.fromDevice (PartRef::rhythm (pattern), bytesOf (record.rhythm));
     }
+    // What the link knows of the record is gone: it counts as not loaded and is fetched first.
+    void doubt (int pattern) { zarvo.copy.doubt (pattern); }
     void loadSettingsFromDevice (const DeviceCopy::Settings& block) { zarvo.copy.fromDevice (PartRef::settings(), block.data()); }
 
     // Runs fn on the link thread as a blocking call's exchange runs there (in the connection of
