@@ -54,7 +54,6 @@ public:
     juce::Slider& getParamKnob (int k) { return paramKnobs[(size_t) juce::jlimit (0, paramCount - 1, k)]; }
 
 protected:
-    // Uploads carry onDataSent, so the device's effect table comes back after them.
     // The modal message when all four slots are held by other instruments.
     virtual void showAllSlotsInUse (const juce::String& text);
 

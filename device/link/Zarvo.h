@@ -83,7 +83,8 @@ enum class FollowUp : int
 //   and settings downloads) block their caller until their exchange has run on the link thread;
 //   on the link thread itself they run in place. The window never calls them.
 // - The MIDI input thread runs handleIncomingMidiMessage and the message objects' handlers, which
-//   also send acknowledgements and upload chunks. It never waits for another thread.
+//   also send acknowledgements and upload chunks. It waits for nothing but the wire (one message
+//   going out on it), and never for the link thread or the message thread.
 // - The delivery thread hands the device's selection and transport reports to the listeners
 //   (a newer value replaces one not yet delivered) and closes the ports after the device's
 //   goodbye. Position and current-pattern reports are told on the MIDI input thread; pattern data,
@@ -91,9 +92,9 @@ enum class FollowUp : int
 // - Notes and transport go out in the order they were made (see ZarvoLink::sendShort).
 // - Bytes go out one message at a time under the wire lock, which no window call waits for:
 //   isOutputOpen() reads a flag, and a note finding the wire taken follows from the link thread.
-// - The store's records are edited in place by the window under lockStore(); the accessors that
-//   read record contents take the same (re-entrant) lock themselves. No thread holds it while it
-//   waits for the device or sends.
+// - The copy (DeviceCopy) has its own lock. The window edits it only through edit() and reads
+//   values or copies of it; the link thread takes whole parts in and out. Nobody holds the lock
+//   while waiting for the device or sending.
 // - The destructor stops the scan, closes the ports and joins both threads.
 //
 // The copy and the device
@@ -108,18 +109,22 @@ enum class FollowUp : int
 //   part it brings back), a sound choice, a selection, an edit mode and a command's follow-up
 //   take the pattern that was current when the window asked, make it the device's current one
 //   first when it is not, and write the copy of that pattern only.
-// - No edit is lost. The window says which field it wrote (noteEdit); each record part and the
+// - No edit is lost. Each edit names its part and field (edit); each record part and the
 //   settings block keep what the device confirmed in this connection (or nothing) and the user's
 //   edits it lacks (EditedPart). A download takes the device's bytes and applies the pending
-//   edits over them, field by field. Uploads are never refused for being busy, nor for the lack
-//   of a connection: one asked for while one of the same pattern and part waits joins it, and
-//   the record as it stands when it runs goes out; one that cannot go out now waits for the next
-//   connection. The settings block the same.
+//   edits over them, field by field. A part with pending edits is due until its upload goes out,
+//   and one upload of a part is out at a time: edits made meanwhile go with the next, which
+//   carries the part as it stands then. Without a connection, what is due waits for the next
+//   one. An unanswered upload goes out again after the next exchange the device answers, a
+//   bounded number of times in a connection; then the error list names its fields and it waits
+//   for the next connection or a new edit of the part.
 // - What the link knows of the device lasts one connection: when the ports close, the device
 //   says goodbye or a connection fails, every record counts as not loaded and is fetched before
 //   it is shown as loaded or uploaded. A pending edit lives until the device took or refused an
 //   upload that carried it: refused, its field shows the device's bytes again and the error list
-//   names it; unanswered, it goes out again once the device replies, or with the next connection.
+//   names it (a text kept until the user has seen it); unanswered, it goes out again as above.
+// - What the device reports is the device's: a selection its user made updates the copy and
+//   what the link knows it holds, and is never sent back.
 // - Where the device stands is one state machine (DevicePosition): requests sent, answers,
 //   time-outs and reports feed it, and an exchange that acts on the device's pattern runs
 //   through actOn, which leaves the record in doubt when a report crossed it.
@@ -318,7 +323,7 @@ private:
     bool updateCurrentPatternData();
     // Throws on failure; with notify, tells the listeners the new names.
     void requestPatternNames (bool notify);
-    // Skipped silently while busy; throw on failure.
+    // Throw on failure.
     void requestRingSettings();
     void requestEffects();
     // Never throw: a failure is recorded and the last good list is printed.

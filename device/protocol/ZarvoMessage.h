@@ -21,8 +21,8 @@
 //
 // Threads: handleMessage() and complete() run on the MIDI input thread, and a handler may answer
 // the device from there (acknowledgements, chunks) while it holds the lock; build(), the send and
-// the wait run on the device object's link thread. No thread of the window takes the lock: the
-// flags are atomics for anyone to read, the reply bytes are read by the link thread.
+// the wait run on the device object's link thread. The window only reads the flags, which are
+// atomics; the reply bytes are read by the link thread.
 class ZarvoMessage
 {
 public:

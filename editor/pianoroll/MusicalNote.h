@@ -39,6 +39,5 @@ using NoteCallback = std::function<bool (const MusicalNote&)>;
 void forEachNoteOf (const _RHYTHM_PATTERN_VER2& part, uint8_t instrument, const NoteCallback& callback);
 
 // The same over the device object's copy of the current pattern, for its selected instrument.
-// Nothing when there is no current pattern. Reads the store under the device's store lock, so
-// the callback must not call back into the device object.
+// Nothing when there is no current pattern. Walks a copy of the pattern's rhythm part.
 void forEachNoteOfCurrentInstrument (Zarvo& zarvo, const NoteCallback& callback);
