@@ -125,20 +125,32 @@ bool Zarvo::linkAvailable()
     return false;
 }
 
+ZarvoLink::Job Zarvo::linkJob (std::string key, bool makesBusy, std::function<void()> fn, JobEnd end, std::function<void()> whenDropped,
+                               std::function<void()> afterwards)
+{
+    // Every exchange the link runs goes through here: it belongs to the connection it was queued
+    // in (an exchange of an ended one sends nothing on the next), and after it the device is
+    // brought back to the current pattern and what became due goes out.
+    return { std::move (key), makesBusy,
+             [this, queuedIn = session.load(), end, fn = std::move (fn), whenDropped = std::move (whenDropped),
+              afterwards = std::move (afterwards)] {
+                 if (end == JobEnd::droppedWithItsConnection && (session.load() != queuedIn || stopping))
+                 {
+                     if (whenDropped)
+                         whenDropped();
+                     return;
+                 }
+                 jobSession = queuedIn;
+                 fn();
+                 catchUp();
+                 if (afterwards)
+                     afterwards();
+             } };
+}
+
 bool Zarvo::postExchange (std::string key, bool makesBusy, std::function<void()> fn, std::function<void()> whenDropped)
 {
-    const auto queuedIn = session.load();
-    return link.post ({ std::move (key), makesBusy, [this, queuedIn, fn = std::move (fn), whenDropped = std::move (whenDropped)] {
-                           if (session.load() != queuedIn || stopping)
-                           {
-                               if (whenDropped)
-                                   whenDropped();
-                               return;
-                           }
-                           jobSession = queuedIn;
-                           fn();
-                           catchUp();
-                       } });
+    return link.post (linkJob (std::move (key), makesBusy, std::move (fn), JobEnd::droppedWithItsConnection, std::move (whenDropped)));
 }
 
 void Zarvo::tellIdleWaiters()
@@ -194,25 +206,26 @@ Result Zarvo::onLinkThread (std::function<Result()> fn, Result whenNotRun)
         return fn();
     auto done = std::make_shared<std::promise<Result>>();
     auto result = done->get_future();
-    if (! link.post ({ {}, true, [this, done, queuedIn = session.load(), fn = std::move (fn)] {
-            jobSession = queuedIn;
-            std::optional<Result> value;
-            std::exception_ptr error;
-            try
-            {
-                value = fn();
-            }
-            catch (...)
-            {
-                error = std::current_exception();
-            }
-            // Whatever it moved, the device is back on the current pattern before the caller hears.
-            catchUp();
-            if (error)
-                done->set_exception (error);
-            else
-                done->set_value (*value);
-        } }))
+    auto value = std::make_shared<std::optional<Result>>();
+    auto error = std::make_shared<std::exception_ptr>();
+    // Whatever it moved, the device is back on the current pattern before the caller hears.
+    const auto run = [fn = std::move (fn), value, error] {
+        try
+        {
+            *value = fn();
+        }
+        catch (...)
+        {
+            *error = std::current_exception();
+        }
+    };
+    const auto answer = [done, value, error] {
+        if (*error)
+            done->set_exception (*error);
+        else
+            done->set_value (value->value());
+    };
+    if (! link.post (linkJob ({}, true, run, JobEnd::runsInAnyConnection, {}, answer)))
         return whenNotRun;
     try
     {

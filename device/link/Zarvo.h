@@ -412,6 +412,11 @@ private:
     // the connection it was queued in has ended by the time its turn comes. False when not queued
     // (the key waits).
     bool postExchange (std::string key, bool makesBusy, std::function<void()> fn, std::function<void()> whenDropped = {});
+    enum class JobEnd { droppedWithItsConnection, runsInAnyConnection };
+    // The one runner of the link's jobs (see postExchange): the connection's session, the drop of
+    // an ended connection's job, and the catching up after it.
+    ZarvoLink::Job linkJob (std::string key, bool makesBusy, std::function<void()> fn, JobEnd end,
+                            std::function<void()> whenDropped = {}, std::function<void()> afterwards = {});
     // Runs fn on the link thread and waits for it; in place when called there. Exceptions
     // reach the caller. whenNotRun when the link is gone.
     template <typename Result>

@@ -47,11 +47,7 @@ public:
     // does not run.
     bool postAsBlockingCall (std::function<void()> fn)
     {
-        return zarvo.link.post ({ {}, true, [&z = zarvo, fn = std::move (fn), queuedIn = zarvo.session.load()] {
-                                     z.jobSession = queuedIn;
-                                     fn();
-                                     z.catchUp();
-                                 } });
+        return zarvo.link.post (zarvo.linkJob ({}, true, std::move (fn), Zarvo::JobEnd::runsInAnyConnection));
     }
 
     // For a test that drives the clock: nothing of the object's own runs. Its link thread is free
