@@ -281,6 +281,9 @@ public:
     // rest between steps.
     bool waitUntilIdle (int timeoutMs);
 
+private:
+    friend class ZarvoTestSeam;
+
     //==========================================================================
     // The message objects, in construction order.
     ZarvoIdentity identityMessage;
@@ -310,8 +313,6 @@ public:
     std::vector<ZarvoMessage*> requestMessages;
     std::vector<ZarvoMessage*> receiverMessages;
 
-private:
-    friend class ZarvoTestSeam;
 
     // Downloads. They block the calling thread (never the message thread in the program) until
     // their exchange has run on the link thread; failures add their text to the error list and,

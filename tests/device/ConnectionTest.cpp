@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "ZarvoTestSeam.h"
 
 namespace
 {
@@ -255,11 +256,11 @@ TEST_F (Connection, MidiClockNeverReachesAReceiverButOtherRealtimeMessagesAreOff
         }
         std::atomic<int> offered { 0 };
     } receiver;
-    zarvo->receiverMessages.insert (zarvo->receiverMessages.begin(), &receiver);
+    ZarvoTestSeam (*zarvo).receiverMessages().insert (ZarvoTestSeam (*zarvo).receiverMessages().begin(), &receiver);
 
     zarvo->handleIncomingMidiMessage (nullptr, juce::MidiMessage::midiClock());
     EXPECT_EQ (receiver.offered, 0);
     zarvo->handleIncomingMidiMessage (nullptr, juce::MidiMessage (0xFE));
     EXPECT_EQ (receiver.offered, 1);
-    zarvo->receiverMessages.erase (zarvo->receiverMessages.begin());
+    ZarvoTestSeam (*zarvo).receiverMessages().erase (ZarvoTestSeam (*zarvo).receiverMessages().begin());
 }

@@ -337,10 +337,10 @@ TEST (WireHeld, AnAnswerToAGivenUpRequestThatComesInWhileTheNextRequestWaitsForT
     auto played = std::async (std::launch::async, [&] { zarvo.sendNote (60, 1, 100); });
     ASSERT_TRUE (gate.waitUntilHolding());
     auto askedAgain = std::async (std::launch::async, [&] { ZarvoTestSeam (zarvo).requestEffects(); });
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo.requestEffectsMessage.isPending(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ZarvoTestSeam (zarvo).requestEffectsMessage().isPending(); }));
     device.holdReplies (false);
     device.reportPosition (77);
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo.positionMessage.position == 77; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ZarvoTestSeam (zarvo).positionMessage().position == 77; }));
 
     gate.open();
     played.get();

@@ -315,7 +315,7 @@ TEST_F (Downloads, ACurrentPatternReportOutOfRangeIsIgnored)
     device->reportCurrentPattern (384);
     device->reportCurrentPattern (16383);
     device->reportPosition (77);   // reports are handled in order: once this is in, so are they
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo->positionMessage.position == 77; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ZarvoTestSeam (*zarvo).positionMessage().position == 77; }));
     pumpFor (50);
     EXPECT_EQ (zarvo->currentPattern, 0);
     EXPECT_TRUE (reported.patterns.empty());
@@ -342,10 +342,10 @@ TEST (NoDevice, GetPatternNamesGivesEmptyNamesWithoutAnOutput)
 
 TEST_F (Downloads, SettingTheCurrentPatternWhileBusyIsRefusedAndSaysSo)
 {
-    zarvo->setOscillatorMessage.build();   // a request outstanding
+    ZarvoTestSeam (*zarvo).setOscillatorMessage().build();   // a request outstanding
     EXPECT_FALSE (zarvo->setCurrentPattern (9));
     EXPECT_EQ (zarvo->currentPattern, 0);
-    zarvo->setOscillatorMessage.disarm();
+    ZarvoTestSeam (*zarvo).setOscillatorMessage().disarm();
     EXPECT_TRUE (zarvo->setCurrentPattern (9));
     EXPECT_EQ (zarvo->currentPattern, 9);
     pumpUntil ([&] { return ! zarvo->isBusy(); });

@@ -260,12 +260,12 @@ TEST_F (Exchanges, NotesAndTransportReachTheDeviceInTheOrderTheyWereMade)
     const auto note = [] (uint8_t velocity) { return ZarvoSysex::command (ZarvoSysex::note, { 1, 60, velocity }); };
     const auto transport = [] (uint8_t value) { return ZarvoSysex::command (ZarvoSysex::transport, { value }); };
 
-    zarvo->setOscillatorMessage.build();   // a request out on the wire: busy
+    ZarvoTestSeam (*zarvo).setOscillatorMessage().build();   // a request out on the wire: busy
     device->clearReceived();
     zarvo->sendNote (60, 1, 100);    // dropped while busy
     zarvo->sendTransport (1);        // a stop waits for the device
     zarvo->sendNote (60, 1, 0);      // so does a note-off
-    zarvo->setOscillatorMessage.disarm();
+    ZarvoTestSeam (*zarvo).setOscillatorMessage().disarm();
     zarvo->sendNote (60, 1, 100);    // free again: after what waits
     zarvo->sendTransport (0);
 

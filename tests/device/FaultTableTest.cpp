@@ -452,7 +452,7 @@ TEST_P (FaultTable, NothingBreaksTheCopyKeepsWhatItHeldTheTextIsRecordedAndTheNe
     // A reply to a request given up on may still be on its way (a busy device answers each
     // resend): it arrives before this report, not as the answer to the next request.
     device->reportPosition (4321);
-    ASSERT_TRUE (pumpUntil ([&] { return zarvo->positionMessage.position == 4321; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ZarvoTestSeam (*zarvo).positionMessage().position == 4321; }));
 
     // The reply timeout is short here, and a machine loaded far past its cores misses it now
     // and then: the object is itself again when the next transfer succeeds within three tries,

@@ -106,7 +106,7 @@ TEST (MalformedInput, JucesParserHandsOnALoneF0WhenASysexIsCutShort)
 TEST (MalformedInput, EveryReceiverRefusesASysexCutShortWithoutThrowing)
 {
     Zarvo z (std::make_shared<VirtualMidiBus>(), fastTimings());
-    for (auto* receiver : z.receiverMessages)
+    for (auto* receiver : ZarvoTestSeam (z).receiverMessages())
     {
         receiver->build();
         for (auto& m : cutShort())
@@ -175,19 +175,19 @@ TEST_F (MalformedInputFromTheDevice, ReachesEveryArmedReceiverAndLeavesTheCopyAn
     auto& z = *zarvo;
     const std::pair<const char*, std::function<void()>> armed[] = {
         { "nothing but the reports", [] {} },
-        { "identity", [&] { z.identityMessage.build(); } },
-        { "connect", [&] { z.connectMessage.build(); } },
-        { "announce", [&] { z.setOscillatorMessage.build(); } },
-        { "data part", [&] { z.dataPatternReq.startRequest (0); } },
-        { "rhythm part", [&] { z.rhythmPatternReq.startRequest (0); } },
-        { "effects", [&] { z.requestEffectsMessage.build(); } },
-        { "data upload", [&] { z.sendDataPatternReq.startUpload (0); } },
-        { "rhythm upload", [&] { z.sendRhythmPatternReq.startUpload (0); } },
-        { "settings", [&] { z.ringSettingsMessage.build(); } },
-        { "settings upload", [&] { z.sendRingSettingsMessage.buildUpload (block.data()); } },
-        { "names", [&] { z.patternNameListMessage.build(); } },
-        { "audio list", [&] { z.audioFileListMessage.build(); } },
-        { "active audio list", [&] { z.activeAudioFileListMessage.build(); } },
+        { "identity", [&] { ZarvoTestSeam (z).identityMessage().build(); } },
+        { "connect", [&] { ZarvoTestSeam (z).connectMessage().build(); } },
+        { "announce", [&] { ZarvoTestSeam (z).setOscillatorMessage().build(); } },
+        { "data part", [&] { ZarvoTestSeam (z).dataPatternReq().startRequest (0); } },
+        { "rhythm part", [&] { ZarvoTestSeam (z).rhythmPatternReq().startRequest (0); } },
+        { "effects", [&] { ZarvoTestSeam (z).requestEffectsMessage().build(); } },
+        { "data upload", [&] { ZarvoTestSeam (z).sendDataPatternReq().startUpload (0); } },
+        { "rhythm upload", [&] { ZarvoTestSeam (z).sendRhythmPatternReq().startUpload (0); } },
+        { "settings", [&] { ZarvoTestSeam (z).ringSettingsMessage().build(); } },
+        { "settings upload", [&] { ZarvoTestSeam (z).sendRingSettingsMessage().buildUpload (block.data()); } },
+        { "names", [&] { ZarvoTestSeam (z).patternNameListMessage().build(); } },
+        { "audio list", [&] { ZarvoTestSeam (z).audioFileListMessage().build(); } },
+        { "active audio list", [&] { ZarvoTestSeam (z).activeAudioFileListMessage().build(); } },
     };
 
     uint16_t round = 1000;
@@ -199,12 +199,12 @@ TEST_F (MalformedInputFromTheDevice, ReachesEveryArmedReceiverAndLeavesTheCopyAn
         // The position report is first in line, ahead of any armed request: once it arrives,
         // everything before it was handled.
         device->reportPosition (++round);
-        ASSERT_TRUE (pumpUntil ([&] { return z.positionMessage.position == round; }, 20000)) << what;
+        ASSERT_TRUE (pumpUntil ([&] { return ZarvoTestSeam (z).positionMessage().position == round; }, 20000)) << what;
 
-        for (auto* m : std::initializer_list<ZarvoMessage*> { &z.identityMessage, &z.connectMessage, &z.ringSettingsMessage,
-                                                              &z.requestEffectsMessage, &z.patternNameListMessage })
+        for (auto* m : std::initializer_list<ZarvoMessage*> { &ZarvoTestSeam (z).identityMessage(), &ZarvoTestSeam (z).connectMessage(), &ZarvoTestSeam (z).ringSettingsMessage(),
+                                                              &ZarvoTestSeam (z).requestEffectsMessage(), &ZarvoTestSeam (z).patternNameListMessage() })
             m->disarm();
-        for (auto* m : z.requestMessages)
+        for (auto* m : ZarvoTestSeam (z).requestMessages())
             m->disarm();
         EXPECT_TRUE (copyOf (z) == before) << what;
     }

@@ -143,7 +143,7 @@ TEST_F (Uploads, ABusyDeviceDelaysAnUploadARefusedAnnounceSaysSoAndNoConnectionD
     Answers answers;
 
     // Busy: queued all the same, and answered once it ran.
-    zarvo->setOscillatorMessage.build();
+    ZarvoTestSeam (*zarvo).setOscillatorMessage().build();
     EXPECT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
     ASSERT_TRUE (pumpUntil ([&] { return answers.get().size() == 1 && ! zarvo->isBusy(); }));
     EXPECT_EQ (answers.get(), std::vector<bool> { true });
@@ -392,7 +392,7 @@ TEST_F (Commands, ASelectionOnTheDeviceIsStoredAndRefreshesAfterTheEffectTable)
 
 TEST_F (Commands, WhileAnUploadIsPendingTheDevicesReportsReachTheirHandlers)
 {
-    zarvo->sendDataPatternReq.startUpload (0);   // pending, no device involved
+    ZarvoTestSeam (*zarvo).sendDataPatternReq().startUpload (0);   // pending, no device involved
     device->reportPosition (3);
     device->reportInstrumentSelected (4);
     EXPECT_TRUE (pumpUntil ([&] { return log.count ("position 3") == 1 && log.count ("selected 4") == 1; }));
@@ -400,7 +400,7 @@ TEST_F (Commands, WhileAnUploadIsPendingTheDevicesReportsReachTheirHandlers)
 
     device->reportDisconnect();
     EXPECT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice)) << "the goodbye is acted on";
-    zarvo->sendDataPatternReq.disarm();
+    ZarvoTestSeam (*zarvo).sendDataPatternReq().disarm();
 }
 
 TEST_F (Commands, EditCommandsAreFollowedByDownloadsOfWhatTheyChanged)

@@ -28,6 +28,24 @@ public:
 
     void onConnectResult (bool ok) { zarvo.onConnectResult (ok); }
 
+    // The message objects, for tests of the protocol's details.
+    auto& identityMessage() { return zarvo.identityMessage; }
+    auto& connectMessage() { return zarvo.connectMessage; }
+    auto& positionMessage() { return zarvo.positionMessage; }
+    auto& patternNameListMessage() { return zarvo.patternNameListMessage; }
+    auto& ringSettingsMessage() { return zarvo.ringSettingsMessage; }
+    auto& sendRingSettingsMessage() { return zarvo.sendRingSettingsMessage; }
+    auto& audioFileListMessage() { return zarvo.audioFileListMessage; }
+    auto& activeAudioFileListMessage() { return zarvo.activeAudioFileListMessage; }
+    auto& dataPatternReq() { return zarvo.dataPatternReq; }
+    auto& rhythmPatternReq() { return zarvo.rhythmPatternReq; }
+    auto& sendDataPatternReq() { return zarvo.sendDataPatternReq; }
+    auto& sendRhythmPatternReq() { return zarvo.sendRhythmPatternReq; }
+    auto& requestEffectsMessage() { return zarvo.requestEffectsMessage; }
+    auto& setOscillatorMessage() { return zarvo.setOscillatorMessage; }
+    auto& requestMessages() { return zarvo.requestMessages; }
+    auto& receiverMessages() { return zarvo.receiverMessages; }
+
     // The copy itself, for its promises (every pending edit on its way).
     const DeviceCopy& copy() const { return zarvo.copy; }
     // A test's stand-in for a download: the copy holds record (both parts, or one) as though the
