@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoBackgroundFocus.h"
 #include "ZarvoBindingTable.h"
 #include "ZarvoCallOutTarget.h"
 #include "ZarvoComboBox.h"
@@ -65,6 +66,7 @@ private:
     ZarvoComboBox rateCombo;
     ZarvoComboBox waveCombo;
     ZarvoBindingTable bindings { device, *this };
+    ZarvoBackgroundFocus backgroundFocus { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModSettingsComponent)
 };
