@@ -245,6 +245,9 @@ void MainContentComponent::configureRoll()
     pianoRoll.setColour (ZarvoPianoRollView::upDownButtonBackgroundColourId, juce::Colour (0xff404040));
     pianoRoll.setColour (ZarvoPianoRollView::keySeparatorLineColourId, transparent);
     pianoRoll.setColour (ZarvoPianoRollView::mouseOverKeyOverlayColourId, juce::Colour (0x64787878));
+    // The keyboard beside the roll names its rows; the roll's own labels stood at its far end,
+    // away from the keys, and showed at the right edge of a short roll as stray marks.
+    pianoRoll.setColour (ZarvoPianoRollView::textLabelColourId, transparent);
     pianoRollViewport.setBounds (boundsOf ("pianoRollViewport"));
     pianoRollViewport.setViewedComponent (&pianoRoll, false);
     pianoRollViewport.addListener (this);

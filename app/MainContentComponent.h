@@ -2,6 +2,7 @@
 
 #include "LumoImageButton.h"
 #include "LumoTextButton.h"
+#include "ZarvoBackgroundFocus.h"
 #include "ZarvoBackgroundPicture.h"
 #include "ZarvoComboBox.h"
 #include "ZarvoImageComponent.h"
@@ -179,6 +180,9 @@ private:
     void chooseAutosave (bool off);
     int runSavePrompt();
     uint8_t currentInstrument() const;
+
+    // The keyboard rests with the window's background, not with a control nobody picked.
+    ZarvoBackgroundFocus backgroundFocus { *this };
 
     // The instrument each sounding key's note-on went to, so that its note-off follows it there
     // even when the selection changed in between; -1 for a key not down. Message thread.

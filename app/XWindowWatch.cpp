@@ -7,6 +7,7 @@
  #include <X11/Xatom.h>
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
+ #include <poll.h>
  #include <string>
  #include <vector>
 #endif
@@ -15,6 +16,8 @@ namespace
 {
 // The message a second start sends to the running copy's window.
 constexpr const char* showRequestName = "_ZARVO_EDITOR_SHOW";
+// How long a second start waits for the running copy's window to come to the front.
+constexpr int showWaitMs = 3000;
 
 #if JUCE_LINUX
 // The window's title as JUCE sets it: WM_NAME, possibly as UTF8_STRING, which XFetchName refuses.
@@ -48,6 +51,83 @@ void collectTitled (::Display* display, ::Window window, const std::string& titl
         collectTitled (display, children[i], title, found);
     if (children != nullptr)
         XFree (children);
+}
+
+// Whether a window manager runs: it alone redirects what the root's children ask for.
+bool hasWindowManager (::Display* display)
+{
+    XWindowAttributes root;
+    return XGetWindowAttributes (display, DefaultRootWindow (display), &root) != 0
+           && (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// The child of the root that holds the window (a window manager's frame, or the window itself).
+::Window topLevelOf (::Display* display, ::Window window)
+{
+    for (;;)
+    {
+        ::Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+::Window activeWindow (::Display* display)
+{
+    const Atom active = XInternAtom (display, "_NET_ACTIVE_WINDOW", True);
+    if (active == None)
+        return 0;
+    ::Window result = 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (display, DefaultRootWindow (display), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                            &after, &data) == Success && data != nullptr)
+    {
+        if (format == 32 && count == 1)
+            result = (::Window) *(const unsigned long*) data;
+        XFree (data);
+    }
+    return result;
+}
+
+bool isViewable (::Display* display, ::Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// Shown, and either the window manager's active window or above every other shown window of
+// the display (menus and tooltips, which float over everything, aside).
+bool isAtFront (::Display* display, ::Window window)
+{
+    if (! isViewable (display, window))
+        return false;
+    if (activeWindow (display) == window)
+        return true;
+    const auto top = topLevelOf (display, window);
+    ::Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (top == 0 || XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return false;
+    ::Window topmost = 0;
+    for (unsigned int i = count; i-- > 0 && topmost == 0;)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && ! attributes.override_redirect)
+            topmost = children[i];
+    }
+    if (children != nullptr)
+        XFree (children);
+    return topmost == top;
 }
 #endif
 } // namespace
@@ -130,6 +210,23 @@ void XWindowWatch::readEvents()
    #endif
 }
 
+bool XWindowWatch::raiseWhereNoWindowManager()
+{
+   #if JUCE_LINUX
+    auto* own = static_cast<::Display*> (display);
+    if (own == nullptr)
+        return false;
+    watchCurrentPeer();
+    if (watched == 0 || hasWindowManager (own))
+        return false;
+    XRaiseWindow (own, (::Window) watched);
+    XFlush (own);
+    return true;
+   #else
+    return false;
+   #endif
+}
+
 bool XWindowWatch::askRunningCopyToShow (const juce::String& title)
 {
    #if JUCE_LINUX
@@ -144,6 +241,9 @@ bool XWindowWatch::askRunningCopyToShow (const juce::String& title)
 
     // A window that went meanwhile is no reason to end this start with an X error.
     const auto previousHandler = XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    // What brings a window to the front comes as events: restacking and mapping among the root's
+    // children, a new active window.
+    XSelectInput (own, DefaultRootWindow (own), SubstructureNotifyMask | PropertyChangeMask);
     const Atom request = XInternAtom (own, showRequestName, False);
     for (auto w : windows)
     {
@@ -157,9 +257,33 @@ bool XWindowWatch::askRunningCopyToShow (const juce::String& title)
         XSendEvent (own, w, False, StructureNotifyMask, &event);
     }
     XSync (own, False);
+
+    const auto atFront = [&] {
+        for (auto w : windows)
+            if (isAtFront (own, w))
+                return true;
+        return false;
+    };
+    bool shown = false;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) showWaitMs;
+    while (! windows.empty() && ! (shown = atFront()))
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= end)
+            break;
+        pollfd ready { ConnectionNumber (own), POLLIN, 0 };
+        if (XPending (own) == 0)
+            poll (&ready, 1, (int) (end - now));
+        while (XPending (own) > 0)
+        {
+            XEvent event;
+            XNextEvent (own, &event);
+        }
+    }
+
     XSetErrorHandler (previousHandler);
     XCloseDisplay (own);
-    return ! windows.empty();
+    return shown;
    #else
     juce::ignoreUnused (title);
     return false;

@@ -18,9 +18,16 @@ public:
     ~XWindowWatch();
 
     // From a second start: asks every window of the display (DISPLAY's) with this title to show
-    // itself. False when there is no display or no such window. Any thread; touches no window of
-    // this process.
+    // itself, and waits a little for one of them to come to the front: made the active window by
+    // the window manager, or the topmost window of the display. True once one has; false when
+    // none did in time, or there is no display or no such window. Any thread; touches no window
+    // of this process.
     static bool askRunningCopyToShow (const juce::String& title);
+
+    // Raises the window above the others itself when no window manager runs on the display: the
+    // framework's toFront only asks the window manager, and there nobody answers. True when it
+    // raised it. Message thread.
+    bool raiseWhereNoWindowManager();
 
 private:
     void readEvents();

@@ -63,10 +63,14 @@ void ZarvoEditorApplication::shutdown()
     // reach for the device the first one is talking to.
     if (! initialised)
     {
-        // Elsewhere the framework has told the running copy already.
-        XWindowWatch::askRunningCopyToShow (getApplicationName());
-        std::fprintf (stderr, "%s already runs; only one copy runs at a time, so this one shows that copy's window and ends.\n",
-                      getApplicationName().toRawUTF8());
+        // Elsewhere the framework has told the running copy already. Said only when it happened:
+        // a copy that hangs, or a display that shows nothing, leaves the window where it was.
+        if (XWindowWatch::askRunningCopyToShow (getApplicationName()))
+            std::fprintf (stderr, "%s already runs; only one copy runs at a time, so this one brought that copy's window to the front and ends.\n",
+                          getApplicationName().toRawUTF8());
+        else
+            std::fprintf (stderr, "%s already runs; only one copy runs at a time, so this one ends. That copy's window did not come to the front.\n",
+                          getApplicationName().toRawUTF8());
     }
     if (mainWindow == nullptr)
         return;
@@ -95,6 +99,9 @@ void ZarvoEditorApplication::anotherInstanceStarted (const juce::String&)
         return;
     mainWindow->setMinimised (false);
     mainWindow->toFront (true);
+    // toFront asks the window manager; without one, nobody would.
+    if (windowWatch != nullptr)
+        windowWatch->raiseWhereNoWindowManager();
 }
 
 void ZarvoEditorApplication::systemRequestedQuit() { quit(); }

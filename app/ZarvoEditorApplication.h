@@ -10,8 +10,9 @@
 
 // The application: one instance at a time, one window. At the end of the run it disconnects
 // the device before the window goes. A start that finds another copy running brings that copy's
-// window to the front; it, or a start with no display to open its window on, says so on standard
-// error and ends (without a display, with code 1). Message thread only.
+// window to the front (raising it itself where no window manager would) and ends, saying on
+// standard error whether the window came; a start with no display to open its window on says so
+// and ends with code 1. Message thread only.
 class ZarvoEditorApplication : public juce::JUCEApplication
 {
 public:

@@ -267,6 +267,9 @@ Label* ZarvoLookAndFeel::createSliderTextBox (Slider& slider)
     label->setColour (ZarvoColourIds::textEditorBackground, Colours::transparentBlack);
     label->setColour (ZarvoColourIds::textEditorOutline, Colours::transparentBlack);
     label->setColour (ZarvoColourIds::textEditorFocusedOutline, Colours::transparentBlack);
+    // A value box that takes the keyboard itself (a stepper's, which can be typed into) shows it
+    // as its slider does.
+    label->setHasFocusOutline (slider.hasFocusOutline());
     return label;
 }
 
@@ -400,4 +403,21 @@ void ZarvoLookAndFeel::drawCallOutBoxBackground (CallOutBox& box, Graphics& g, c
 
     g.setColour (Colours::grey);
     g.strokePath (path, PathStrokeType (2.0f));
+}
+
+//==============================================================================
+std::unique_ptr<FocusOutline> ZarvoLookAndFeel::createFocusOutlineForComponent (Component&)
+{
+    struct Frame : FocusOutline::OutlineWindowProperties
+    {
+        // One pixel outside the component, so that the frame covers none of its drawing.
+        Rectangle<int> getOutlineBounds (Component& c) override { return c.getScreenBounds().expanded (1); }
+
+        void drawOutline (Graphics& g, int width, int height) override
+        {
+            g.setColour (Colour (focusOutlineColour));
+            g.drawRoundedRectangle (Rectangle<float> (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f), 2.0f, 1.0f);
+        }
+    };
+    return std::make_unique<FocusOutline> (std::make_unique<Frame>());
 }

@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The window's dark scheme and its own drawing of buttons, alert boxes, popup menus, combo
-// boxes, sliders, title bars and call-out boxes. Built on LookAndFeel_V3, whose 18-pixel scroll
-// bars the layout counts on. Every font it makes is makeFont's, but the alert title's.
+// boxes, sliders, title bars, call-out boxes and the keyboard focus. Built on LookAndFeel_V3,
+// whose 18-pixel scroll bars the layout counts on. Every font it makes is makeFont's, but the
+// alert title's.
 // Message thread only.
 class ZarvoLookAndFeel : public juce::LookAndFeel_V3
 {
@@ -56,6 +57,11 @@ public:
     // Call-out boxes
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&,
                                    juce::Image& cachedImage) override;
+
+    // The mark of the control that has the keyboard: a thin frame in the highlight colour just
+    // around it, for components that ask for one (setHasFocusOutline).
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+    static constexpr juce::uint32 focusOutlineColour = 0xfffab064;
 
     // The thumb radius the slider drawing works with: min (7, height / 2, width / 2).
     static int thumbRadius (const juce::Slider&);

@@ -7,5 +7,7 @@ void styleSlider (juce::Slider& slider, juce::Slider::SliderStyle style, juce::S
     slider.setSliderStyle (style);
     for (const auto& [id, colour] : colours)
         slider.setColour (id, colour);
+    slider.setWantsKeyboardFocus (true);
+    slider.setHasFocusOutline (true);
     slider.setTextBoxStyle (box, readOnly, boxWidth, boxHeight);
 }

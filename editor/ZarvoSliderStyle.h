@@ -9,6 +9,9 @@
 // JUCE makes the box again at each change of the slider's style, box or colours; with the box
 // off first, those changes make nothing, and the box is made once at the end.
 //
+// A click gives the slider the keyboard, whose arrow keys then step it, and the look-and-feel
+// marks it while it has it.
+//
 // Message thread only.
 void styleSlider (juce::Slider& slider, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition box,
                   bool readOnly, int boxWidth, int boxHeight, std::initializer_list<std::pair<int, juce::Colour>> colours);

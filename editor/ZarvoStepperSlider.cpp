@@ -84,4 +84,7 @@ void ZarvoStepperSlider::buttonClicked (Button* button)
     const double interval = slider.getInterval();
     const double step = button == &incButton ? interval : -interval;
     slider.setValue (slider.getValue() + step, sendNotificationAsync);
+    // A click on the arrows is a click on the stepper: its value takes the arrow keys from here.
+    if (slider.getWantsKeyboardFocus() && slider.isShowing())
+        slider.grabKeyboardFocus();
 }

@@ -26,7 +26,8 @@ public:
     void resized() override;
 
     // One interval up for incButton, down for any other; the slider's listeners hear of it
-    // through the message queue, and the slider keeps the value within its range.
+    // through the message queue, and the slider keeps the value within its range. The slider
+    // takes the keyboard, as a click on its value gives it to it.
     void buttonClicked (juce::Button*) override;
 
 private:

@@ -19,3 +19,14 @@ void ZarvoCallOutTarget::close (juce::Component& content)
     if (auto* box = content.findParentComponentOfClass<juce::CallOutBox>())
         box->dismiss();
 }
+
+void ZarvoCallOutTarget::launch (std::unique_ptr<juce::Component> content, juce::Component& pointAt)
+{
+    auto* window = pointAt.getTopLevelComponent();
+    if (window == &pointAt)
+    {
+        juce::CallOutBox::launchAsynchronously (std::move (content), pointAt.getScreenBounds(), nullptr);
+        return;
+    }
+    juce::CallOutBox::launchAsynchronously (std::move (content), window->getLocalArea (&pointAt, pointAt.getLocalBounds()), window);
+}

@@ -3,6 +3,7 @@
 #include "Zarvo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 
 // The instrument that a call-out (the colour picker, the modulation settings) was opened for: the
 // current pattern and its selected instrument at that moment. A call-out edits only while that
@@ -18,6 +19,12 @@ struct ZarvoCallOutTarget
 
     // Closes the call-out box that shows content, if it is in one.
     static void close (juce::Component& content);
+
+    // Opens content in a call-out box that points at a control and owns the content. The box is
+    // drawn inside the control's window, over its neighbours: a box in a desktop window of its
+    // own is see-through only where a compositor blends it, and elsewhere hides them in a black
+    // rectangle. A control in no window gets a box on the desktop.
+    static void launch (std::unique_ptr<juce::Component> content, juce::Component& pointAt);
 
     int pattern = -1;
     int instrument = -1;

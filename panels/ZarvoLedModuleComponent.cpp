@@ -111,7 +111,7 @@ void ZarvoLedModuleComponent::buttonClicked (juce::Button* button)
 
 void ZarvoLedModuleComponent::showPicker (std::unique_ptr<ZarvoColorPickerComponent> picker)
 {
-    juce::CallOutBox::launchAsynchronously (std::move (picker), colourButton.getScreenBounds(), nullptr);
+    ZarvoCallOutTarget::launch (std::move (picker), colourButton);
 }
 
 void ZarvoLedModuleComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

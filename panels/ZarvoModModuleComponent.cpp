@@ -140,5 +140,5 @@ std::unique_ptr<ZarvoModSettingsComponent> ZarvoModModuleComponent::makeSettings
 
 void ZarvoModModuleComponent::showSettingsEditor (std::unique_ptr<ZarvoModSettingsComponent> editor)
 {
-    juce::CallOutBox::launchAsynchronously (std::move (editor), editButton.getScreenBounds(), nullptr);
+    ZarvoCallOutTarget::launch (std::move (editor), editButton);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZarvoBackgroundFocus.h"
 #include "ZarvoBindingTable.h"
 #include "ZarvoCallOutTarget.h"
 #include "ZarvoComboBox.h"
@@ -61,6 +62,7 @@ private:
     ZarvoComboBox rateCombo;
     ZarvoComboBox waveCombo;
     ZarvoBindingTable bindings { device, DataPart::Modulation };
+    ZarvoBackgroundFocus backgroundFocus { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModSettingsComponent)
 };

@@ -216,3 +216,74 @@ void XWindowProbe::movePointer (int x, int y) const
     XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
     XSync (display, False);
 }
+
+unsigned long XWindowProbe::createWindow (Geometry where) const
+{
+    if (display == nullptr)
+        return 0;
+    const Window w = XCreateSimpleWindow (display, DefaultRootWindow (display), where.x, where.y, (unsigned) where.width,
+                                          (unsigned) where.height, 0, 0, 0x404040);
+    XMapRaised (display, w);
+    XSync (display, False);
+    return w;
+}
+
+void XWindowProbe::raise (unsigned long window) const
+{
+    if (display == nullptr)
+        return;
+    XRaiseWindow (display, window);
+    XSync (display, False);
+}
+
+std::vector<unsigned long> XWindowProbe::stackingOrder() const
+{
+    std::vector<unsigned long> order;
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (display == nullptr || XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return order;
+    for (unsigned int i = 0; i < count; ++i)
+        if (isViewable (children[i]))
+            order.push_back (children[i]);
+    if (children != nullptr)
+        XFree (children);
+    return order;
+}
+
+unsigned long XWindowProbe::topLevelOf (unsigned long window) const
+{
+    while (display != nullptr)
+    {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+long XWindowProbe::processOf (unsigned long window) const
+{
+    const Atom atom = display != nullptr ? XInternAtom (display, "_NET_WM_PID", True) : None;
+    if (atom == None)
+        return 0;
+    long pid = 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (display, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success
+        && data != nullptr)
+    {
+        if (format == 32 && count == 1)
+            pid = *(const long*) data;   // format 32 comes back as longs
+        XFree (data);
+    }
+    return pid;
+}

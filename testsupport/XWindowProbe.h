@@ -67,6 +67,18 @@ public:
     void watchActivationRequests() const;
     bool activationRequested (unsigned long window);
 
+    // A plain window of this probe's (another program's), shown over the others at the given
+    // place; it lasts as long as the probe. 0 when it could not be made.
+    unsigned long createWindow (Geometry where) const;
+    // Brings one of the probe's own windows to the top, as a window manager would for a click.
+    void raise (unsigned long window) const;
+    // The shown children of the root, bottom to top, and the one of them that holds a window
+    // (a window manager's frame, or the window itself).
+    std::vector<unsigned long> stackingOrder() const;
+    unsigned long topLevelOf (unsigned long window) const;
+    // The process that made a window, as it says (_NET_WM_PID); 0 when it does not say.
+    long processOf (unsigned long window) const;
+
     // Moves the pointer as a user would; the windows under it get their enter and motion events.
     void movePointer (int x, int y) const;
 

@@ -44,7 +44,9 @@ ZarvoMidiKeyboard::ZarvoMidiKeyboard (MidiKeyboardState& s, int o)
     mouseDownNotes.fill (-1);
 
     colourChanged();
+    // The computer keys play it while it has the keyboard, which the look-and-feel then marks.
     setWantsKeyboardFocus (true);
+    setHasFocusOutline (true);
     state.addListener (this);
     startTimer (stateCheckPeriodMs);
 }

@@ -4,6 +4,9 @@
 #include "ZarvoListCommands.h"
 #include "ZarvoListSupport.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace ZarvoListSupport;
 
 namespace
@@ -45,12 +48,34 @@ void ZarvoInstrumentListComponent::paintListBoxItem (int row, juce::Graphics& g,
             g.fillRect (6, 6, 8, 8);
     }
 
-    g.setColour (row < lastRow ? ledPalette()[(size_t) colourIndexOf (row)] : lastInstrumentSwatch);
+    const auto chip = row < lastRow ? ledPalette()[(size_t) colourIndexOf (row)] : lastInstrumentSwatch;
+    g.setColour (chip);
     g.fillRect (22, 1, 16, 17);
 
+    // The number lies on the chip, whose colour may be any of the lights'.
     setTextStyle (g, rowIsSelected);
+    g.setColour (chipNumberColour (chip));
     g.drawText (numberOf (row), 24, 0, 25, listRowHeight, textJustification, false);
+    setTextStyle (g, rowIsSelected);
     g.drawText (displayName (names[(size_t) row]), 47, 0, 200, listRowHeight, textJustification, false);
+}
+
+juce::Colour ZarvoInstrumentListComponent::chipNumberColour (juce::Colour chip)
+{
+    // Relative luminance (sRGB), and the contrast of two colours as readability guides count it.
+    const auto luminance = [] (juce::Colour c) {
+        const auto linear = [] (juce::uint8 v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const auto contrast = [&] (juce::Colour a, juce::Colour b) {
+        const auto la = luminance (a), lb = luminance (b);
+        return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+    };
+    const juce::Colour dark = selectedTextColour, light = juce::Colours::white;
+    return contrast (chip, dark) >= contrast (chip, light) ? dark : light;
 }
 
 bool ZarvoInstrumentListComponent::isSelectable (int row) const

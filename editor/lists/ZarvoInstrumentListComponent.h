@@ -35,6 +35,10 @@ public:
     // The 33rd instrument's row: selectable, never carries the buttons.
     static constexpr int lastRow = 32;
 
+    // The colour of the number drawn on a colour chip: dark on a light chip, white on a dark one,
+    // whichever stands out more from it.
+    static juce::Colour chipNumberColour (juce::Colour chip);
+
 private:
     void placeButtons() override;
     bool carriesButtons (int row) const override;

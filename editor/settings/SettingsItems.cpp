@@ -77,9 +77,26 @@ juce::String settingsItemName (int item)
 std::vector<juce::Path> makeSettingsItemPaths()
 {
     std::vector<juce::Path> paths;
-    paths.reserve (zarvo::layout::settingsItemAreas.size());
-    for (const auto& area : zarvo::layout::settingsItemAreas)
+    const auto& areas = zarvo::layout::settingsItemAreas;
+    paths.reserve (areas.size());
+    for (const auto& area : areas)
         paths.push_back (pathOf (area));
+
+    // A knob is drawn as a ring, but the user clicks its face: the whole disc counts, hole and
+    // all, unless another control sits in the hole (the select knob's push button).
+    for (int knob = 0; knob < firstButtonItem; ++knob)
+    {
+        const auto& ring = areas[(size_t) knob];
+        const juce::Point<float> centre { ring.x + ring.w / 2.0f, ring.y + ring.h / 2.0f };
+        bool holeTaken = false;
+        for (size_t other = 0; other < paths.size(); ++other)
+            holeTaken = holeTaken || (other != (size_t) knob && paths[other].contains (centre));
+        if (! holeTaken)
+        {
+            paths[(size_t) knob].clear();
+            paths[(size_t) knob].addEllipse (ring.x, ring.y, ring.w, ring.h);
+        }
+    }
     return paths;
 }
 

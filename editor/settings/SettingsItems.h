@@ -27,7 +27,8 @@ SettingsItem settingsItem (int item);
 // "KNOB 1" ... "EDIT" from the device's control names, "PAD 1" to "PAD 32" for the pads.
 juce::String settingsItemName (int item);
 
-// The clickable area of every item, in item order.
+// The clickable area of every item, in item order. A knob's is its whole face, but for the
+// select knob, whose middle is its push button.
 std::vector<juce::Path> makeSettingsItemPaths();
 
 } // namespace zarvo::settings

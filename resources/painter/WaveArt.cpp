@@ -78,6 +78,15 @@ void cutOutLabel (juce::Graphics& g, const PictureRecipe& recipe)
     fillBoxWithCutOutText (g, box, 2.5f, recipe.text, box.getHeight() * 0.22f);
 }
 
+void rowCaption (juce::Graphics& g, const PictureRecipe& recipe)
+{
+    // The words alone, where a cut-out box would hold them and as large: a box around them made
+    // them look like buttons, and they do nothing.
+    const auto box = recipe.shownArea().reduced (0.5f);
+    g.setColour (juce::Colours::white);
+    g.fillPath (textPath (recipe.text, box.reduced (box.getHeight() * 0.22f)));
+}
+
 void whiteCaption (juce::Graphics& g, const PictureRecipe& recipe)
 {
     g.setColour (juce::Colours::white);

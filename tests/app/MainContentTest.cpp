@@ -6,6 +6,7 @@
 #include "ZarvoPatternListComponent.h"
 #include "zarvo_pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <tuple>
@@ -205,6 +206,41 @@ TEST_F (MainContent, TheLayoutRulesFollowBarLengthAndStepQuantize)
         EXPECT_EQ (c.ruler.getWidth(), k.width);
         EXPECT_EQ (c.pianoRollViewport.getHeight(), k.viewportHeight);
     }
+}
+
+TEST_F (MainContent, AOneBarPianoRollShowsNoLabelsAtItsRightEdge)
+{
+    auto& c = *content;
+    choose (c.barLengthCombo, 1);
+    choose (c.stepQuantizeCombo, 2);   // 16 steps a bar
+    move (c.lastStepStepper, 16);      // none disabled within the bar
+    auto& roll = c.pianoRoll;
+    ASSERT_EQ (roll.getBars(), 1);
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        roll.paintEntireComponent (g, false);
+    }
+    // Each row of C looks as the white row two above it (D), where no note lies in either.
+    const auto hasNote = [&] (int row) {
+        const auto& notes = roll.getNotes();
+        return std::any_of (notes.begin(), notes.end(), [row] (const MusicalNote& n) { return n.note == row; });
+    };
+    int compared = 0;
+    for (int n = 0; n <= 96; n += 12)
+    {
+        if (hasNote (n) || hasNote (n + 2))
+            continue;
+        ++compared;
+        const auto cRow = roll.getRowBounds (n), dRow = roll.getRowBounds (n + 2);
+        int differing = 0;
+        for (int y = 0; y < cRow.getHeight(); ++y)
+            for (int x = roll.getWidth() - 40; x < roll.getWidth(); ++x)
+                differing += image.getPixelAt (x, cRow.getY() + y) != image.getPixelAt (x, dRow.getY() + y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "row " << n;
+    }
+    EXPECT_GT (compared, 4);
 }
 
 TEST_F (MainContent, HeaderEditsReachTheDevicesRhythmPart)

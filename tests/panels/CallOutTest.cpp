@@ -166,3 +166,89 @@ TEST_F (CallOuts, TheColourPickerClosesWhenTheDeviceSelectsAnotherInstrumentAndP
     EXPECT_EQ (led->told, std::vector<int> { 5 });
     EXPECT_TRUE (led->host.isOpen());
 }
+
+//==============================================================================
+// Both call-outs open inside the window of the button they point at, drawn over its neighbours:
+// a call-out in a desktop window of its own shows as a black box wherever no compositor blends
+// it. Outside its rounded body the box lets the window show through, only shaded a little.
+namespace
+{
+struct LightWindow : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::white); }
+};
+
+struct CallOutsInTheirWindow : PanelsOnDevice
+{
+    void makePanels() override
+    {
+        zarvo->patternStore[0].data.instruments[zarvo->selectedInstrument()].modulationSources[1].set (1);   // LFO1
+        window.setSize (700, 500);
+        mod = std::make_unique<ZarvoModModuleComponent> (*zarvo, 1);
+        led = std::make_unique<ZarvoLedModuleComponent> (*zarvo);
+        mod->setBounds (300, 300, 75, 43);
+        led->setBounds (500, 100, 97, 52);
+        window.addAndMakeVisible (*mod);
+        window.addAndMakeVisible (*led);
+        mod->updateFromDevice();
+        led->updateFromDevice();
+    }
+    void dropPanels() override
+    {
+        for (auto* box : boxes())
+            box->dismiss();
+        pumpUntil ([&] { return boxes().empty(); });
+        mod.reset();
+        led.reset();
+    }
+
+    std::vector<juce::CallOutBox*> boxes()
+    {
+        std::vector<juce::CallOutBox*> found;
+        for (auto* child : window.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+                found.push_back (box);
+        return found;
+    }
+
+    LightWindow window;
+    std::unique_ptr<ZarvoModModuleComponent> mod;
+    std::unique_ptr<ZarvoLedModuleComponent> led;
+};
+} // namespace
+
+TEST_F (CallOutsInTheirWindow, TheColourPickerAndTheModulationSettingsHideNothingBesideTheirBody)
+{
+    struct Case
+    {
+        const char* callOut;
+        std::function<void()> open;
+        juce::Component& button;
+    } cases[] = {
+        { "colour picker", [&] { led->buttonClicked (&led->getColourButton()); }, led->getColourButton() },
+        { "modulation settings", [&] { mod->buttonClicked (&mod->getEditButton()); }, mod->getEditButton() },
+    };
+    for (auto& k : cases)
+    {
+        SCOPED_TRACE (k.callOut);
+        ASSERT_TRUE (k.button.isVisible());
+        k.open();
+        const auto open = boxes();
+        ASSERT_EQ (open.size(), 1u) << "the box is part of the window";
+        auto& box = *open.front();
+        EXPECT_TRUE (box.isVisible());
+        EXPECT_FALSE (box.isOnDesktop());
+        const auto button = window.getLocalArea (&k.button, k.button.getLocalBounds());
+        EXPECT_TRUE (box.getBounds().expanded (2).intersects (button) || box.getBounds().contains (button.getCentre()))
+            << "it points at its button";
+
+        // The corners of the box lie outside its rounded body: the window shows there.
+        const auto image = window.createComponentSnapshot (window.getLocalBounds());
+        const auto b = box.getBounds();
+        for (auto corner : { b.getTopLeft(), b.getTopRight().translated (-1, 0), b.getBottomLeft().translated (0, -1),
+                             b.getBottomRight().translated (-1, -1) })
+            EXPECT_GT (image.getPixelAt (corner.x, corner.y).getBrightness(), 0.8f) << corner.toString();
+        box.dismiss();
+        ASSERT_TRUE (pumpUntil ([&] { return boxes().empty(); }));
+    }
+}

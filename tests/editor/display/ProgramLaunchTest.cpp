@@ -394,6 +394,72 @@ TEST_F (ProgramLaunchTest, ACloseRequestQuitsOnAServerNoWindowManagerPrepared)
     EXPECT_EQ (program.getExitCode(), 0u);
 }
 
+// The README's headless set-up: Xvfb and no window manager, so nobody answers the framework's
+// request to bring a window to the front.
+TEST_F (ProgramLaunchTest, ASecondStartRaisesTheRunningWindowWithoutAWindowManagerAndSaysSoOnlyWhenItDid)
+{
+    FreshXServer server;
+    ASSERT_FALSE (server.name.empty()) << "Xvfb did not start";
+    XWindowProbe bare (server.name.c_str());
+    ASSERT_TRUE (bare.isOpen());
+    const juce::StringArray command { "env", "DISPLAY=" + juce::String (server.name), ZARVO_EDITOR_EXE };
+
+    juce::ChildProcess program;
+    EndsWithTest guard { program };
+    const auto window = launch (program, command, 0, bare);
+    ASSERT_NE (window, 0u);
+
+    const auto isAbove = [&] (unsigned long upper, unsigned long lower) {
+        const auto order = bare.stackingOrder();
+        const auto at = [&] (unsigned long w) { return std::find (order.begin(), order.end(), bare.topLevelOf (w)) - order.begin(); };
+        return at (upper) > at (lower) && at (upper) < (long) order.size();
+    };
+    const auto secondStart = [&] {
+        juce::ChildProcess second;
+        EndsWithTest secondGuard { second };
+        EXPECT_TRUE (second.start (command, juce::ChildProcess::wantStdErr));
+        const auto said = second.readAllProcessOutput();
+        EXPECT_TRUE (second.waitForProcessToFinish (60000));
+        EXPECT_EQ (second.getExitCode(), 0u);
+        EXPECT_TRUE (said.contains ("Zarvo Editor already runs")) << said;
+        return said;
+    };
+
+    // Another program's window covers it.
+    const auto cover = bare.createWindow (bare.geometry (window));
+    ASSERT_NE (cover, 0u);
+    ASSERT_TRUE (isAbove (cover, window));
+
+    // A running copy that cannot answer (stopped) stays under it, and the second start does not
+    // claim otherwise.
+    const auto pid = (pid_t) bare.processOf (window);
+    ASSERT_GT (pid, 0);
+    ASSERT_EQ (kill (pid, SIGSTOP), 0);
+    {
+        const auto said = secondStart();
+        EXPECT_FALSE (said.contains ("brought that copy's window to the front")) << said;
+        EXPECT_TRUE (said.contains ("did not come to the front")) << said;
+        EXPECT_TRUE (isAbove (cover, window));
+    }
+    ASSERT_EQ (kill (pid, SIGCONT), 0);
+    // Running again, it answers the request that waited for it.
+    EXPECT_TRUE (waitUntil ([&] { return isAbove (window, cover); }));
+
+    // Covered again, a second start raises it, and says so.
+    bare.raise (cover);
+    ASSERT_TRUE (isAbove (cover, window));
+    {
+        const auto said = secondStart();
+        EXPECT_TRUE (said.contains ("brought that copy's window to the front")) << said;
+        EXPECT_TRUE (isAbove (window, cover)) << "the window is above the other program's";
+        EXPECT_EQ (bare.findWindows (title).size(), 1u) << "and no second window";
+    }
+
+    ASSERT_TRUE (bare.requestClose (window));
+    ASSERT_TRUE (program.waitForProcessToFinish (60000));
+    EXPECT_EQ (program.getExitCode(), 0u);
+}
+
 TEST_F (ProgramLaunchTest, ProgramWithoutADeviceOpensItsWindowAndQuitsWhenClosed)
 {
     juce::ChildProcess program;

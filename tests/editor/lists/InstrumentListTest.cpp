@@ -3,6 +3,8 @@
 #include "ZarvoLedPalette.h"
 #include "ZarvoInstrumentListComponent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 using namespace ListTest;
@@ -302,6 +304,51 @@ TEST_F (InstrumentListTest, RowsShowTheInstrumentsInUseAndTheirLightColours)
     EXPECT_GT (PaintProbe::countPixels (crop (paintRow (*list, 3, true), nameArea), ZarvoListSupport::selectedTextColour, 200), 0);
     EXPECT_GT (PaintProbe::countPixels (crop (paintRow (*list, 3, false), nameArea), ZarvoListSupport::textColour, 200), 0);
     EXPECT_TRUE (PaintProbe::isBlank (paintRow (*list, 33, true)));
+}
+
+// The numbers sit on the colour chips, which take every light colour: on each of them the
+// number must stand out (a contrast of at least 4 to 1, as readability guides count it).
+TEST_F (InstrumentListTest, TheNumberOnEveryColourChipIsReadable)
+{
+    const auto luminance = [] (juce::Colour c) {
+        const auto linear = [] (juce::uint8 v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const auto contrast = [&] (juce::Colour a, juce::Colour b) {
+        const auto la = luminance (a), lb = luminance (b);
+        return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+    };
+    std::vector<juce::Colour> chips (ledPalette().begin(), ledPalette().end());
+    chips.push_back (juce::Colours::white);   // the 33rd instrument's
+    for (auto chip : chips)
+        EXPECT_GE (contrast (chip, ZarvoInstrumentListComponent::chipNumberColour (chip)), 4.0) << chip.toDisplayString (false);
+
+    // As painted: the digits on a light chip and on a dark one, selected or not.
+    constexpr int yellow = 27, blue = 11;
+    ASSERT_EQ (ledPalette()[yellow], juce::Colour (0xffffff00));
+    ASSERT_EQ (ledPalette()[blue], juce::Colour (0xff0000ff));
+    {
+        auto lock = zarvo->lockStore();
+        auto& data = zarvo->patternStore[(size_t) current()].data;
+        data.ledColour[1] = ledByteForPaletteIndex (yellow);
+        data.ledColour[2] = ledByteForPaletteIndex (blue);
+    }
+    auto list = open (8);
+    const juce::Rectangle<int> chipArea (22, 1, 16, 17);
+    for (bool selected : { false, true })
+        for (int row : { 1, 2 })
+        {
+            const auto chip = crop (paintRow (*list, row, selected), chipArea);
+            const auto chipColour = ledPalette()[(size_t) (row == 1 ? yellow : blue)];
+            double best = 1.0;
+            for (int y = 0; y < chip.getHeight(); ++y)
+                for (int x = 0; x < chip.getWidth(); ++x)
+                    best = std::max (best, contrast (chip.getPixelAt (x, y), chipColour));
+            EXPECT_GE (best, 4.0) << "row " << row << (selected ? ", selected" : "");
+        }
 }
 
 TEST_F (InstrumentListTest, WithoutAConnectionConfirmedCommandsSendNothing)
