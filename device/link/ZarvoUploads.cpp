@@ -375,12 +375,16 @@ void Zarvo::selectionExchange (uint16_t index)
     const uint8_t selection = owed ? *owed : patternRecord (index).data.selectedInstrument;
     const auto message = ZarvoSelectInstrument (selection).build();
     // A report that crosses it leaves the record in doubt: the pattern the device's user
-    // switched to may have taken it.
+    // switched to may have taken it, or the user's own selection may have come after it.
+    const auto doubtsBefore = copy.doubts (index);
     const auto answer = actOn (index, [&] {
                             return exchange (commandReply, [&] { commandReply.build(); return message; });
                         }).value_or (Answer::noReply);
     const bool taken = answer == Answer::replied && commandReply.succeeded();
     const bool refused = answer == Answer::replied && ! taken;
+    // Answered, yet crossed: which selection the device ended on is not known here, and the
+    // window shows this record. It is fetched now, so that at rest the two agree.
+    const bool crossed = answer == Answer::replied && copy.doubts (index) != doubtsBefore;
     {
         auto lock = copy.lock();
         // A selection the window made while this one was out goes next, in its own exchange: the
@@ -411,6 +415,18 @@ void Zarvo::selectionExchange (uint16_t index)
         record (refused ? "Error: instrument selection not taken: " + commandReply.respondenceText()
                         : std::string ("Error: instrument selection not answered!"));
         sendChangeMessage();
+    }
+    if (crossed && ! copy.owedSelection (index))
+    {
+        try
+        {
+            if (downloadPattern (index))
+                sendChangeMessage();
+        }
+        catch (const std::exception&)
+        {
+            // Recorded; the record stays in doubt and is fetched before its next use.
+        }
     }
     runFollowUp (FollowUp::InstrumentSelected, index);
 }

@@ -129,8 +129,7 @@ public:
     std::vector<Field> uploadRefused (const Outgoing& out);
     bool uploadUnanswered (const Outgoing& out, bool mayHaveArrived);
     void uploadNotSent (const Outgoing& out);
-    // Tries that ran out in this connection start afresh (a new connection, or the device
-    // answered after all).
+    // Every part's tries start afresh: a new connection.
     void forgiveTries();
 
     // "pattern 3, data part bytes 12-13 40" for each part with pending edits (and the settings

@@ -209,9 +209,11 @@ TEST_F (CopyInStep, AFailedUploadIsInTheErrorListAndTheCopyShowsWhatTheDeviceHol
 {
     const auto held = storeRecord (0);
     device->injectFault ({ ZarvoSysex::patternUpload, Kind::answerStatus, 8 });
-    edit ([] (PatternRecord& r, auto note) { r.data.instruments[1].filterLevel.set ((uint16_t) (r.data.instruments[1].filterLevel.get() + 1)); note (r.data.instruments[1].filterLevel); });
     std::promise<bool> answered;
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, [&] (bool ok) { answered.set_value (ok); }));
+    whileLinkHeld (*zarvo, [&] {
+        edit ([] (PatternRecord& r, auto note) { r.data.instruments[1].filterLevel.set ((uint16_t) (r.data.instruments[1].filterLevel.get() + 1)); note (r.data.instruments[1].filterLevel); });
+        ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, [&] (bool ok) { answered.set_value (ok); }));
+    });
     auto result = answered.get_future();
     ASSERT_TRUE (pumpUntil ([&] { return result.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
     EXPECT_FALSE (result.get());
@@ -613,4 +615,23 @@ TEST_F (CopyInStep, APatternTheDevicesUserSwitchedToBeforeAnUnansweredSoundChoic
     device->holdReplies (false);
     ASSERT_TRUE (atRest());
     EXPECT_TRUE (! ZarvoTestSeam (*zarvo).isPatternLoaded (9) || storeRecord (9) == deviceRecord (9));
+}
+
+TEST_F (CopyInStepHeld, ASelectionOfTheDevicesUserThatCrossesTheWindowsIsWhatTheCopyShowsAtRest)
+{
+    // The window's selection waits for its answer; the device's user selects another meanwhile.
+    // Which came last on the device is not known from here: the record is fetched, and the copy
+    // shows what the device holds once the link is at rest.
+    const uint8_t mine = zarvo->selectedInstrument() == 2 ? 3 : 2, theirs = 9;
+    device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::selectInstrument, { mine }));
+    zarvo->selectInstrument (mine);
+    ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    device->reportInstrumentSelected (theirs);
+    // Crossing the window's, the report leaves the record in doubt.
+    ASSERT_TRUE (pumpUntil ([&] { return ! ZarvoTestSeam (*zarvo).isPatternLoaded (0); }));
+    device->holdReplies (false);
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (deviceData (0).selectedInstrument, theirs);
+    EXPECT_EQ (zarvo->patternRecord (0).data.selectedInstrument, theirs);
+    EXPECT_TRUE (ZarvoTestSeam (*zarvo).isPatternLoaded (0));
 }

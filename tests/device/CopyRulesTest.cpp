@@ -59,8 +59,10 @@ TEST_F (CopyRules, ARefusedUploadEndsOnlyTheEditsItCarriedAndOneMadeMeanwhileGoe
     device->injectFault ({ ZarvoSysex::patternUpload, Kind::answerStatus, statusRefused, 1 });
     device->holdRepliesFrom (dataUploadOf0);
     UploadAnswers answers;
-    setFilterLevel (1, (uint16_t) (before1 ^ 0x0155));
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    whileLinkHeld (*zarvo, [&] {
+        setFilterLevel (1, (uint16_t) (before1 ^ 0x0155));
+        ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter, answers.callback()));
+    });
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
 
     // While the device holds its refusal, the user edits another field of the same part.
