@@ -131,10 +131,6 @@ protected:
         return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return recordBytes (m.patterns[(size_t) index]); });
     }
 
-    // Read under the store lock: the device object may be writing the record on another thread.
-    std::vector<uint8_t> storeRecord (int index)
-    {
-        auto lock = zarvo->lockStore();
-        return recordBytes (zarvo->patternStore[(size_t) index]);
-    }
+    // A copy: the device object may be writing the record on another thread.
+    std::vector<uint8_t> storeRecord (int index) { return recordBytes (zarvo->patternRecord (index)); }
 };
