@@ -69,6 +69,36 @@ TEST (MainContentWithoutADevice, TheRingShowsThirtyTwoLightGreySegments)
     expectRingWithItsSegments (content.ring, juce::Colour (0xfff0f0f0));
 }
 
+TEST (MainContentWithoutADevice, NoControlEditsAPatternNotYetHadFromTheDevice)
+{
+    Zarvo lonely (std::make_shared<VirtualMidiBus>(), fastTimings());
+    MainContentComponent c (lonely);
+    const auto before = lonely.patternRecord (0);
+
+    // Every control the window edits through, each set to a value the zero record does not hold.
+    const std::pair<ZarvoStepperSlider*, double> steppers[] = {
+        { &c.tempoStepper, 133.0 }, { &c.swingStepper, 20.0 }, { &c.lastStepStepper, 12.0 }, { &c.sideStepper, 30.0 }, { &c.bottomStepper, 30.0 },
+    };
+    for (auto [stepper, value] : steppers)
+    {
+        stepper->slider.setValue (value, juce::dontSendNotification);
+        c.sliderValueChanged (&stepper->slider);
+    }
+    const std::pair<juce::ComboBox*, int> boxes[] = {
+        { &c.barLengthCombo, 4 }, { &c.quantizeCombo, 3 }, { &c.stepQuantizeCombo, 3 }, { &c.durationCombo, 5 },
+        { &c.instrumentCountCombo, 8 }, { &c.channelCombo, 5 }, { &c.variationCombo, 3 },
+    };
+    for (auto [box, id] : boxes)
+    {
+        box->setSelectedId (id, juce::dontSendNotification);
+        c.comboBoxChanged (box);
+    }
+
+    const auto after = lonely.patternRecord (0);
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0) << "nobody has seen the pattern's values";
+    EXPECT_TRUE (lonely.describePendingEdits().empty()) << "nothing waits for a device";
+}
+
 TEST_F (MainContent, TheRingHasItsSegmentsWhenTheDeviceConnectedBeforeTheWindowWasBuilt)
 {
     // The window was built on a device object that had connected meanwhile, whose change message
