@@ -70,6 +70,36 @@ TEST (MainContentWithoutADevice, TheRingShowsThirtyTwoLightGreySegments)
     expectRingWithItsSegments (content.ring, juce::Colour (0xfff0f0f0));
 }
 
+TEST (MainContentWithoutADevice, NoControlEditsAPatternNotYetHadFromTheDevice)
+{
+    Zarvo lonely (std::make_shared<VirtualMidiBus>(), fastTimings());
+    MainContentComponent c (lonely);
+    const auto before = lonely.patternRecord (0);
+
+    // Every control the window edits through, each set to a value the zero record does not hold.
+    const std::pair<ZarvoStepperSlider*, double> steppers[] = {
+        { &c.tempoStepper, 133.0 }, { &c.swingStepper, 20.0 }, { &c.lastStepStepper, 12.0 }, { &c.sideStepper, 30.0 }, { &c.bottomStepper, 30.0 },
+    };
+    for (auto [stepper, value] : steppers)
+    {
+        stepper->slider.setValue (value, juce::dontSendNotification);
+        c.sliderValueChanged (&stepper->slider);
+    }
+    const std::pair<juce::ComboBox*, int> boxes[] = {
+        { &c.barLengthCombo, 4 }, { &c.quantizeCombo, 3 }, { &c.stepQuantizeCombo, 3 }, { &c.durationCombo, 5 },
+        { &c.instrumentCountCombo, 8 }, { &c.channelCombo, 5 }, { &c.variationCombo, 3 },
+    };
+    for (auto [box, id] : boxes)
+    {
+        box->setSelectedId (id, juce::dontSendNotification);
+        c.comboBoxChanged (box);
+    }
+
+    const auto after = lonely.patternRecord (0);
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0) << "nobody has seen the pattern's values";
+    EXPECT_TRUE (lonely.describePendingEdits().empty()) << "nothing waits for a device";
+}
+
 TEST_F (MainContent, TheRingHasItsSegmentsWhenTheDeviceConnectedBeforeTheWindowWasBuilt)
 {
     // The window was built on a device object that had connected meanwhile, whose change message
@@ -399,10 +429,7 @@ TEST_F (MainContent, TheInstrumentControlsLoadFromTheRecord)
     };
     const int inst = zarvo->selectedInstrument();
     const auto dataBytes = [] (const _DATA_PATTERN_BODY& d) { return std::vector<uint8_t> (bytesOf (d), bytesOf (d) + sizeof (d)); };
-    const auto currentData = [&] {
-        auto lock = zarvo->lockStore();
-        return dataBytes (zarvo->patternStore[zarvo->currentPattern].data);
-    };
+    const auto currentData = [&] { return dataBytes (zarvo->patternRecord (zarvo->currentPattern).data); };
     for (auto& k : cases)
     {
         changeDeviceData ([&] (_DATA_PATTERN_BODY& d) {
@@ -434,6 +461,26 @@ TEST_F (MainContent, TheInstrumentControlsLoadFromTheRecord)
         EXPECT_EQ (c.instrumentCountCombo.getSelectedId(), k.countId);
         EXPECT_EQ (c.ring.getCount(), k.countId);
     }
+}
+
+TEST_F (MainContent, AnAutosaveModeTheDeviceRefusesIsNamedAndTheComboShowsTheDevicesMode)
+{
+    auto& c = *content;
+    changeDeviceData ([] (_DATA_PATTERN_BODY& d) { d.autosave = 1; });
+    reload();
+    ASSERT_EQ (c.autosaveCombo.getSelectedId(), 1);
+
+    // OFF asks no question; the device refuses the mode.
+    device->injectFault ({ ZarvoSysex::selectInstrument, ZarvoEmulatorFault::Kind::answerStatus, 1, 1, 0 });
+    choose (c.autosaveCombo, 2);
+    ASSERT_TRUE (atRest());
+
+    EXPECT_TRUE (pumpUntil ([&] { return c.autosaveCombo.getSelectedId() == 1; })) << "the screen shows what the device holds";
+    EXPECT_EQ (zarvo->patternRecord (zarvo->currentPattern).data.autosave, 1);
+    EXPECT_EQ (deviceRecord().data.autosave, 1);
+    const auto texts = errors();
+    EXPECT_TRUE (std::any_of (texts.begin(), texts.end(), [] (const std::string& e) { return e.find ("Autosave off") != std::string::npos; }))
+        << "the refusal is named";
 }
 
 TEST_F (MainContent, PitchAndLevelVariationsOfBothSteppersReachTheDevice)
@@ -519,7 +566,7 @@ TEST_F (MainContent, TheThirtyThirdInstrumentWritesNoPerInstrumentByte)
     zarvo->selectInstrument (32);
     ASSERT_TRUE (settled());
     ASSERT_EQ (zarvo->selectedInstrument(), 32);
-    const auto before = zarvo->patternStore[zarvo->currentPattern].data;
+    const auto before = zarvo->patternRecord (zarvo->currentPattern).data;
     device->clearReceived();
 
     choose (c.channelCombo, 3);
@@ -528,7 +575,7 @@ TEST_F (MainContent, TheThirtyThirdInstrumentWritesNoPerInstrumentByte)
     c.sliderValueChanged (&c.sideStepper.slider);
     pumpFor (50);
 
-    const auto after = zarvo->patternStore[zarvo->currentPattern].data;
+    const auto after = zarvo->patternRecord (zarvo->currentPattern).data;
     EXPECT_EQ (0, std::memcmp (&before, &after, sizeof before)) << "byte 32 of each array belongs to the next one";
     for (auto& m : device->received())
         EXPECT_FALSE (m.isSysEx() && m.getSysExDataSize() > 4
@@ -536,27 +583,48 @@ TEST_F (MainContent, TheThirtyThirdInstrumentWritesNoPerInstrumentByte)
             << "no upload";
 }
 
-TEST_F (MainContent, TheEndOfAStepperDragSendsItsPartOnceTheDeviceIsFree)
+TEST_F (MainContent, AStepperDragEndsWithTheDeviceHoldingItsLastValue)
 {
     auto& c = *content;
-    const std::tuple<ZarvoStepperSlider MainContentComponent::*, std::function<bool (const PatternRecord&)>> cases[] = {
-        { &MainContentComponent::tempoStepper, [] (const PatternRecord& r) { return r.rhythm.tempo.get() == 1111; } },
-        { &MainContentComponent::sideStepper, [this] (const PatternRecord& r) { return r.data.sideLevelVariation[zarvo->selectedInstrument()] == 33; } },
+    const int inst = zarvo->selectedInstrument();
+    const std::tuple<ZarvoStepperSlider MainContentComponent::*, std::vector<double>, std::function<bool (const PatternRecord&)>> cases[] = {
+        { &MainContentComponent::tempoStepper, { 100.0, 100.5, 104.0, 111.1 }, [] (const PatternRecord& r) { return r.rhythm.tempo.get() == 1111; } },
+        { &MainContentComponent::sideStepper, { 10, 20, 0, -67 }, [inst] (const PatternRecord& r) { return r.data.sideLevelVariation[inst] == 33; } },
     };
-    choose (c.variationCombo, 3);
-    for (auto& [stepper, arrived] : cases)
+    choose (c.variationCombo, 3);   // LEVEL: the side stepper has its field
+    for (auto& [stepper, moves, holdsLast] : cases)
     {
+        ASSERT_FALSE (holdsLast (deviceRecord()));
+        // The moves of one drag, as fast as the mouse brings them: none waits for the device.
+        for (const double value : moves)
         {
-            // The drag's own sends were refused: only the record has the value.
-            auto lock = zarvo->lockStore();
-            auto& record = zarvo->patternStore[zarvo->currentPattern];
-            record.rhythm.tempo.set (1111);
-            record.data.sideLevelVariation[zarvo->selectedInstrument()] = 33;
+            (c.*stepper).slider.setValue (value, juce::dontSendNotification);
+            c.sliderValueChanged (&(c.*stepper).slider);
         }
-        ASSERT_FALSE (arrived (deviceRecord()));
-        c.sliderDragEnded (&(c.*stepper).slider);
-        EXPECT_TRUE (pumpUntil ([&] { return arrived (deviceRecord()); }));
+        ASSERT_TRUE (atRest());
+        EXPECT_TRUE (holdsLast (deviceRecord())) << "the last move is on the device";
+        EXPECT_TRUE (holdsLast (zarvo->patternRecord (zarvo->currentPattern)));
+        EXPECT_TRUE (zarvo->describePendingEdits().empty());
     }
+}
+
+TEST_F (MainContent, AClickThatLeavesAValueAsItWasSendsNothing)
+{
+    auto& c = *content;
+    choose (c.variationCombo, 3);
+    ASSERT_TRUE (atRest());
+    device->clearReceived();
+
+    // Each control told of a change to the value it shows already: a stepper's arrow at its end,
+    // the double-click that opens its text box, a list choosing its own item.
+    for (auto* stepper : { &c.tempoStepper, &c.swingStepper, &c.lastStepStepper, &c.sideStepper, &c.bottomStepper })
+        c.sliderValueChanged (&stepper->slider);
+    for (auto* box : { &c.barLengthCombo, &c.stepQuantizeCombo, &c.quantizeCombo, &c.channelCombo, &c.instrumentCountCombo })
+        c.comboBoxChanged (box);
+    ASSERT_TRUE (atRest());
+
+    EXPECT_TRUE (device->received().empty()) << device->received().size() << " messages";
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
 }
 
 TEST_F (MainContent, TheDevicesReportsReachTheWindow)
@@ -567,9 +635,16 @@ TEST_F (MainContent, TheDevicesReportsReachTheWindow)
     c.patternNamesChanged (&names);
     ASSERT_TRUE (pumpUntil ([&] { return c.patternNameButton.getButtonText() == "A NAME LONGER TH"; }));
 
+    ASSERT_TRUE (atRest());
+    device->clearReceived();
     device->reportInstrumentSelected (4);
     ASSERT_TRUE (pumpUntil ([&] { return c.ring.getSelected() == 4 && c.instrumentLabel.getText().startsWith ("05 "); }));
     EXPECT_EQ (zarvo->selectedInstrument(), 4);
+    // The device's own choice: shown, and never sent back.
+    ASSERT_TRUE (atRest());
+    for (auto& m : device->received())
+        EXPECT_FALSE (m.isSysEx() && m.getSysExDataSize() > 4 && m.getSysExData()[4] == ZarvoSysex::selectInstrument)
+            << "the selection went back to the device";
 }
 
 // The content on a device object still waiting for the connect reply: its refreshes leave the
@@ -754,7 +829,7 @@ TEST_F (MainContent, LoadingAPatternWhoseSelectionIsBeyondItsCountSendsNothing)
     for (auto& m : device->received())
         EXPECT_FALSE (m.isSysEx() && m.getSysExDataSize() > 4 && m.getSysExData()[4] == ZarvoSysex::selectInstrument)
             << "a refresh sends no selection";
-    EXPECT_EQ (zarvo->patternStore[zarvo->currentPattern].data.selectedInstrument, 20);
+    EXPECT_EQ (zarvo->patternRecord (zarvo->currentPattern).data.selectedInstrument, 20);
     EXPECT_EQ (deviceRecord().data.selectedInstrument, 20);
     // The screen shows the device's selection; the 8-instrument ring has no segment for it.
     EXPECT_TRUE (c.instrumentLabel.getText().startsWith ("21 "));
@@ -771,8 +846,7 @@ TEST_F (MainContent, ASoundChosenOnTheDeviceStaysAfterTheRefresh)
         ASSERT_TRUE (zarvo->setOscillator (kind, value, true));
         ASSERT_TRUE (pumpUntil ([&] { return deviceRecord().data.instruments[inst].soundNumber.get() == sound; }));
         ASSERT_TRUE (pumpUntil ([&] {
-            auto lock = zarvo->lockStore();
-            return zarvo->patternStore[zarvo->currentPattern].data.instruments[inst].soundNumber.get() == sound;
+            return zarvo->patternRecord (zarvo->currentPattern).data.instruments[inst].soundNumber.get() == sound;
         }));
         ASSERT_TRUE (settled());
         c.refreshAll();

@@ -8,12 +8,8 @@
 
 namespace
 {
-using AccelProbe = SendCounting<ZarvoAccelModuleComponent>;
-
-struct AccelPanel : ::testing::Test
+struct AccelPanel : PanelsOffline
 {
-    _DATA_PATTERN_BODY& data() { return device.patternStore[0].data; }
-
     // The six boxes with the byte each one owns.
     std::vector<std::pair<juce::ComboBox*, size_t>> boxes()
     {
@@ -25,8 +21,7 @@ struct AccelPanel : ::testing::Test
         return out;
     }
 
-    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
-    AccelProbe panel { device };
+    ZarvoAccelModuleComponent panel { device };
 };
 } // namespace
 
@@ -57,22 +52,22 @@ TEST_F (AccelPanel, AFreshPanelShowsSixEmptyBoxes)
     }
 }
 
-TEST_F (AccelPanel, EachBoxWritesOnlyItsOwnPatternByteAndSendsAtOnce)
+TEST_F (AccelPanel, EachBoxIsAnEditOfOnlyItsOwnPatternByteDueAtOnce)
 {
     const int ids[] = { 24, 1, 70, 93, 116, 120 };
     int i = 0;
     for (auto [box, offset] : boxes())
     {
         const int chosen = ids[i++];
-        bytesOf (data())[offset] = 250;
+        deviceSends ([offset = offset] (_DATA_PATTERN_BODY& d) { bytesOf (d)[offset] = 250; });
         const auto before = data();
-        const int sends = panel.sends;
 
         choose (*box, chosen);
 
         EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { offset });
         EXPECT_EQ (bytesOf (data())[offset], chosen - 1) << offset;
-        EXPECT_EQ (panel.sends, sends + 1) << offset;
+        EXPECT_TRUE (edited (offset, 1, DataPart::PatternSettings)) << offset;
+        EXPECT_EQ (pending().size(), (size_t) i) << "one edit a box";
     }
 
     // The 32nd instrument's third knob on the second Y box.
@@ -83,12 +78,14 @@ TEST_F (AccelPanel, EachBoxWritesOnlyItsOwnPatternByteAndSendsAtOnce)
 TEST_F (AccelPanel, ARefreshShowsThePatternsTargetsWithinTheListWhateverInstrumentIsSelected)
 {
     const uint8_t stored[] = { 0, 119, 120, 22, 255, 1 };
-    std::memcpy (data().accelerometerAxis1, stored, 6);
     const char* const shown[] = { "<Not assigned>", "Arpeggiator -RepeatRate", "", "1 Quick Access 1", "", "Filter - Frequency" };
 
     for (uint8_t instrument : { 0, 17 })
     {
-        data().selectedInstrument = instrument;
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) {
+            std::memcpy (d.accelerometerAxis1, stored, 6);
+            d.selectedInstrument = instrument;
+        });
         panel.updateFromDevice();
         int i = 0;
         for (auto [box, offset] : boxes())
@@ -101,7 +98,7 @@ TEST_F (AccelPanel, ARefreshShowsThePatternsTargetsWithinTheListWhateverInstrume
             ++i;
         }
     }
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty()) << "a refresh edits nothing";
 }
 
 TEST_F (AccelPanel, WithoutACurrentRecordNothingIsWrittenSentOrRefreshed)
@@ -114,7 +111,7 @@ TEST_F (AccelPanel, WithoutACurrentRecordNothingIsWrittenSentOrRefreshed)
     panel.updateFromDevice();
 
     EXPECT_TRUE (changedOffsets (before, data()).empty());
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty());
     EXPECT_EQ (panel.getXAxisBox (0).getSelectedId(), 3);
 }
 

@@ -8,14 +8,9 @@
 
 namespace
 {
-using AccessProbe = SendCounting<ZarvoAccessModuleComponent>;
-
-struct AccessPanel : ::testing::Test
+struct AccessPanel : PanelsOffline
 {
-    _DATA_PATTERN_BODY& data() { return device.patternStore[0].data; }
-
-    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
-    AccessProbe panel { device };
+    ZarvoAccessModuleComponent panel { device };
 };
 } // namespace
 
@@ -32,7 +27,7 @@ TEST_F (AccessPanel, EveryBoxOffersTheThirtySixKnobTargetsAndShowsNoneUntilARefr
     }
 }
 
-TEST_F (AccessPanel, AChoiceWritesOnlyTheSelectedInstrumentsKnobByteAndSendsAtOnce)
+TEST_F (AccessPanel, AChoiceIsAnEditOfOnlyTheSelectedInstrumentsKnobByteDueAtOnce)
 {
     struct Case
     {
@@ -50,37 +45,40 @@ TEST_F (AccessPanel, AChoiceWritesOnlyTheSelectedInstrumentsKnobByteAndSendsAtOn
     };
     for (auto& c : cases)
     {
-        data().selectedInstrument = c.selectedByte;
-        bytesOf (data())[c.offset] = 99;
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) {
+            d.selectedInstrument = c.selectedByte;
+            bytesOf (d)[c.offset] = 99;
+        });
         const auto before = data();
-        const int sends = panel.sends;
 
         choose (panel.getKnobTargetBox (c.knob), c.id);
 
         EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { c.offset }) << c.offset;
         EXPECT_EQ (bytesOf (data())[c.offset], c.stored) << c.offset;
-        EXPECT_EQ (panel.sends, sends + 1) << c.offset;
+        EXPECT_TRUE (edited (c.offset, 1, DataPart::InstrumentSettings)) << c.offset;
     }
 }
 
 TEST_F (AccessPanel, ARefreshShowsTheSelectedInstrumentsTargetsWithinTheListAndSendsNothing)
 {
-    data().selectedInstrument = 7;
     const uint8_t stored[] = { 0, 35, 36 };   // 36 names no target
-    std::memcpy (data().quickAccess[7], stored, 3);
-    std::memcpy (data().quickAccess[8], "\x10\xff\x02", 3);
+    deviceSends ([&] (_DATA_PATTERN_BODY& d) {
+        d.selectedInstrument = 7;
+        std::memcpy (d.quickAccess[7], stored, 3);
+        std::memcpy (d.quickAccess[8], "\x10\xff\x02", 3);
+    });
 
     panel.updateFromDevice();
     EXPECT_EQ (panel.getKnobTargetBox (0).getText(), "---");
     EXPECT_EQ (panel.getKnobTargetBox (1).getText(), "Envelope S");
     EXPECT_EQ (panel.getKnobTargetBox (2).getSelectedId(), 0);
 
-    data().selectedInstrument = 8;
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.selectedInstrument = 8; });
     panel.updateFromDevice();
     EXPECT_EQ (panel.getKnobTargetBox (0).getText(), "Filter Freq");
     EXPECT_EQ (panel.getKnobTargetBox (1).getSelectedId(), 0);
     EXPECT_EQ (panel.getKnobTargetBox (2).getText(), "OSC1 Level");
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty()) << "a refresh edits nothing";
 }
 
 TEST_F (AccessPanel, WithoutACurrentRecordNothingIsWrittenSentOrRefreshed)
@@ -93,7 +91,7 @@ TEST_F (AccessPanel, WithoutACurrentRecordNothingIsWrittenSentOrRefreshed)
     panel.updateFromDevice();
 
     EXPECT_TRUE (changedOffsets (before, data()).empty());
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty());
     EXPECT_EQ (panel.getKnobTargetBox (0).getSelectedId(), 9);
 }
 

@@ -9,8 +9,6 @@
 
 namespace
 {
-using ArpProbe = SendCounting<ZarvoArpModuleComponent>;
-
 // A click as the user makes it: delivered through the message loop.
 void click (juce::Button& button)
 {
@@ -22,15 +20,25 @@ juce::Image picture (const char* data, int size) { return juce::ImageCache::getF
 
 constexpr size_t state = 4336, style = 4338, pattern = 4339, octave = 4341, notes = 4342;
 
-struct ArpPanel : ::testing::Test
+struct ArpPanel : PanelsOffline
 {
-    _DATA_PATTERN_BODY& data() { return device.patternStore[0].data; }
-    uint8_t& byte (size_t offset) { return bytesOf (data())[offset]; }
+    uint8_t byte (size_t offset)
+    {
+        const auto d = data();
+        return bytesOf (d)[offset];
+    }
+    // The bytes as the device sends them.
+    void deviceSendsBytes (std::initializer_list<std::pair<size_t, uint8_t>> bytes)
+    {
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) {
+            for (auto [offset, value] : bytes)
+                bytesOf (d)[offset] = value;
+        });
+    }
 
     std::array<bool, 3> toggles() { return { panel.getOnButton().getToggleState(), panel.getLatchButton().getToggleState(), panel.getOffButton().getToggleState() }; }
 
-    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
-    ArpProbe panel { device };
+    ZarvoArpModuleComponent panel { device };
 };
 } // namespace
 
@@ -65,28 +73,27 @@ TEST_F (ArpPanel, TheModeButtonsShowTheirPicturesAndOnlyTheStoredModeIsToggledOn
         EXPECT_TRUE (c.button.getImageForCurrentState() == c.normal) << c.text;
     }
 
+    // Each click another mode than the one stored.
     const std::pair<int, std::array<bool, 3>> clicks[] = {
         { 1, { false, true, false } }, { 0, { true, false, false } }, { 2, { false, false, true } }, { 1, { false, true, false } },
     };
     for (auto& [index, shown] : clicks)
     {
-        byte (state) = 9;
         const auto before = data();
-        const int sends = panel.sends;
         click (cases[index].button);
         EXPECT_EQ (byte (state), index) << cases[index].text;
         EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { state });
         EXPECT_EQ (toggles(), shown) << cases[index].text;
-        EXPECT_EQ (panel.sends, sends + 1);
+        EXPECT_TRUE (edited (state, 1, DataPart::PatternSettings));
         EXPECT_TRUE (cases[index].button.getImageForCurrentState() == cases[index].down) << cases[index].text;
     }
 }
 
 TEST_F (ArpPanel, AStyleBringsItsOwnDependentListsFromTheRecordAndSequenceHidesThem)
 {
-    byte (pattern) = 9;   // "Seq 2"
-    byte (octave) = 2;    // "+3"
-    byte (notes) = 6;     // "3 Down"
+    deviceSendsBytes ({ { pattern, 9 },     // "Seq 2"
+                        { octave, 2 },      // "+3"
+                        { notes, 6 } });    // "3 Down"
 
     struct Step
     {
@@ -104,12 +111,11 @@ TEST_F (ArpPanel, AStyleBringsItsOwnDependentListsFromTheRecordAndSequenceHidesT
     for (auto& s : steps)
     {
         const auto before = data();
-        const int sends = panel.sends;
         choose (panel.getStyleBox(), s.id);
 
         EXPECT_EQ (byte (style), s.id - 1);
         EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { style }) << "4339, 4341 and 4342 are kept";
-        EXPECT_EQ (panel.sends, sends + 1);
+        EXPECT_TRUE (edited (style, 1, DataPart::PatternSettings));
         EXPECT_EQ (panel.getRangeBox().isVisible(), s.range != nullptr) << s.id;
         EXPECT_EQ (panel.getPatternBox().isVisible(), s.rhythm != nullptr) << s.id;
         if (s.range == nullptr)
@@ -147,16 +153,16 @@ TEST_F (ArpPanel, TheSecondListWritesNotesForRepeatAndOctavesOtherwiseAndTheThir
     {
         choose (panel.getStyleBox(), c.styleId);
         auto& box = c.rangeBox ? panel.getRangeBox() : panel.getPatternBox();
-        byte (c.offset) = 200;
+        // A byte the user edited already keeps the edit over this; each case stores another value.
+        deviceSendsBytes ({ { c.offset, 200 } });
         const auto before = data();
-        const int sends = panel.sends;
 
         choose (box, c.id);
 
         EXPECT_EQ (box.getText(), c.text);
         EXPECT_EQ (byte (c.offset), c.stored) << c.text;
         EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { c.offset }) << c.text;
-        EXPECT_EQ (panel.sends, sends + 1) << c.text;
+        EXPECT_TRUE (edited (c.offset, 1, DataPart::PatternSettings)) << c.text;
     }
 }
 
@@ -178,11 +184,7 @@ TEST_F (ArpPanel, ARefreshShowsTheStoredSettingsWithinTheirListsAndSendsNothing)
     };
     for (auto& c : cases)
     {
-        byte (state) = c.mode;
-        byte (style) = c.styleByte;
-        byte (octave) = c.octaveByte;
-        byte (notes) = c.notesByte;
-        byte (pattern) = c.patternByte;
+        deviceSendsBytes ({ { state, c.mode }, { style, c.styleByte }, { octave, c.octaveByte }, { notes, c.notesByte }, { pattern, c.patternByte } });
         const auto before = data();
         panel.updateFromDevice();
 
@@ -197,12 +199,11 @@ TEST_F (ArpPanel, ARefreshShowsTheStoredSettingsWithinTheirListsAndSendsNothing)
         }
         EXPECT_TRUE (changedOffsets (before, data()).empty());
     }
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty()) << "a refresh edits nothing";
 }
 
 TEST_F (ArpPanel, WithoutACurrentRecordNothingIsWrittenOrSentButAStyleStillRebuildsItsLists)
 {
-    byte (style) = 0;
     panel.updateFromDevice();
     device.currentPattern = Zarvo::patternCount;
     const auto before = data();
@@ -217,7 +218,7 @@ TEST_F (ArpPanel, WithoutACurrentRecordNothingIsWrittenOrSentButAStyleStillRebui
     panel.updateFromDevice();
 
     EXPECT_TRUE (changedOffsets (before, data()).empty());
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty());
     EXPECT_EQ (toggles(), (std::array<bool, 3> { true, false, false })) << "still the stored ON";
     EXPECT_EQ (panel.getStyleBox().getText(), "Up") << "a refresh without a record changes nothing";
 }
@@ -234,7 +235,7 @@ TEST_F (ArpPanel, PaintsTheStripTheModeCaptionsAndOnlyTheCaptionsOfVisibleLists)
     };
     const juce::Rectangle<int> styleCaption { 2, 73, c, 16 }, rangeCaption { c + 2, 73, c, 16 }, rhythmCaption { 2 * c + 2, 73, c, 16 };
 
-    byte (style) = 1;   // Sequence
+    deviceSendsBytes ({ { style, 1 } });   // Sequence
     panel.updateFromDevice();
     auto image = paint();
     EXPECT_EQ (image.getPixelAt (3, 80), colour) << "strip";
@@ -244,10 +245,10 @@ TEST_F (ArpPanel, PaintsTheStripTheModeCaptionsAndOnlyTheCaptionsOfVisibleLists)
     EXPECT_EQ (count (image, rangeCaption, juce::Colours::black), 0);
     EXPECT_EQ (count (image, rhythmCaption, juce::Colours::black), 0);
 
-    byte (style) = 0;   // Repeat: "# NOTES"
+    deviceSendsBytes ({ { style, 0 } });   // Repeat: "# NOTES"
     panel.updateFromDevice();
     const auto repeat = paint();
-    byte (style) = 2;   // Up: "OCTAVE"
+    deviceSendsBytes ({ { style, 2 } });   // Up: "OCTAVE"
     panel.updateFromDevice();
     const auto up = paint();
     for (auto* shown : { &repeat, &up })
@@ -269,8 +270,7 @@ TEST (ArpPanelOnTheDevice, ButtonsStyleAndBothListsAreUploadedWithThePatternSett
     Zarvo zarvo (bus, fastTimings());
     ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }));
 
-    ArpProbe panel (zarvo);
-    panel.upload = true;
+    ZarvoArpModuleComponent panel (zarvo);
     panel.updateFromDevice();
     int uploads = 0;
     const auto uploaded = [&] {
@@ -304,7 +304,7 @@ TEST (ArpPanelOnTheDevice, ButtonsStyleAndBothListsAreUploadedWithThePatternSett
     EXPECT_EQ (device.arpeggiatorNoteCount, 6);
     EXPECT_EQ (device.arpeggiatorOctaveRange, 1);
     EXPECT_EQ (device.arpeggiatorPattern, 8);
-    const auto& data = zarvo.patternStore[0].data;
+    const auto data = zarvo.patternRecord (0).data;
     EXPECT_EQ (std::memcmp (&device, &data, sizeof data), 0) << "the device holds the editor's data part";
 
     emulated.clearReceived();

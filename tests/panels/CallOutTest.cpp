@@ -62,14 +62,16 @@ void pick (ZarvoColorPickerComponent& picker, int swatch)
 constexpr uint8_t openedFor = 2, selectedLater = 9;
 
 // The panels on the device object connected to the emulated device, with the main window's two
-// parts in this: a selection the device reports becomes the record's, and every change message
-// refreshes the panels.
+// parts in this: a selection the device reports, which the device object has put in the record,
+// and every change message refresh the panels.
 struct CallOuts : PanelsOnDevice, ZarvoListener, juce::ChangeListener
 {
     void makePanels() override
     {
-        zarvo->patternStore[0].data.selectedInstrument = openedFor;
-        entryOf (openedFor).modulationSources[1].set (1);   // LFO1
+        deviceSends ([] (_DATA_PATTERN_BODY& d) {
+            d.selectedInstrument = openedFor;
+            d.instruments[openedFor].modulationSources[1].set (1);   // LFO1
+        });
         mod = std::make_unique<HostedModPanel> (*zarvo, 1);
         led = std::make_unique<HostedLedPanel> (*zarvo);
         mod->updateFromDevice();
@@ -84,17 +86,16 @@ struct CallOuts : PanelsOnDevice, ZarvoListener, juce::ChangeListener
         led.reset();
     }
 
-    void instrumentSelected (uint8_t instrument) override
+    void instrumentSelected (uint8_t) override
     {
-        juce::MessageManager::callAsync ([this, instrument] { zarvo->selectInstrument (instrument); });
+        juce::MessageManager::callAsync ([this] { refresh(); });
     }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { refresh(); }
+    void refresh()
     {
         mod->updateFromDevice();
         led->updateFromDevice();
     }
-
-    _INSTRUMENT_ENTRY& entryOf (int i) { return zarvo->patternStore[0].data.instruments[i]; }
 
     std::unique_ptr<HostedModPanel> mod;
     std::unique_ptr<HostedLedPanel> led;
@@ -107,23 +108,22 @@ TEST_F (CallOuts, TheModulationSettingsCloseWhenTheDeviceSelectsAnotherInstrumen
     ASSERT_TRUE (mod->host.isOpen());
     auto& depth = mod->editor().getKnob (1);
 
-    // Selected on the device while the editor is open; before the refresh arrives, the depth is
+    // Selected on the ring while the editor is open; before the refresh arrives, the depth is
     // moved.
-    const auto before = zarvo->patternStore[0].data;
+    const auto before = data();
     const int uploadsBefore = uploads();
-    zarvo->selectInstrument (selectedLater);   // as the window does with the device's report
-    now += 10'000;
+    zarvo->selectInstrument (selectedLater);
     depth.setValue (-40, juce::sendNotificationSync);
     auto expected = before;
     expected.selectedInstrument = selectedLater;
-    EXPECT_EQ (changedOffsets (expected, zarvo->patternStore[0].data), std::vector<size_t> {}) << "no depth written anywhere";
+    EXPECT_EQ (changedOffsets (expected, data()), std::vector<size_t> {}) << "no depth written anywhere";
     EXPECT_TRUE (pumpUntil ([&] { return ! mod->host.isOpen(); })) << "the editor closes";
-    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    ASSERT_TRUE (atRest());
     EXPECT_EQ (uploads(), uploadsBefore);
 
     // The whole way: the device reports the selection, the refresh closes an editor opened then.
     zarvo->selectInstrument (openedFor);
-    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    ASSERT_TRUE (atRest());
     mod->updateFromDevice();
     mod->buttonClicked (&mod->getEditButton());
     ASSERT_TRUE (mod->host.isOpen());
@@ -134,26 +134,28 @@ TEST_F (CallOuts, TheModulationSettingsCloseWhenTheDeviceSelectsAnotherInstrumen
 
 TEST_F (CallOuts, TheColourPickerClosesWhenTheDeviceSelectsAnotherInstrumentAndPicksNothingOnTheWay)
 {
-    zarvo->patternStore[0].data.ledColour[openedFor] = 96 + 3;
-    zarvo->patternStore[0].data.ledColour[selectedLater] = 96 + 7;
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.ledColour[openedFor] = 96 + 3;
+        d.ledColour[selectedLater] = 96 + 7;
+    });
     led->buttonClicked (&led->getColourButton());
     ASSERT_TRUE (led->host.isOpen());
     ASSERT_EQ (led->picker().getSelectedIndex(), 3);
 
-    const auto before = zarvo->patternStore[0].data;
+    const auto before = data();
     const int uploadsBefore = uploads();
     zarvo->selectInstrument (selectedLater);
     pick (led->picker(), 7);   // would clear instrument 9's colour, the framed swatch being 7
     auto expected = before;
     expected.selectedInstrument = selectedLater;
-    EXPECT_EQ (changedOffsets (expected, zarvo->patternStore[0].data), std::vector<size_t> {});
+    EXPECT_EQ (changedOffsets (expected, data()), std::vector<size_t> {});
     EXPECT_TRUE (led->told.empty()) << "the ring is not told either";
     EXPECT_TRUE (pumpUntil ([&] { return ! led->host.isOpen(); }));
-    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    ASSERT_TRUE (atRest());
     EXPECT_EQ (uploads(), uploadsBefore);
 
     zarvo->selectInstrument (openedFor);
-    pumpUntil ([&] { return ! zarvo->isBusy(); });
+    ASSERT_TRUE (atRest());
     led->buttonClicked (&led->getColourButton());
     ASSERT_TRUE (led->host.isOpen());
     device->reportInstrumentSelected (selectedLater);
@@ -162,7 +164,7 @@ TEST_F (CallOuts, TheColourPickerClosesWhenTheDeviceSelectsAnotherInstrumentAndP
     // While the selection stays, the picker goes on picking.
     led->buttonClicked (&led->getColourButton());
     pick (led->picker(), 5);
-    EXPECT_EQ (zarvo->patternStore[0].data.ledColour[selectedLater], 96 + 5);
+    EXPECT_EQ (data().ledColour[selectedLater], 96 + 5);
     EXPECT_EQ (led->told, std::vector<int> { 5 });
     EXPECT_TRUE (led->host.isOpen());
 }

@@ -22,15 +22,6 @@ struct QuietInsertPanel : ZarvoInsertModuleComponent
     juce::StringArray alerts;
 };
 
-// Counts its sends instead of uploading.
-struct ProbeInsertPanel : QuietInsertPanel
-{
-    using QuietInsertPanel::QuietInsertPanel;
-    void sendPart() override { ++sends; }
-    void sendPartLater() override { ++laterSends; }
-    int sends = 0, laterSends = 0;
-};
-
 enum EffectId
 {
     bitCrusher = 1,
@@ -65,30 +56,35 @@ juce::MouseEvent mouseEventOn (juce::Component& c)
 class InsertPanelTest : public ::testing::Test
 {
 protected:
-    InsertPanelTest() { ZarvoModuleComponent::setClockForTests ([this] { return now; }); }
-    ~InsertPanelTest() override { ZarvoModuleComponent::setClockForTests ({}); }
-
     // Connects to the emulated device, whose effect table holds these words for every type.
     bool connect (std::array<uint16_t, 3> words = { 2, 3, 4 })
     {
         emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { fillEffectTable (m.effectTable, words); });
         zarvo = std::make_unique<Zarvo> (bus, fastTimings());
-        return pumpUntil ([&] { return zarvo->connectionState == ConnectionState::Connected; });
+        return pumpUntil ([&] { return zarvo->connectionState == ConnectionState::Connected; }) && linkAtRest (*zarvo);
     }
 
-    _DATA_PATTERN_BODY& data() { return zarvo->patternStore[0].data; }
+    _DATA_PATTERN_BODY data() const { return zarvo->patternRecord (0).data; }
+    // Pattern 0's data part as though the device had sent it changed by `change`.
+    template <typename Change>
+    void deviceSends (Change&& change)
+    {
+        deviceSent (*zarvo, 0, [&] (PatternRecord& r) { change (r.data); });
+    }
 
     // Only the given (instrument, slot) pairs hold a slot; the selected instrument is given.
     void useSlots (std::initializer_list<std::pair<int, int>> users, int selected)
     {
-        for (auto& e : data().instruments)
-            e.insertEffectSlot = PatternLimits::noInsertEffect;
-        for (auto [instrument, slot] : users)
-            data().instruments[instrument].insertEffectSlot = (uint8_t) slot;
-        data().selectedInstrument = (uint8_t) selected;
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) {
+            for (auto& e : d.instruments)
+                e.insertEffectSlot = PatternLimits::noInsertEffect;
+            for (auto [instrument, slot] : users)
+                d.instruments[instrument].insertEffectSlot = (uint8_t) slot;
+            d.selectedInstrument = (uint8_t) selected;
+        });
     }
 
-    void allowSliderSend() { lastSendTime = now - 10'000; }
+    int uploads() const { return emulated.observations().uploadsCompleted; }
 
     // The upload of the given number has arrived, the effect table has been asked for as often,
     // and the device is free again.
@@ -103,7 +99,6 @@ protected:
     std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
     ZarvoEmulator emulated { *bus };
     std::unique_ptr<Zarvo> zarvo;
-    int64_t now = 5'000'000;
 };
 } // namespace
 
@@ -122,11 +117,12 @@ TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesThe
     fillEffectTable (newTable, { 40, 21, 60 });
     emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { m.effectTable = newTable; });
     const uint16_t slotValues[] = { 33, 9, 70 };
+    deviceSends ([&] (_DATA_PATTERN_BODY& d) {
+        for (size_t k = 0; k < 3; ++k)
+            d.insertEffects[1].parameters[k].set (slotValues[k]);
+    });
     for (size_t k = 0; k < 3; ++k)
-    {
-        data().insertEffects[1].parameters[k].set (slotValues[k]);
         setU16 (newTable.data() + (chorus - 1) * 6 + 2 * k, slotValues[k]);
-    }
     const int requestsBefore = emulated.countReceived (ZarvoSysex::sysexRequestEffects);
     ChangeRecorder changes (*zarvo);
 
@@ -147,11 +143,11 @@ TEST_F (InsertPanelTest, ChoosingAnEffectTakesAFreeSlotUploadsPart3AndFetchesThe
     EXPECT_EQ (panel.getParamKnob (2).getValue(), 70);
 }
 
-TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetchTheTableAgain)
+TEST_F (InsertPanelTest, KnobAndListUploadsCarryTheSlotsParametersAndFetchTheTableAgain)
 {
     ASSERT_TRUE (connect());
     useSlots ({ { 3, 2 } }, 3);
-    data().insertEffects[2].type.set (phaser - 1);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.insertEffects[2].type.set (phaser - 1); });
     QuietInsertPanel panel (*zarvo);
     panel.updateFromDevice();
     ASSERT_EQ (panel.getEffectCombo().getSelectedId(), (int) phaser);
@@ -163,8 +159,7 @@ TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetc
     ASSERT_TRUE (uploadsSettle (1, ++requests));
     EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 
-    // A knob move long after the last slider send goes out at once.
-    allowSliderSend();
+    // A knob move goes out at once.
     panel.getParamKnob (2).setValue (77, juce::sendNotificationSync);
     EXPECT_EQ (data().insertEffects[2].parameters[2].get(), 77);
     ASSERT_TRUE (uploadsSettle (2, ++requests));
@@ -175,21 +170,20 @@ TEST_F (InsertPanelTest, KnobListAndDragEndUploadsCarryTheSlotsParametersAndFetc
     panel.updateFromDevice();
     EXPECT_EQ (panel.getParamKnob (2).getValue(), 77);
 
-    // One right after only changes the record; the drag end delivers it.
-    panel.getParamKnob (2).setValue (12, juce::sendNotificationSync);
-    pumpFor (30);
-    EXPECT_EQ (emulated.observations().uploadsCompleted, 2);
-    panel.sliderDragEnded (&panel.getParamKnob (2));
-    ASSERT_TRUE (uploadsSettle (3, ++requests));
+    // The moves of a drag, none waiting for the device: it ends holding the last one.
+    for (double value : { 40.0, 20.0, 12.0 })
+        panel.getParamKnob (2).setValue (value, juce::sendNotificationSync);
+    ASSERT_TRUE (linkAtRest (*zarvo));
     EXPECT_EQ (data().insertEffects[2].parameters[2].get(), 12);
     EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
+    EXPECT_EQ (getU16 (zarvo->effectTypeTable().data() + (phaser - 1) * 6 + 4), 12) << "the table fetched after the last upload";
 }
 
 TEST_F (InsertPanelTest, EachEffectShowsItsControlsWithTheDevicesValues)
 {
     ASSERT_TRUE (connect ({ 2, 3, 4 }));
     useSlots ({ { 0, 0 } }, 0);
-    ProbeInsertPanel panel (*zarvo);
+    QuietInsertPanel panel (*zarvo);
 
     // For each knob: minimum, maximum, interval, value (unused when hidden). For each list:
     // item count and selected text ("" when hidden).
@@ -249,15 +243,15 @@ TEST_F (InsertPanelTest, EachEffectShowsItsControlsWithTheDevicesValues)
             EXPECT_EQ (list.getText(), c.listText[k]) << "list " << k;
         }
     }
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (zarvo->describePendingEdits().empty()) << "showing an effect edits nothing";
 }
 
 TEST_F (InsertPanelTest, KnobsStoreTheirValueMinusTheirMinimumTruncated)
 {
     ASSERT_TRUE (connect());
     useSlots ({ { 4, 3 } }, 4);
-    ProbeInsertPanel panel (*zarvo);
-    auto& slot = data().insertEffects[3];
+    QuietInsertPanel panel (*zarvo);
+    const auto slot = [this] { return data().insertEffects[3]; };
 
     const struct
     {
@@ -276,28 +270,21 @@ TEST_F (InsertPanelTest, KnobsStoreTheirValueMinusTheirMinimumTruncated)
         { ringModulator, 0, 50, 49 },
         { compressor, 2, 10, 10 },
     };
-    int sends = 0;
+    int sent = uploads();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::Message() << c.id << " knob " << c.knob << " at " << c.value);
-        slot.type.set ((uint16_t) (c.id - 1));
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) { d.insertEffects[3].type.set ((uint16_t) (c.id - 1)); });
         panel.updateFromDevice();
-        allowSliderSend();
         // Start elsewhere so that the move is a change.
         auto& knob = panel.getParamKnob (c.knob);
         knob.setValue (knob.getMaximum() == c.value ? knob.getMinimum() : knob.getMaximum(), juce::dontSendNotification);
         knob.setValue (c.value, juce::sendNotificationSync);
-        EXPECT_EQ (slot.parameters[c.knob].get(), c.stored);
-        EXPECT_EQ (panel.sends, ++sends);
+        EXPECT_EQ (slot().parameters[c.knob].get(), c.stored);
+        ASSERT_TRUE (linkAtRest (*zarvo));
+        EXPECT_EQ (uploads(), ++sent) << "one edit, one upload";
+        EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
     }
-
-    // Within the throttle window the word still changes, but nothing goes out now.
-    lastSendTime = now - 5;
-    panel.getParamKnob (0).setValue (5, juce::sendNotificationSync);
-    EXPECT_EQ (slot.parameters[0].get(), 5);
-    EXPECT_EQ (panel.sends, sends);
-    panel.sliderDragEnded (&panel.getParamKnob (0));
-    EXPECT_EQ (panel.laterSends, 1);
 }
 
 TEST_F (InsertPanelTest, EveryKnobStoresTheWordItWasShown)
@@ -323,15 +310,16 @@ TEST_F (InsertPanelTest, EveryKnobStoresTheWordItWasShown)
     };
     ASSERT_TRUE (connect());
     useSlots ({ { 4, 3 } }, 4);
-    ProbeInsertPanel panel (*zarvo);
-    auto& slot = data().insertEffects[3];
+    QuietInsertPanel panel (*zarvo);
 
     for (const auto& c : cases)
         for (int k = 0; k < 3; ++k)
             for (const auto word : c.words[k])
             {
                 SCOPED_TRACE (::testing::Message() << c.id << " knob " << k << " word " << word);
-                slot.type.set ((uint16_t) (c.id - 1));
+                // The last case's uploads, and the table fetched after them, have come and gone.
+                ASSERT_TRUE (linkAtRest (*zarvo));
+                deviceSends ([&] (_DATA_PATTERN_BODY& d) { d.insertEffects[3].type.set ((uint16_t) (c.id - 1)); });
                 std::array<uint16_t, 3> words { 0, 0, 0 };
                 words[(size_t) k] = word;
                 emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { fillEffectTable (m.effectTable, words); });
@@ -346,10 +334,9 @@ TEST_F (InsertPanelTest, EveryKnobStoresTheWordItWasShown)
                 const double shown = knob.getValue();
 
                 // The user leaves the knob where the device put it, after a move away and back.
-                slot.parameters[k].set (0xffff);
                 knob.setValue (shown == knob.getMinimum() ? knob.getMaximum() : knob.getMinimum(), juce::sendNotificationSync);
                 knob.setValue (shown, juce::sendNotificationSync);
-                EXPECT_EQ (slot.parameters[k].get(), word);
+                EXPECT_EQ (data().insertEffects[3].parameters[k].get(), word);
             }
 }
 
@@ -357,12 +344,13 @@ TEST_F (InsertPanelTest, ParameterListsStoreTheItemIndexAndSendOnlyWhenItChanges
 {
     ASSERT_TRUE (connect ({ 0, 0, 0 }));
     useSlots ({ { 1, 0 } }, 1);
-    ProbeInsertPanel panel (*zarvo);
-    auto& slot = data().insertEffects[0];
-    for (auto& p : slot.parameters)
-        p.set (0);
-
-    slot.type.set (phaser - 1);
+    QuietInsertPanel panel (*zarvo);
+    const auto slot = [this] { return data().insertEffects[0]; };
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        for (auto& p : d.insertEffects[0].parameters)
+            p.set (0);
+        d.insertEffects[0].type.set (phaser - 1);
+    });
     panel.updateFromDevice();
     auto& rateA = panel.getParamCombo (0);
     const std::pair<int, const char*> itemsA[] = { { 0, "1" }, { 49, "50" }, { 50, "1/32" }, { 61, "1/4 x 4" }, { 62, "1/4 x 5" }, { 77, "1/4 x 20" } };
@@ -370,30 +358,36 @@ TEST_F (InsertPanelTest, ParameterListsStoreTheItemIndexAndSendOnlyWhenItChanges
         EXPECT_EQ (rateA.getItemText (index), text);
 
     rateA.setSelectedItemIndex (50, juce::sendNotificationSync);
-    EXPECT_EQ (slot.parameters[0].get(), 50);
-    EXPECT_EQ (panel.sends, 1);
-    slot.parameters[0].set (3);
+    EXPECT_EQ (slot().parameters[0].get(), 50);
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 1);
+    // The device's own user sets it to 3 meanwhile; the list still shows 50.
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.insertEffects[0].parameters[0].set (3); });
+    emulated.clearReceived();
     rateA.setSelectedItemIndex (3, juce::sendNotificationSync);
-    EXPECT_EQ (panel.sends, 1) << "the stored index already";
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 1) << "the stored index already";
+    EXPECT_TRUE (emulated.received().empty());
 
-    slot.type.set (flanger - 1);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.insertEffects[0].type.set (flanger - 1); });
     panel.updateFromDevice();
     auto& rateB = panel.getParamCombo (1);
     const std::pair<int, const char*> itemsB[] = { { 0, "0" }, { 50, "50" }, { 51, "1/32" }, { 62, "1/4 x 4" }, { 78, "1/4 x 20" } };
     for (auto [index, text] : itemsB)
         EXPECT_EQ (rateB.getItemText (index), text);
     rateB.setSelectedItemIndex (51, juce::sendNotificationSync);
-    EXPECT_EQ (slot.parameters[1].get(), 51);
-    EXPECT_EQ (panel.sends, 2);
+    EXPECT_EQ (slot().parameters[1].get(), 51);
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 2);
 }
 
 TEST_F (InsertPanelTest, AFifthInstrumentIsRefusedNamingTheInstrumentsThatHoldTheSlots)
 {
     ASSERT_TRUE (connect());
     useSlots ({ { 2, 0 }, { 5, 1 }, { 7, 2 }, { 20, 3 } }, 9);
-    ProbeInsertPanel panel (*zarvo);
+    QuietInsertPanel panel (*zarvo);
     panel.updateFromDevice();
-    const auto before = zarvo->patternStore[0];
+    const auto before = zarvo->patternRecord (0);
 
     for (int id : { (int) chorus, (int) off })
     {
@@ -404,20 +398,25 @@ TEST_F (InsertPanelTest, AFifthInstrumentIsRefusedNamingTheInstrumentsThatHoldTh
         EXPECT_EQ (panel.alerts.strings.getLast(),
                    "4/4 Insert effects are in use. Please turn off Insert EFX on INST No. 3, 6, 8 or 21");
         EXPECT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
-        EXPECT_EQ (std::memcmp (&before, &zarvo->patternStore[0], sizeof before), 0) << "nothing written";
-        EXPECT_EQ (panel.sends, 0);
+        const auto after = zarvo->patternRecord (0);
+        EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0) << "nothing written";
+        EXPECT_TRUE (zarvo->describePendingEdits().empty());
     }
 
     // An instrument that holds one of the four changes its effect in place.
-    data().selectedInstrument = 5;
-    data().insertEffects[1].type.set (bitCrusher - 1);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.selectedInstrument = 5;
+        d.insertEffects[1].type.set (bitCrusher - 1);
+    });
     panel.alerts.clear();
     panel.updateFromDevice();
     panel.getEffectCombo().setSelectedId (chorus, juce::sendNotificationSync);
     EXPECT_TRUE (panel.alerts.isEmpty());
     EXPECT_EQ (data().instruments[5].insertEffectSlot, 1);
     EXPECT_EQ (data().insertEffects[1].type.get(), chorus - 1);
-    EXPECT_EQ (panel.sends, 1);
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 1);
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
 
     const std::set<int> many { 0, 4, 8, 11, 30 };
     EXPECT_TRUE (ZarvoInsertModuleComponent::allSlotsInUseText (many).endsWith ("No. 1, 5, 9 or 12"));
@@ -427,12 +426,12 @@ TEST_F (InsertPanelTest, AfterTheAlertThePanelIsDrawnAgainWithTheCaptionsOfOff)
 {
     // While the alert is up the window draws itself, the panel with the captions of the effect
     // just chosen: whatever the panel asked to draw before the alert closed is done by then.
-    struct PaintedDuringTheAlert : ProbeInsertPanel
+    struct PaintedDuringTheAlert : QuietInsertPanel
     {
-        using ProbeInsertPanel::ProbeInsertPanel;
+        using QuietInsertPanel::QuietInsertPanel;
         void showAllSlotsInUse (const juce::String& text) override
         {
-            ProbeInsertPanel::showAllSlotsInUse (text);
+            QuietInsertPanel::showAllSlotsInUse (text);
             captionsDuringAlert = getEffectCombo().getSelectedId();
             repaints->clear();
         }
@@ -463,11 +462,13 @@ TEST_F (InsertPanelTest, ChoosingOffReleasesTheSlotKeepsItsRecordAndTheCountDrop
 {
     ASSERT_TRUE (connect());
     useSlots ({ { 6, 2 } }, 6);
-    data().insertEffects[2].type.set (distortion - 1);
-    for (int k = 0; k < 3; ++k)
-        data().insertEffects[2].parameters[k].set ((uint16_t) (10 + k));
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.insertEffects[2].type.set (distortion - 1);
+        for (int k = 0; k < 3; ++k)
+            d.insertEffects[2].parameters[k].set ((uint16_t) (10 + k));
+    });
     const auto slotBefore = data().insertEffects[2];
-    ProbeInsertPanel panel (*zarvo);
+    QuietInsertPanel panel (*zarvo);
     panel.setBounds (0, 0, 118, 146);
     panel.setColour (juce::Colour (0xff30c060));
     panel.updateFromDevice();
@@ -494,8 +495,11 @@ TEST_F (InsertPanelTest, ChoosingOffReleasesTheSlotKeepsItsRecordAndTheCountDrop
 
     panel.getEffectCombo().setSelectedId (off, juce::sendNotificationSync);
     EXPECT_EQ (data().instruments[6].insertEffectSlot, PatternLimits::noInsertEffect);
-    EXPECT_EQ (std::memcmp (&slotBefore, &data().insertEffects[2], sizeof slotBefore), 0);
-    EXPECT_EQ (panel.sends, 1);
+    const auto slotAfter = data().insertEffects[2];
+    EXPECT_EQ (std::memcmp (&slotBefore, &slotAfter, sizeof slotBefore), 0);
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 1);
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo)) << "the device released the slot too";
     EXPECT_FALSE (panel.getParamKnob (0).isVisible());
     EXPECT_TRUE (sameImage (countArea (paintPanel()), countArea (expectedCount ("0/4"))));
 }
@@ -504,17 +508,20 @@ TEST_F (InsertPanelTest, WithoutASlotOrAnInstrumentNothingIsWrittenOrSent)
 {
     ASSERT_TRUE (connect());
     useSlots ({ { 0, 0 }, { 1, 1 }, { 2, 2 } }, 0);
-    ProbeInsertPanel panel (*zarvo);
-    data().insertEffects[0].type.set (distortion - 1);
+    QuietInsertPanel panel (*zarvo);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.insertEffects[0].type.set (distortion - 1); });
     panel.updateFromDevice();
 
     // The instrument loses its slot behind the panel's back: moves write nothing.
-    data().instruments[0].insertEffectSlot = PatternLimits::noInsertEffect;
-    const auto before = zarvo->patternStore[0];
-    allowSliderSend();
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.instruments[0].insertEffectSlot = PatternLimits::noInsertEffect; });
+    const auto before = zarvo->patternRecord (0);
+    const auto unchanged = [&] {
+        const auto now = zarvo->patternRecord (0);
+        return std::memcmp (&before, &now, sizeof before) == 0;
+    };
     panel.getParamKnob (1).setValue (55, juce::sendNotificationSync);
-    EXPECT_EQ (std::memcmp (&before, &zarvo->patternStore[0], sizeof before), 0);
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (unchanged());
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
 
     // No current pattern: choosing an effect writes and sends nothing.
     zarvo->currentPattern = Zarvo::patternCount;
@@ -522,17 +529,21 @@ TEST_F (InsertPanelTest, WithoutASlotOrAnInstrumentNothingIsWrittenOrSent)
     panel.updateFromDevice();
     EXPECT_EQ (panel.getEffectCombo().getSelectedId(), (int) off);
     zarvo->currentPattern = 0;
-    EXPECT_EQ (std::memcmp (&before, &zarvo->patternStore[0], sizeof before), 0);
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (unchanged());
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 0);
 }
 
 TEST_F (InsertPanelTest, ARefreshSendsNothingAndIsSkippedWhileAKnobIsDragged)
 {
     ASSERT_TRUE (connect ({ 1, 2, 30 }));
     useSlots ({ { 8, 1 } }, 8);
-    data().insertEffects[1].type.set (phaser - 1);
-    data().insertEffects[1].parameters[0].set (1);
-    data().insertEffects[1].parameters[1].set (2);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.insertEffects[1].type.set (phaser - 1);
+        d.insertEffects[1].parameters[0].set (1);
+        d.insertEffects[1].parameters[1].set (2);
+    });
     QuietInsertPanel panel (*zarvo);
     emulated.clearReceived();
 
@@ -549,78 +560,86 @@ TEST_F (InsertPanelTest, ARefreshSendsNothingAndIsSkippedWhileAKnobIsDragged)
     knob.setBounds (0, 0, 30, 40);
     knob.mouseDown (mouseEventOn (knob));
     ASSERT_GE (knob.getThumbBeingDragged(), 0);
-    data().insertEffects[1].type.set (bandEq - 1);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.insertEffects[1].type.set (bandEq - 1); });
     panel.updateFromDevice();
     EXPECT_EQ (panel.getEffectCombo().getSelectedId(), (int) phaser);
     EXPECT_EQ (knob.getValue(), 30);
     EXPECT_EQ (knob.getMinimum(), 0);
-    data().insertEffects[1].type.set (phaser - 1);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.insertEffects[1].type.set (phaser - 1); });
     knob.mouseUp (mouseEventOn (knob));
-    ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == 1 && ! zarvo->isBusy(); }))
-        << "the drag end's upload";
     EXPECT_LT (knob.getThumbBeingDragged(), 0);
+    // A press and release that moved nothing is no edit.
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_TRUE (emulated.received().empty());
 }
 
 TEST_F (InsertPanelTest, RefillingAListEffectOnRefreshNeverWritesOrSends)
 {
     ASSERT_TRUE (connect ({ 5, 1, 0 }));
     useSlots ({ { 8, 1 } }, 8);
-    data().insertEffects[1].type.set (talkFilter - 1);
-    data().insertEffects[1].parameters[1].set (3);
-    ProbeInsertPanel panel (*zarvo);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.insertEffects[1].type.set (talkFilter - 1);
+        d.insertEffects[1].parameters[1].set (3);
+    });
+    QuietInsertPanel panel (*zarvo);
 
     for (int refresh = 0; refresh < 3; ++refresh)
     {
         panel.updateFromDevice();
-        pumpFor (20);
+        pumpFor (20);   // the lists' own late notifications
     }
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
     EXPECT_EQ (data().insertEffects[1].parameters[1].get(), 3) << "the slot keeps its word";
 
     // The next effect no longer uses the list: still nothing written.
-    data().insertEffects[1].type.set (chorus - 1);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.insertEffects[1].type.set (chorus - 1); });
     panel.updateFromDevice();
     pumpFor (20);
     EXPECT_EQ (data().insertEffects[1].parameters[1].get(), 3);
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 0);
 }
 
 TEST_F (InsertPanelTest, OutOfRangeDeviceValuesShowKnobsLimitedListsEmptyAndNeverIndexATable)
 {
     ASSERT_TRUE (connect ({ 0xffff, 0xffff, 0xffff }));
     useSlots ({ { 0, 0 } }, 0);
-    ProbeInsertPanel panel (*zarvo);
+    QuietInsertPanel panel (*zarvo);
     ZarvoModModuleComponent mod (*zarvo, 2);
     panel.setEffectModPanel (&mod);
     panel.setBounds (0, 0, 118, 146);
-    auto& slot = data().insertEffects[0];
+    const auto slot = [this] { return data().insertEffects[0]; };
+    const auto deviceSendsType = [this] (uint16_t type) { deviceSends ([type] (_DATA_PATTERN_BODY& d) { d.insertEffects[0].type.set (type); }); };
 
-    slot.type.set (bitCrusher - 1);
+    deviceSendsType (bitCrusher - 1);
     panel.updateFromDevice();
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ (panel.getParamKnob (k).getValue(), panel.getParamKnob (k).getMaximum());
     // A list shows no item for an index it does not have, and a choice then writes it.
-    slot.type.set (phaser - 1);
-    slot.parameters[0].set (5);
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.insertEffects[0].type.set (phaser - 1);
+        d.insertEffects[0].parameters[0].set (5);
+    });
     panel.updateFromDevice();
     for (int k = 0; k < 2; ++k)
     {
         EXPECT_EQ (panel.getParamCombo (k).getSelectedId(), 0) << k;
         EXPECT_EQ (panel.getParamCombo (k).getText(), "") << k;
     }
-    pumpFor (20);
-    EXPECT_EQ (slot.parameters[0].get(), 5) << "the refresh writes nothing";
-    EXPECT_EQ (panel.sends, 0);
+    pumpFor (20);   // the lists' own late notifications
+    EXPECT_EQ (slot().parameters[0].get(), 5) << "the refresh writes nothing";
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
     choose (panel.getParamCombo (0), 78);   // "1/4 x 20", the last item
-    EXPECT_EQ (slot.parameters[0].get(), 77);
-    EXPECT_EQ (panel.sends, 1);
-    panel.sends = 0;
+    EXPECT_EQ (slot().parameters[0].get(), 77);
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 1);
 
     // Types the list does not have: no selection, no controls, no captions, nothing to modulate.
     for (uint16_t type : { 11, 12, 0x7fff, 0xffff })
     {
         SCOPED_TRACE (type);
-        slot.type.set (type);
+        deviceSendsType (type);
         panel.updateFromDevice();
         EXPECT_EQ (panel.getEffectCombo().getSelectedId(), 0);
         for (int k = 0; k < 3; ++k)
@@ -632,14 +651,16 @@ TEST_F (InsertPanelTest, OutOfRangeDeviceValuesShowKnobsLimitedListsEmptyAndNeve
         const auto image = PaintProbe::paint (118, 146, [&] (juce::Graphics& g) { panel.paint (g); });
         EXPECT_EQ (PaintProbe::countPixels (image.getClippedImage ({ 2, 86, 114, 16 }), juce::Colours::black, 128, 60), 0);
     }
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
+    ASSERT_TRUE (linkAtRest (*zarvo));
+    EXPECT_EQ (uploads(), 1);
 }
 
 TEST_F (InsertPanelTest, PaintDrawsTheCaptionStripAndTheEffectsCaptions)
 {
     ASSERT_TRUE (connect());
     useSlots ({ { 0, 0 } }, 0);
-    ProbeInsertPanel panel (*zarvo);
+    QuietInsertPanel panel (*zarvo);
     panel.setBounds (0, 0, 118, 146);
     const juce::Colour colour (0xffe04080);
     panel.setColour (colour);
@@ -658,7 +679,7 @@ TEST_F (InsertPanelTest, PaintDrawsTheCaptionStripAndTheEffectsCaptions)
     for (const auto& cs : cases)
     {
         SCOPED_TRACE (cs.type);
-        data().insertEffects[0].type.set ((uint16_t) cs.type);
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) { d.insertEffects[0].type.set ((uint16_t) cs.type); });
         panel.updateFromDevice();
         const auto image = PaintProbe::paint (118, 146, [&] (juce::Graphics& g) { panel.paint (g); });
         EXPECT_EQ (image.getPixelAt (1, 86), colour);

@@ -9,21 +9,12 @@
 
 namespace
 {
-// Keeps the picker it would show in a call-out box; counts its sends instead of uploading unless
-// told to upload.
+// Keeps the picker it would show in a call-out box.
 struct LedProbe : ZarvoLedModuleComponent
 {
     using ZarvoLedModuleComponent::ZarvoLedModuleComponent;
-    void sendPart() override
-    {
-        ++sends;
-        if (upload)
-            ZarvoLedModuleComponent::sendPart();
-    }
     void showPicker (std::unique_ptr<ZarvoColorPickerComponent> p) override { picker = std::move (p); }
 
-    int sends = 0;
-    bool upload = false;
     std::unique_ptr<ZarvoColorPickerComponent> picker;
 };
 
@@ -56,11 +47,12 @@ void releaseAt (ZarvoColorPickerComponent& picker, juce::Point<float> at)
 
 constexpr uint8_t selected = 4;
 
-struct LedPanel : ::testing::Test
+struct LedPanel : PanelsOffline
 {
-    LedPanel() { data().selectedInstrument = selected; }
-
-    _DATA_PATTERN_BODY& data() { return device.patternStore[0].data; }
+    LedPanel()
+    {
+        deviceSends ([] (_DATA_PATTERN_BODY& d) { d.selectedInstrument = selected; });
+    }
 
     // Opens the picker from the colour button and picks at the given point.
     void pickAt (juce::Point<float> at)
@@ -70,7 +62,6 @@ struct LedPanel : ::testing::Test
         releaseAt (*panel.picker, at);
     }
 
-    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
     LedProbe panel { device };
     std::vector<std::pair<Recorder*, int>> log;
 };
@@ -170,8 +161,10 @@ TEST_F (LedPanel, ThePickerOpensOnTheInstrumentsStoredColour)
     };
     for (auto& c : cases)
     {
-        data().ledColour[selected] = c.stored;
-        data().instruments[selected].soundNumber.set (c.sound);
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) {
+            d.ledColour[selected] = c.stored;
+            d.instruments[selected].soundNumber.set (c.sound);
+        });
         panel.picker.reset();
         panel.buttonClicked (&panel.getColourButton());
         ASSERT_NE (panel.picker, nullptr);
@@ -179,39 +172,36 @@ TEST_F (LedPanel, ThePickerOpensOnTheInstrumentsStoredColour)
         EXPECT_EQ (panel.picker->getWidth(), 198);
         EXPECT_EQ (panel.picker->getHeight(), 102);
     }
-    EXPECT_EQ (panel.sends, 0) << "opening the picker sends nothing";
+    EXPECT_TRUE (pending().empty()) << "opening the picker edits nothing";
 }
 
-TEST_F (LedPanel, APickStoresTheHueAsIndexPlus96OrNoColourAsZeroSendsAndTellsTheListeners)
+TEST_F (LedPanel, APickStoresTheHueAsIndexPlus96OrNoColourAsZeroAsAnEditAndTellsTheListeners)
 {
     Recorder listener (log);
     panel.addListener (&listener);
 
+    // Each pick from the colour the one before left.
     struct Case
     {
-        uint8_t before;
         int swatch;
         uint8_t stored;
         int told;
     } cases[] = {
-        { 0, 5, 101, 5 },
-        { 0, 31, 127, 31 },
-        { 0, 0, 96, 0 },
-        { 101, 5, 0, 32 },   // the instrument's own colour clicked again: cleared
+        { 5, 101, 5 },
+        { 31, 127, 31 },
+        { 0, 96, 0 },
+        { 0, 0, 32 },   // the instrument's own colour clicked again: cleared
     };
     for (auto& c : cases)
     {
-        data().ledColour[selected] = c.before;
         const auto before = data();
-        const int sends = panel.sends;
         log.clear();
 
         pickAt (swatchCentre (c.swatch));
 
         EXPECT_EQ (data().ledColour[selected], c.stored) << c.swatch;
-        const auto changed = changedOffsets (before, data());
-        EXPECT_TRUE (changed.empty() || changed == std::vector<size_t> { DataPatternOffset::ledColour + selected });
-        EXPECT_EQ (panel.sends, sends + 1) << c.swatch;
+        EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { DataPatternOffset::ledColour + selected }) << c.swatch;
+        EXPECT_TRUE (edited (DataPatternOffset::ledColour + selected, 1, DataPart::InstrumentSettings)) << c.swatch;
         EXPECT_EQ (log, (std::vector<std::pair<Recorder*, int>> { { &listener, c.told } })) << c.swatch;
     }
     panel.removeListener (&listener);
@@ -244,30 +234,31 @@ TEST_F (LedPanel, ListenersAreToldLastRegisteredFirstOnceEachAndMayLeaveDuringTh
     EXPECT_TRUE (log.empty());
 }
 
-TEST_F (LedPanel, TheAnimationBoxWritesTheSelectedInstrumentsByteAndShowsStoredBytesWithinItsList)
+TEST_F (LedPanel, TheAnimationBoxIsAnEditOfTheSelectedInstrumentsByte)
 {
+    deviceSends ([] (_DATA_PATTERN_BODY& d) { d.ledAnimation[selected] = 77; });
     const std::pair<int, uint8_t> choices[] = { { 1, 0 }, { 3, 2 }, { 6, 5 } };   // OFF, FIREWORK, RAINBOW
     for (auto [id, stored] : choices)
     {
-        data().ledAnimation[selected] = 77;
         const auto before = data();
-        const int sends = panel.sends;
         panel.getAnimationBox().setSelectedId (0, juce::dontSendNotification);
         panel.getAnimationBox().setSelectedId (id, juce::sendNotificationSync);
         EXPECT_EQ (data().ledAnimation[selected], stored) << id;
         EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { DataPatternOffset::ledAnimation + selected });
-        EXPECT_EQ (panel.sends, sends + 1) << id;
+        EXPECT_TRUE (edited (DataPatternOffset::ledAnimation + selected, 1, DataPart::InstrumentSettings)) << id;
     }
+}
 
+TEST_F (LedPanel, TheAnimationBoxShowsStoredBytesWithinItsList)
+{
     const std::pair<uint8_t, juce::String> stored[] = { { 0, "OFF" }, { 5, "RAINBOW" }, { 6, "" }, { 255, "" } };
-    const int sends = panel.sends;
     for (auto& [byte, text] : stored)
     {
-        data().ledAnimation[selected] = byte;
+        deviceSends ([byte = byte] (_DATA_PATTERN_BODY& d) { d.ledAnimation[selected] = byte; });
         panel.updateFromDevice();
         EXPECT_EQ (panel.getAnimationBox().getText(), text) << (int) byte;
     }
-    EXPECT_EQ (panel.sends, sends) << "a refresh sends nothing";
+    EXPECT_TRUE (pending().empty()) << "a refresh edits nothing";
 }
 
 TEST_F (LedPanel, InstrumentThirtyTwoHasNoLedEntrySoTheControlsAreOffAndNothingIsWritten)
@@ -280,9 +271,11 @@ TEST_F (LedPanel, InstrumentThirtyTwoHasNoLedEntrySoTheControlsAreOffAndNothingI
     auto picker = std::move (panel.picker);
     ASSERT_NE (picker, nullptr);
 
-    data().selectedInstrument = 32;
-    data().ledAnimation[0] = 3;   // byte 4912 + 32
-    data().variation[0] = 1;      // byte 4944 + 32
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.selectedInstrument = 32;
+        d.ledAnimation[0] = 3;   // byte 4912 + 32
+        d.variation[0] = 1;      // byte 4944 + 32
+    });
     panel.updateFromDevice();
     EXPECT_FALSE (panel.getColourButton().isEnabled());
     EXPECT_FALSE (panel.getAnimationBox().isEnabled());
@@ -295,11 +288,13 @@ TEST_F (LedPanel, InstrumentThirtyTwoHasNoLedEntrySoTheControlsAreOffAndNothingI
     panel.getAnimationBox().setSelectedId (6, juce::sendNotificationSync);
 
     EXPECT_TRUE (changedOffsets (before, data()).empty());
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty());
     EXPECT_TRUE (log.empty());
 
-    data().selectedInstrument = selected;
-    data().ledAnimation[selected] = 1;
+    deviceSends ([] (_DATA_PATTERN_BODY& d) {
+        d.selectedInstrument = selected;
+        d.ledAnimation[selected] = 1;
+    });
     panel.updateFromDevice();
     EXPECT_TRUE (panel.getColourButton().isEnabled());
     EXPECT_TRUE (panel.getAnimationBox().isEnabled());
@@ -321,7 +316,7 @@ TEST_F (LedPanel, WithoutACurrentRecordAPickOnlyTellsTheListenersAndTheAnimation
     panel.getAnimationBox().setSelectedId (6, juce::sendNotificationSync);
     panel.updateFromDevice();
 
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (pending().empty());
     EXPECT_EQ (log, (std::vector<std::pair<Recorder*, int>> { { &listener, 2 } }));
     EXPECT_EQ (panel.getAnimationBox().getSelectedId(), 6) << "a refresh without a record changes nothing";
     panel.removeListener (&listener);
@@ -367,15 +362,15 @@ TEST (LedPanelOnTheDevice, APickedColourIsUploadedWithTheInstrumentSettingsPartA
     ASSERT_TRUE (pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected; }));
 
     LedProbe panel (zarvo);
-    panel.upload = true;
     std::vector<std::pair<Recorder*, int>> log;
     Recorder listener (log);
     panel.addListener (&listener);
 
-    auto& data = zarvo.patternStore[0].data;
-    data.selectedInstrument = selected;
-    data.instruments[selected].soundNumber.set (0);
-    data.ledColour[selected] = 0;
+    deviceSent (zarvo, 0, [] (PatternRecord& r) {
+        r.data.selectedInstrument = selected;
+        r.data.instruments[selected].soundNumber.set (0);
+        r.data.ledColour[selected] = 0;
+    });
     const auto devicePart = [&] { return emulated.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data; }); };
     const auto uploaded = [&] (int n) {
         return pumpUntil ([&] { return emulated.observations().uploadsCompleted == n && ! zarvo.isBusy(); });
@@ -388,8 +383,7 @@ TEST (LedPanelOnTheDevice, APickedColourIsUploadedWithTheInstrumentSettingsPartA
     EXPECT_EQ (emulated.observations().lastAnnounce->part, 10);
     EXPECT_EQ (emulated.observations().lastAnnounce->instrument, selected);
     EXPECT_EQ (devicePart().ledColour[selected], 101);
-    const auto held = devicePart();
-    EXPECT_EQ (std::memcmp (&held, &data, sizeof data), 0) << "the device holds the editor's data part";
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, zarvo)) << "the device holds the editor's data part";
     EXPECT_EQ (log, (std::vector<std::pair<Recorder*, int>> { { &listener, 5 } }));
 
     panel.getAnimationBox().setSelectedId (6, juce::sendNotificationSync);

@@ -21,54 +21,62 @@ enum SourceId
 
 const char* const destinationNames[] = { "PITCH MOD", "LEVEL MOD", "RATE MOD", "FREQ MOD", "AMP MOD", "PAN MOD" };
 
-// Counts its sends and keeps the editor it would open.
+// Keeps the editor it would open.
 struct ProbeModPanel : ZarvoModModuleComponent
 {
     using ZarvoModModuleComponent::ZarvoModModuleComponent;
-    void sendPart() override { ++sends; }
     void showSettingsEditor (std::unique_ptr<ZarvoModSettingsComponent> editor) override { opened = std::move (editor); }
-    int sends = 0;
     std::unique_ptr<ZarvoModSettingsComponent> opened;
 };
 
 struct QuietInsertPanel : ZarvoInsertModuleComponent
 {
     using ZarvoInsertModuleComponent::ZarvoInsertModuleComponent;
-    void sendPart() override {}
     void showAllSlotsInUse (const juce::String&) override {}
 };
 
-class ModPanelTest : public ::testing::Test
+constexpr uint8_t selected = 7;
+
+class ModPanelTest : public EmulatedDeviceTest
 {
 protected:
-    ModPanelTest() { ZarvoModuleComponent::setClockForTests ([this] { return now; }); }
-    ~ModPanelTest() override { ZarvoModuleComponent::setClockForTests ({}); }
-
     void SetUp() override
     {
-        zarvo = std::make_unique<Zarvo> (bus, fastTimings());
-        ASSERT_TRUE (pumpUntil ([&] { return zarvo->connectionState == ConnectionState::Connected; }));
-        data().selectedInstrument = 7;
+        makeDevice();
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        ASSERT_TRUE (atRest());
+        uploads = device->observations().uploadsCompleted;
+        deviceSends ([] (_INSTRUMENT_ENTRY&) {});
     }
 
-    _DATA_PATTERN_BODY& data() { return zarvo->patternStore[0].data; }
-    _INSTRUMENT_ENTRY& entry() { return data().instruments[7]; }
-
-    void allowSliderSend() { lastSendTime = now - 10'000; }
+    _DATA_PATTERN_BODY data() const { return zarvo->patternRecord (0).data; }
+    _INSTRUMENT_ENTRY entry() const { return data().instruments[selected]; }
+    // The selected instrument's entry as though the device had sent it changed by `change`.
+    template <typename Change>
+    void deviceSends (Change&& change)
+    {
+        deviceSent (*zarvo, 0, [&] (PatternRecord& r) {
+            r.data.selectedInstrument = selected;
+            change (r.data.instruments[selected]);
+        });
+    }
 
     // The next upload has arrived with the modulation part and the device is free again.
     void expectUpload()
     {
         ++uploads;
-        ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == uploads && ! zarvo->isBusy(); }))
+        ASSERT_TRUE (pumpUntil ([&] { return device->observations().uploadsCompleted == uploads && ! zarvo->isBusy(); }))
             << "upload " << uploads;
-        EXPECT_EQ (emulated.observations().lastAnnounce->part, (int) DataPart::Modulation);
+        EXPECT_EQ (device->observations().lastAnnounce->part, (int) DataPart::Modulation);
+    }
+    // Nothing went out since the last upload looked at, nor waits to.
+    void expectNoUpload()
+    {
+        ASSERT_TRUE (atRest());
+        EXPECT_EQ (device->observations().uploadsCompleted, uploads);
+        EXPECT_TRUE (zarvo->describePendingEdits().empty());
     }
 
-    std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
-    ZarvoEmulator emulated { *bus };
-    std::unique_ptr<Zarvo> zarvo;
-    int64_t now = 7'000'000;
     int uploads = 0;
 };
 } // namespace
@@ -76,11 +84,16 @@ protected:
 //==============================================================================
 TEST_F (ModPanelTest, EachSlotWritesItsSourceAndDepthUploadsPart8AndGoesInactiveWhenOff)
 {
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        for (int k = 0; k < 6; ++k)
+        {
+            e.modulationSources[k].set (0);
+            e.modulationDepths[k].set (100);
+        }
+    });
     std::vector<std::unique_ptr<ZarvoModModuleComponent>> panels;
     for (int k = 0; k < 6; ++k)
     {
-        entry().modulationSources[k].set (0);
-        entry().modulationDepths[k].set (100);
         panels.push_back (std::make_unique<ZarvoModModuleComponent> (*zarvo, k));
         panels.back()->updateFromDevice();
     }
@@ -109,12 +122,11 @@ TEST_F (ModPanelTest, EachSlotWritesItsSourceAndDepthUploadsPart8AndGoesInactive
         ASSERT_NO_FATAL_FAILURE (expectUpload());
 
         auto editor = panel.makeSettingsEditor();
-        allowSliderSend();
         editor->getKnob (c.depthKnob).setValue (c.depth, juce::sendNotificationSync);
         EXPECT_EQ (entry().modulationDepths[k].get(), c.stored);
         ASSERT_NO_FATAL_FAILURE (expectUpload());
     }
-    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
+    EXPECT_TRUE (deviceHoldsDataPart (*device, *zarvo));
 
     for (int k = 0; k < 6; ++k)
     {
@@ -127,13 +139,18 @@ TEST_F (ModPanelTest, EachSlotWritesItsSourceAndDepthUploadsPart8AndGoesInactive
         EXPECT_FALSE (panel.getEditButton().isVisible());
         ASSERT_NO_FATAL_FAILURE (expectUpload());
     }
-    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
+    EXPECT_TRUE (deviceHoldsDataPart (*device, *zarvo));
 }
 
 TEST_F (ModPanelTest, TheSettingsEditorWritesTheLfoAndEnvelopeWordsAndUploadsPart8)
 {
-    entry().lfo1.wave.set (0);   // Saw: no pulse width
-    entry().lfo2.wave.set (0);
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        e.lfo1.wave.set (0);   // Saw: no pulse width
+        e.lfo2.wave.set (0);
+        e.envelopeAttack.set (0);
+        e.envelopeDecayRelease.set (0);
+        e.envelopeSustain.set (0);
+    });
 
     {
         ZarvoModSettingsComponent lfo (*zarvo, 1, lfo1);
@@ -149,7 +166,6 @@ TEST_F (ModPanelTest, TheSettingsEditorWritesTheLfoAndEnvelopeWordsAndUploadsPar
         EXPECT_TRUE (lfo.getKnob (3).isEnabled()) << "WIDTH follows the wave at once";
         ASSERT_NO_FATAL_FAILURE (expectUpload());
 
-        allowSliderSend();
         lfo.getKnob (3).setValue (99, juce::sendNotificationSync);
         EXPECT_EQ (entry().lfo1.pulseWidth.get(), 98);
         ASSERT_NO_FATAL_FAILURE (expectUpload());
@@ -166,51 +182,49 @@ TEST_F (ModPanelTest, TheSettingsEditorWritesTheLfoAndEnvelopeWordsAndUploadsPar
         EXPECT_EQ (lfo.getRateCombo().getItemText (127), "1/4 x 20");
         lfo.getWaveCombo().setSelectedId (3, juce::sendNotificationSync);
         ASSERT_NO_FATAL_FAILURE (expectUpload());
-        allowSliderSend();
         lfo.getKnob (3).setValue (1, juce::sendNotificationSync);
         EXPECT_EQ (entry().lfo2.pulseWidth.get(), 0);
         ASSERT_NO_FATAL_FAILURE (expectUpload());
     }
     {
         ZarvoModSettingsComponent env (*zarvo, 2, envelope);
-        const std::pair<int, U16Field*> knobs[] = { { 0, &entry().envelopeAttack },
-                                                   { 1, &entry().envelopeDecayRelease },
-                                                   { 2, &entry().envelopeSustain } };
+        const std::pair<int, U16Field _INSTRUMENT_ENTRY::*> knobs[] = { { 0, &_INSTRUMENT_ENTRY::envelopeAttack },
+                                                                       { 1, &_INSTRUMENT_ENTRY::envelopeDecayRelease },
+                                                                       { 2, &_INSTRUMENT_ENTRY::envelopeSustain } };
         int value = 10;
         for (auto [knob, word] : knobs)
         {
-            word->set (0);
-            allowSliderSend();
             env.getKnob (knob).setValue (value, juce::sendNotificationSync);
-            EXPECT_EQ (word->get(), value);
+            EXPECT_EQ ((entry().*word).get(), value);
             ASSERT_NO_FATAL_FAILURE (expectUpload());
             value += 10;
         }
 
-        // Inside the throttle window only the word changes; the drag end delivers it.
-        lastSendTime = now - 5;
-        env.getKnob (2).setValue (77, juce::sendNotificationSync);
+        // A drag's moves, none waiting for the device: the last one is what the device holds.
+        for (double sustain : { 60.0, 70.0, 77.0 })
+            env.getKnob (2).setValue (sustain, juce::sendNotificationSync);
         EXPECT_EQ (entry().envelopeSustain.get(), 77);
-        pumpFor (30);
-        EXPECT_EQ (emulated.observations().uploadsCompleted, uploads);
-        env.sliderDragEnded (&env.getKnob (2));
-        ASSERT_NO_FATAL_FAILURE (expectUpload());
+        ASSERT_TRUE (atRest());
+        uploads = device->observations().uploadsCompleted;
+        EXPECT_EQ (device->withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data.instruments[selected].envelopeSustain.get(); }), 77);
     }
-    EXPECT_TRUE (deviceHoldsDataPart (emulated, *zarvo));
+    EXPECT_TRUE (deviceHoldsDataPart (*device, *zarvo));
 }
 
 TEST_F (ModPanelTest, TheSettingsEditorShowsTheSourcesSettingsFromTheRecord)
 {
-    entry().lfo1.rate.set (7);
-    entry().lfo1.wave.set (3);            // Sin
-    entry().lfo1.pulseWidth.set (49);
-    entry().lfo2.rate.set (300);          // no such rate: none shows
-    entry().lfo2.wave.set (2);            // Pulse
-    entry().lfo2.pulseWidth.set (0);
-    entry().envelopeAttack.set (11);
-    entry().envelopeDecayRelease.set (22);
-    entry().envelopeSustain.set (33);
-    entry().modulationDepths[3].set (40); // depth -60
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        e.lfo1.rate.set (7);
+        e.lfo1.wave.set (3);            // Sin
+        e.lfo1.pulseWidth.set (49);
+        e.lfo2.rate.set (300);          // no such rate: none shows
+        e.lfo2.wave.set (2);            // Pulse
+        e.lfo2.pulseWidth.set (0);
+        e.envelopeAttack.set (11);
+        e.envelopeDecayRelease.set (22);
+        e.envelopeSustain.set (33);
+        e.modulationDepths[3].set (40); // depth -60
+    });
 
     struct Knob
     {
@@ -267,13 +281,11 @@ TEST_F (ModPanelTest, TheSettingsEditorShowsTheSourcesSettingsFromTheRecord)
         EXPECT_FALSE (none.getKnob (k).isVisible());
     EXPECT_EQ (none.getModDepth(), 0.0);
     none.setModDepth (50);
-    allowSliderSend();
     none.getKnob (0).setValue (50, juce::sendNotificationSync);
     zarvo->currentPattern = 0;
     EXPECT_EQ (entry().modulationDepths[3].get(), 40);
     EXPECT_EQ (entry().envelopeAttack.get(), 11);
-    pumpFor (30);
-    EXPECT_EQ (emulated.observations().uploadsCompleted, 0);
+    ASSERT_NO_FATAL_FAILURE (expectNoUpload());
 }
 
 TEST_F (ModPanelTest, TheThirdSlotIsNamedAfterTheInsertEffectAndDisabledWhereItHasNothingToModulate)
@@ -288,7 +300,7 @@ TEST_F (ModPanelTest, TheThirdSlotIsNamedAfterTheInsertEffectAndDisabledWhereItH
         insert.configureEffectControls (&effects);
     };
 
-    entry().modulationSources[2].set (1);
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) { e.modulationSources[2].set (1); });
     rate.updateFromDevice();
     const struct
     {
@@ -308,7 +320,7 @@ TEST_F (ModPanelTest, TheThirdSlotIsNamedAfterTheInsertEffectAndDisabledWhereItH
         EXPECT_EQ (rate.getEditButton().isEnabled(), c.enabled);
     }
     EXPECT_EQ (entry().modulationSources[2].get(), 1) << "the stored source stays";
-    EXPECT_EQ (rate.sends, 0);
+    ASSERT_NO_FATAL_FAILURE (expectNoUpload());
 
     // Only destination 2 listens to the effect.
     pitch.updateModCaption (&effects);
@@ -316,11 +328,12 @@ TEST_F (ModPanelTest, TheThirdSlotIsNamedAfterTheInsertEffectAndDisabledWhereItH
 
     // An inactive slot keeps its title and takes the new name when a source is chosen.
     rate.getSourceCombo().setSelectedId (offSource, juce::sendNotificationSync);
+    ASSERT_NO_FATAL_FAILURE (expectUpload());
     showEffect (6);
     EXPECT_EQ (rate.getName(), "MODULATION");
     rate.getSourceCombo().setSelectedId (lfo2, juce::sendNotificationSync);
     EXPECT_EQ (rate.getName(), "FREQ MOD");
-    EXPECT_EQ (rate.sends, 2);
+    ASSERT_NO_FATAL_FAILURE (expectUpload());
 
     // Refreshed while inactive onto an effect without modulation, then to a set source (the
     // main window's order): the edit button shows, but disabled.
@@ -340,13 +353,14 @@ TEST_F (ModPanelTest, ARefreshSetsTheSourceWithoutSendingAndShowsNoSourceForOneT
         uint16_t stored;
         int shown;   // 0: none, and the slot looks off
     } cases[] = { { 0, offSource }, { 3, envelope }, { 4, afterTouch }, { 9, 0 }, { 0xffff, 0 }, { 1, lfo1 } };
+    deviceSends ([&] (_INSTRUMENT_ENTRY& e) {
+        for (int k = 0; k < 6; ++k)
+            e.modulationSources[k].set (cases[k].stored);
+    });
     std::vector<std::unique_ptr<ProbeModPanel>> panels;
     for (int k = 0; k < 6; ++k)
-    {
-        entry().modulationSources[k].set (cases[k].stored);
         panels.push_back (std::make_unique<ProbeModPanel> (*zarvo, k));
-    }
-    emulated.clearReceived();
+    device->clearReceived();
 
     for (int k = 0; k < 6; ++k)
     {
@@ -358,34 +372,35 @@ TEST_F (ModPanelTest, ARefreshSetsTheSourceWithoutSendingAndShowsNoSourceForOneT
         EXPECT_EQ (panel.isActive(), on);
         EXPECT_EQ (panel.getEditButton().isVisible(), on);
         EXPECT_EQ (panel.getName(), on ? destinationNames[k] : "MODULATION");
-        EXPECT_EQ (panel.sends, 0);
     }
     pumpFor (30);
-    EXPECT_TRUE (emulated.received().empty());
+    EXPECT_TRUE (device->received().empty());
     EXPECT_EQ (entry().modulationSources[3].get(), 9) << "the refresh writes nothing";
 
     // A slot that shows no source takes after-touch when it is chosen.
     panels[3]->getSourceCombo().setSelectedId (afterTouch, juce::sendNotificationSync);
     EXPECT_EQ (entry().modulationSources[3].get(), 4);
-    EXPECT_EQ (panels[3]->sends, 1);
+    ASSERT_NO_FATAL_FAILURE (expectUpload());
 
     // No selected instrument: the refresh leaves the panel as it is, a choice writes nothing.
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) { e.modulationSources[1].set (0); });
     zarvo->currentPattern = Zarvo::patternCount;
     auto& panel = *panels[1];
-    entry().modulationSources[1].set (0);
     panel.updateFromDevice();
     EXPECT_EQ (panel.getSourceCombo().getSelectedId(), envelope);
     panel.getSourceCombo().setSelectedId (lfo1, juce::sendNotificationSync);
     zarvo->currentPattern = 0;
     EXPECT_EQ (entry().modulationSources[1].get(), 0);
-    EXPECT_EQ (panel.sends, 0);
+    ASSERT_NO_FATAL_FAILURE (expectNoUpload());
 }
 
 TEST_F (ModPanelTest, TheEditButtonOpensTheEditorOfTheChosenSource)
 {
     ProbeModPanel panel (*zarvo, 4);
-    entry().modulationSources[4].set (3);
-    entry().modulationDepths[4].set (170);
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        e.modulationSources[4].set (3);
+        e.modulationDepths[4].set (170);
+    });
     panel.updateFromDevice();
 
     panel.buttonClicked (&panel.getEditButton());

@@ -1,4 +1,4 @@
-#include "DeviceTestSupport.h"
+#include "PanelTestSupport.h"
 #include "ZarvoModuleComponent.h"
 #include "ZarvoTypeface.h"
 
@@ -6,59 +6,57 @@
 
 namespace
 {
-// Counts its sends instead of uploading.
+// A panel with one knob bound to the selected instrument's filter level, and the edit path of
+// the base in reach.
 struct ProbePanel : ZarvoModuleComponent
 {
-    using ZarvoModuleComponent::ZarvoModuleComponent;
-    using ZarvoModuleComponent::sendThrottled;
-    void sendPart() override { ++sends; }
-    void updateFromDevice() override {}
-    int sends = 0;
+    ProbePanel (Zarvo& d, int part) : ZarvoModuleComponent (d, part, "FILTER", juce::Justification::centred)
+    {
+        knob.setRange (0, 100, 1);
+        knob.addListener (this);
+        bindings.bind (knob, level);
+    }
+    using ZarvoModuleComponent::write;
+    void updateFromDevice() override { bindings.refresh(); }
+
+    const ZarvoBinding level = ZarvoBinding::instrumentWord (InstrumentEntryOffset::filterLevel);
+    juce::Slider knob;
 };
 
 struct ModuleBase : ::testing::Test
 {
-    ModuleBase() { ZarvoModuleComponent::setClockForTests ([this] { return now; }); }
-    ~ModuleBase() override { ZarvoModuleComponent::setClockForTests ({}); }
-
     Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
-    int64_t now = 1'000'000;
+};
+
+// The base on a device object connected to the emulated device.
+struct ModuleBaseOnDevice : EmulatedDeviceTest
+{
+    void SetUp() override
+    {
+        makeDevice (answeringTimings());
+        ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+        ASSERT_TRUE (atRest());
+        panel = std::make_unique<ProbePanel> (*zarvo, (int) DataPart::Filter);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        EmulatedDeviceTest::TearDown();
+    }
+
+    uint16_t deviceLevel()
+    {
+        const auto selected = zarvo->selectedInstrument();
+        return device->withMemory ([&] (ZarvoEmulatorMemory& m) { return m.patterns[0].data.instruments[selected].filterLevel.get(); });
+    }
+
+    std::unique_ptr<ProbePanel> panel;
 };
 } // namespace
 
-TEST_F (ModuleBase, ASliderSendNeedsMoreThan500MsSinceTheLastOneOfAnyPanel)
-{
-    ProbePanel filter (device, 4, "FILTER", juce::Justification::centred);
-    ProbePanel amp (device, 5, "AMP ENVELOPE", juce::Justification::centred);
-
-    struct Step
-    {
-        int64_t at;
-        ProbePanel* panel;
-        bool sent;
-    } steps[] = {
-        { 0, &filter, true },     // long after start-up
-        { 300, &filter, false },  // 300 ms later: only the record changes
-        { 500, &amp, false },     // another panel, exactly 500 ms after the send
-        { 501, &amp, true },      // 501 ms after it
-        { 400, &filter, false },  // a clock stepped back: wait until it is far enough past again
-        { 1001, &filter, false },
-        { 1002, &filter, true },
-    };
-    lastSendTime = now - 10'000;
-    const auto start = now;
-    for (auto& s : steps)
-    {
-        now = start + s.at;
-        const int before = s.panel->sends;
-        EXPECT_EQ (s.panel->sendThrottled(), s.sent) << s.at;
-        EXPECT_EQ (s.panel->sends - before, s.sent ? 1 : 0) << s.at;
-    }
-}
-
 TEST_F (ModuleBase, PaintsTheFrameAndTitleBarInThePanelColourOrGreyWhileInactive)
 {
-    ProbePanel panel (device, 8, "MODULATION", juce::Justification::centredLeft);
+    ProbePanel panel (device, 8);
     panel.setBounds (0, 0, 100, 60);
     panel.setColour (juce::Colour (0xff00ff00));
 
@@ -75,32 +73,53 @@ TEST_F (ModuleBase, PaintsTheFrameAndTitleBarInThePanelColourOrGreyWhileInactive
     }
 }
 
-TEST_F (ModuleBase, ADragEndUploadsThePanelsPartOnceTheDeviceIsFree)
+TEST_F (ModuleBase, APatternNotYetHadFromTheDeviceTakesNoEditFromAControl)
 {
-    auto bus = std::make_shared<VirtualMidiBus>();
-    ZarvoEmulator emulated (*bus);
-    Zarvo connected (bus, fastTimings());
-    ASSERT_TRUE (pumpUntil ([&] { return connected.connectionState == ConnectionState::Connected; }));
+    ProbePanel panel (device, (int) DataPart::Filter);
+    const auto before = device.patternRecord (0);
 
-    struct Panel : ZarvoModuleComponent
-    {
-        using ZarvoModuleComponent::ZarvoModuleComponent;
-        void updateFromDevice() override {}
-    } panel (connected, 4, "FILTER", juce::Justification::centred);
+    panel.knob.setValue (77, juce::sendNotificationSync);
+    EXPECT_FALSE (panel.write (panel.level, 55));
+    const auto after = device.patternRecord (0);
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0) << "nobody has seen its values";
+    EXPECT_TRUE (device.describePendingEdits().empty()) << "nothing waits to go out";
 
-    connected.patternStore[0].data.instruments[connected.selectedInstrument()].filterLevel.set (77);
-    panel.sliderDragEnded (nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == 1; }));
-    EXPECT_EQ (emulated.observations().lastAnnounce->part, 4);
-    EXPECT_EQ (emulated.withMemory ([&] (ZarvoEmulatorMemory& m) {
-                   return m.patterns[0].data.instruments[connected.selectedInstrument()].filterLevel.get(); }),
-               77);
+    // Once the device sent it, the same control edits it.
+    deviceSent (device, 0, [] (PatternRecord&) {});
+    panel.knob.setValue (78, juce::sendNotificationSync);
+    EXPECT_EQ (device.patternRecord (0).data.instruments[device.selectedInstrument()].filterLevel.get(), 78);
+    EXPECT_EQ (device.describePendingEdits().size(), 1u);
+    EXPECT_EQ (dueAnnounce (device, PartRef::data (0)), std::optional<int> ((int) DataPart::Filter));
 }
 
-TEST (LastSendTime, StartsAtTheWallClockTimeOfStartUp)
+TEST_F (ModuleBaseOnDevice, AnEditReachesTheDeviceAnnouncedAsThePanelsPartAndTheSameValueAgainSendsNothing)
 {
-    const auto now = juce::Time::currentTimeMillis();
-    const int64_t startedAt = lastSendTime.load();
-    EXPECT_LE (startedAt, now);
-    EXPECT_GT (startedAt, now - 10 * 60 * 1000);
+    ASSERT_NE (deviceLevel(), 77);
+    EXPECT_TRUE (panel->write (panel->level, 77));
+    ASSERT_TRUE (pumpUntil ([&] { return device->observations().uploadsCompleted == 1; }));
+    EXPECT_EQ (device->observations().lastAnnounce->part, (int) DataPart::Filter);
+    EXPECT_EQ (deviceLevel(), 77);
+
+    ASSERT_TRUE (atRest());
+    device->clearReceived();
+    EXPECT_TRUE (panel->write (panel->level, 77)) << "the field holds the number";
+    panel->updateFromDevice();
+    ASSERT_EQ (panel->knob.getValue(), 77);
+    panel->sliderValueChanged (&panel->knob);   // told of a move that left the knob where it was
+    ASSERT_TRUE (atRest());
+    EXPECT_TRUE (device->received().empty()) << "no edit, nothing sent";
+    EXPECT_EQ (device->observations().uploadsCompleted, 1);
+}
+
+TEST_F (ModuleBaseOnDevice, ADragsMovesEndWithTheDeviceHoldingTheLastOne)
+{
+    // The moves of one drag, as fast as the mouse brings them: none waits for the device, and no
+    // drag end follows.
+    for (int value = 1; value <= 60; ++value)
+        panel->knob.setValue (value, juce::sendNotificationSync);
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (deviceLevel(), 60);
+    EXPECT_EQ (device->observations().lastAnnounce->part, (int) DataPart::Filter);
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
+    EXPECT_TRUE (deviceHoldsDataPart (*device, *zarvo));
 }

@@ -19,8 +19,7 @@ namespace Offset = InstrumentEntryOffset;
 
 constexpr uint8_t selected = 3;   // the selected instrument of pattern 0 in these tests
 
-// The panel with its controls in reach; the wave shape popup answers what the test says and
-// the sends are counted (and, when asked, really made).
+// The panel with its controls in reach; the wave shape popup answers what the test says.
 struct OscProbe : ZarvoOscModuleComponent
 {
     using ZarvoOscModuleComponent::ZarvoOscModuleComponent;
@@ -37,18 +36,18 @@ struct OscProbe : ZarvoOscModuleComponent
         menuTargets.push_back (&target);
         return menuAnswer;
     }
-    void sendPart() override
-    {
-        ++sends;
-        if (forwardSends)
-            ZarvoOscModuleComponent::sendPart();
-    }
 
     int menuAnswer = 0;
     std::vector<juce::Component*> menuTargets;
-    int sends = 0;
-    bool forwardSends = false;
 };
+
+// The selected instrument's entry of pattern 0 as though the device had sent it changed by
+// `change`.
+template <typename Change>
+void deviceSendsEntry (Zarvo& zarvo, Change&& change)
+{
+    deviceSent (zarvo, 0, [&] (PatternRecord& r) { change (r.data.instruments[r.data.selectedInstrument]); });
+}
 
 void putName (uint8_t* field, size_t length, const std::string& name)
 {
@@ -140,22 +139,22 @@ bool sameImage (const juce::Image& a, const juce::Image& b) { return a == b; }
 class OscPanel : public ::testing::Test
 {
 protected:
-    OscPanel()
-    {
-        ZarvoModuleComponent::setClockForTests ([this] { return now; });
-        lastSendTime = 0;
-    }
-    ~OscPanel() override { ZarvoModuleComponent::setClockForTests ({}); }
-
     void SetUp() override
     {
         ASSERT_TRUE (pumpUntil ([&] { return device.connectionState == ConnectionState::Connected; }));
+        ASSERT_TRUE (linkAtRest (device));
         panel.setBounds (0, 0, 118, 146);
     }
 
-    _INSTRUMENT_ENTRY& entry() { return *device.selectedInstrumentEntry(); }
-    uint8_t* bytes() { return bytesOf (entry()); }
-    uint16_t word (size_t offset) { return getU16 (bytes() + offset); }
+    _INSTRUMENT_ENTRY entry() const { return device.patternRecord (0).data.instruments[selected]; }
+    EntryBytes bytes() const { return bytesOfEntry (entry()); }
+    uint16_t word (size_t offset) const { return getU16 (bytes().data() + offset); }
+    template <typename Change>
+    void deviceSends (Change&& change)
+    {
+        deviceSendsEntry (device, std::forward<Change> (change));
+    }
+    int uploadsDone() const { return emulated.observations().uploadsCompleted; }
     _INSTRUMENT_ENTRY emulatedEntry()
     {
         return emulated.withMemory ([] (ZarvoEmulatorMemory& m) { return m.patterns[0].data.instruments[selected]; });
@@ -163,7 +162,7 @@ protected:
     // Refreshes with the given sound (and what the test wrote into the entry).
     void showSound (int sound)
     {
-        entry().soundNumber.set ((uint16_t) sound);
+        deviceSends ([sound] (_INSTRUMENT_ENTRY& e) { e.soundNumber.set ((uint16_t) sound); });
         panel.updateFromDevice();
     }
 
@@ -176,13 +175,6 @@ protected:
         pumpFor (10);
     }
 
-    // Long enough after the last slider send that the next one goes out.
-    void laterOn()
-    {
-        now += 10'000;
-    }
-
-    int64_t now = 5'000'000;
     std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
     ZarvoEmulator emulated { *bus };
     bool prepared = prepareDevice (emulated);
@@ -327,14 +319,15 @@ TEST_F (OscPanel, ChoosingASoundShowsTheViewOfItsCategory)
 
 TEST_F (OscPanel, TheTabViewShowsLevelOfTheSelectedOscillatorAndClickingATabSendsNothing)
 {
-    auto& e = entry();
-    for (int i = 0; i < 3; ++i)
-    {
-        e.oscillators[i].pitch.set ((uint16_t) (2400 + 100 * (i + 1)));
-        e.oscillators[i].level.set ((uint16_t) (10 * (i + 1)));
-    }
-    e.pitch.set (1200);
-    e.reverse.set (1);
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        for (int i = 0; i < 3; ++i)
+        {
+            e.oscillators[i].pitch.set ((uint16_t) (2400 + 100 * (i + 1)));
+            e.oscillators[i].level.set ((uint16_t) (10 * (i + 1)));
+        }
+        e.pitch.set (1200);
+        e.reverse.set (1);
+    });
     showSound (2);
     emulated.clearReceived();
 
@@ -356,7 +349,7 @@ TEST_F (OscPanel, TheTabViewShowsLevelOfTheSelectedOscillatorAndClickingATabSend
     }
     click (panel.tabButtons[1]);   // the tab already selected stays selected
     EXPECT_EQ (panel.activeOscillatorTab(), 1);
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (device.describePendingEdits().empty());
     EXPECT_TRUE (emulated.received().empty());
 
     // The sample view: REVERSE and the sample's own pitch; the tab is kept for later.
@@ -398,10 +391,11 @@ TEST_F (OscPanel, TheRefreshSetsEveryControlFromTheEntryAndSendsNothing)
     emulated.clearReceived();
     for (const auto& c : cases)
     {
-        auto& e = entry();
-        for (int i = 0; i < 3; ++i)
-            e.oscillators[i].waveShape.set (c.waves[i]);
-        e.launchMode = c.launch;
+        deviceSends ([&] (_INSTRUMENT_ENTRY& e) {
+            for (int i = 0; i < 3; ++i)
+                e.oscillators[i].waveShape.set (c.waves[i]);
+            e.launchMode = c.launch;
+        });
         showSound (c.sound);
 
         EXPECT_EQ (panel.soundCombo.getSelectedId(), c.expectedItem) << c.sound;
@@ -412,8 +406,8 @@ TEST_F (OscPanel, TheRefreshSetsEveryControlFromTheEntryAndSendsNothing)
         EXPECT_EQ (panel.launchCombo.getSelectedId(), c.expectedLaunch) << c.sound;
         EXPECT_EQ (panel.launchCombo.isVisible(), c.sound >= 539) << c.sound;
     }
-    EXPECT_EQ (panel.sends, 0);
-    pumpFor (30);
+    EXPECT_TRUE (device.describePendingEdits().empty());
+    ASSERT_TRUE (linkAtRest (device));
     EXPECT_TRUE (emulated.received().empty());
 }
 
@@ -426,7 +420,7 @@ TEST_F (OscPanel, AnAudioFileThatNoListNamesShowsThePlaceholderNeverTheSoundShow
         {
             showSound (before);
             ASSERT_NE (panel.soundCombo.getSelectedId(), 0);
-            entry().launchMode = 2;
+            deviceSends ([] (_INSTRUMENT_ENTRY& e) { e.launchMode = 2; });
             showSound (sound);
             EXPECT_EQ (panel.soundCombo.getSelectedId(), 0) << before << " then " << sound;
             EXPECT_TRUE (sameImage (panel.icon.getImage(), ZarvoOscTables::categoryPicture (ZarvoOscTables::userAudioCategory)))
@@ -457,7 +451,7 @@ TEST_F (OscPanel, TheAudioFileMenuFollowsTheDevicesFilesWhenItReportsAChangeAndS
         putName (m.activeAudioFileList.data() + 5 * activeAudioFileEntrySize, activeAudioFileNameLength, "Late Take");
         return 0;
     });
-    entry().soundNumber.set (539 + 5);
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) { e.soundNumber.set (539 + 5); });
     const auto uploads = emulated.observations().uploadsCompleted;
     const auto announce = emulated.observations().lastAnnounce;
 
@@ -478,41 +472,44 @@ TEST_F (OscPanel, TheAudioFileMenuFollowsTheDevicesFilesWhenItReportsAChangeAndS
 
 TEST_F (OscPanel, StoredKnobValuesOutsideTheirRangesAreShownLimited)
 {
-    auto& e = entry();
-    e.pitch.set (60000);
-    e.reverse.set (7);
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        e.pitch.set (60000);
+        e.reverse.set (7);
+    });
     showSound (300);
     EXPECT_EQ (panel.pitchSlider.getValue(), 24.0);
     EXPECT_EQ (panel.onOffSlider.getValue(), 1.0);
 
-    e.oscillators[0].level.set (500);
-    e.oscillators[0].pitch.set (0);
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        e.oscillators[0].level.set (500);
+        e.oscillators[0].pitch.set (0);
+    });
     showSound (0);
     EXPECT_EQ (panel.activeOscillatorTab(), 0);
     EXPECT_EQ (panel.onOffSlider.getValue(), 100.0);
     EXPECT_EQ (panel.pitchSlider.getValue(), -24.0);
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (device.describePendingEdits().empty()) << "showing a value limited edits nothing";
 }
 
 TEST_F (OscPanel, WithoutASelectedInstrumentNothingChangesNothingIsWrittenAndNothingSent)
 {
     showSound (222);
-    const auto before = device.patternStore[0].data;
+    const auto before = device.patternRecord (0).data;
     device.currentPattern = 400;   // names no record
     emulated.clearReceived();
 
     panel.updateFromDevice();
     EXPECT_EQ (panel.soundCombo.getSelectedId(), 223);
 
-    laterOn();
     panel.pitchSlider.setValue (5.0, juce::sendNotificationSync);
     panel.onOffSlider.setValue (0.0, juce::sendNotificationSync);
     panel.menuAnswer = 3;
     panel.buttonClicked (&panel.waveButtons[0]);
-    EXPECT_EQ (panel.sends, 0);
+    EXPECT_TRUE (device.describePendingEdits().empty());
 
     device.currentPattern = 0;
-    EXPECT_EQ (std::memcmp (&before, &device.patternStore[0].data, sizeof before), 0);
+    const auto after = device.patternRecord (0).data;
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0);
 }
 
 //==============================================================================
@@ -540,7 +537,6 @@ TEST_F (OscPanel, TheKnobsWriteTheWordsOfTheViewTheyShow)
         for (auto [pitch, stored] : pitches)
         {
             panel.pitchSlider.setValue (pitch == 0.0 ? 1.0 : 0.0, juce::dontSendNotification);
-            laterOn();
             panel.pitchSlider.setValue (pitch, juce::sendNotificationSync);
             EXPECT_EQ (word (v.pitchAt), stored) << v.tab << " " << pitch;
         }
@@ -569,45 +565,52 @@ TEST_F (OscPanel, EveryPitchStepOfTheKnobIsStoredExactly)
     }
 }
 
-TEST_F (OscPanel, ReverseSendsOnlyAChangeWhileAPitchMoveAlwaysCounts)
+TEST_F (OscPanel, AKnobMoveThatLeavesItsWordAsItWasSendsNothing)
 {
+    const auto start = [] (_INSTRUMENT_ENTRY& e) {
+        e.reverse.set (1);
+        e.pitch.set (2400);
+    };
+    emulated.withMemory ([&] (ZarvoEmulatorMemory& m) { start (m.patterns[0].data.instruments[selected]); });
+    deviceSends (start);
     showSound (222);
-    entry().reverse.set (1);
-    entry().pitch.set (2400);
-    panel.updateFromDevice();
+    ASSERT_TRUE (linkAtRest (device));
 
     struct Step
     {
         juce::Slider* slider;
         double value;
-        int sends;
-        uint16_t reverse;
+        int uploads;
+        uint16_t reverse, pitch;
     } steps[] = {
-        { &panel.onOffSlider, 1.0, 0, 1 },   // the stored value again: nothing
-        { &panel.onOffSlider, 0.0, 1, 0 },
-        { &panel.onOffSlider, 0.0, 0, 0 },
-        { &panel.pitchSlider, 0.0, 1, 0 },   // the same word, still a move
-        { &panel.onOffSlider, 1.0, 1, 1 },
+        { &panel.onOffSlider, 1.0, 0, 1, 2400 },   // the stored value again: nothing
+        { &panel.onOffSlider, 0.0, 1, 0, 2400 },
+        { &panel.onOffSlider, 0.0, 0, 0, 2400 },
+        { &panel.pitchSlider, 0.0, 0, 0, 2400 },   // the same word: nothing either
+        { &panel.pitchSlider, 3.0, 1, 0, 2700 },
+        { &panel.onOffSlider, 1.0, 1, 1, 2700 },
     };
     for (const auto& s : steps)
     {
-        laterOn();
-        const int before = panel.sends;
+        const int before = uploadsDone();
+        emulated.clearReceived();
         s.slider->setValue (s.value, juce::dontSendNotification);
         panel.sliderValueChanged (s.slider);
-        EXPECT_EQ (panel.sends - before, s.sends) << s.value;
+        ASSERT_TRUE (linkAtRest (device));
+        EXPECT_EQ (uploadsDone() - before, s.uploads) << s.value;
+        EXPECT_EQ (emulated.received().empty(), s.uploads == 0) << s.value;
         EXPECT_EQ (word (Offset::reverse), s.reverse);
+        EXPECT_EQ (word (Offset::pitch), s.pitch);
+        EXPECT_EQ (emulatedEntry().reverse.get(), s.reverse) << "the device holds what the knob shows";
     }
-
-    // Within the throttle a move only changes the record.
-    const int before = panel.sends;
-    panel.pitchSlider.setValue (3.0, juce::sendNotificationSync);
-    EXPECT_EQ (panel.sends, before);
-    EXPECT_EQ (word (Offset::pitch), 2700);
 }
 
-TEST_F (OscPanel, AWaveShapeChoiceSetsTheButtonAndTheWordAndADismissedMenuDoesNothing)
+TEST_F (OscPanel, AWaveShapeChoiceSetsTheButtonAndTheWordAndADismissedMenuOrTheSameShapeSendsNothing)
 {
+    deviceSends ([] (_INSTRUMENT_ENTRY& e) {
+        for (auto& o : e.oscillators)
+            o.waveShape.set (0);
+    });
     showSound (5);
     struct Step
     {
@@ -615,18 +618,22 @@ TEST_F (OscPanel, AWaveShapeChoiceSetsTheButtonAndTheWordAndADismissedMenuDoesNo
         uint16_t stored;   // word of that oscillator afterwards
         int sends;
     } steps[] = {
-        { 0, 4, 3, 1 }, { 1, 6, 5, 1 }, { 2, 9, 8, 1 }, { 2, 0, 8, 0 },   // dismissed
+        { 0, 4, 3, 1 }, { 1, 6, 5, 1 }, { 2, 9, 8, 1 },
+        { 2, 0, 8, 0 },   // dismissed
+        { 1, 6, 5, 0 },   // the shape it has
     };
+    ASSERT_TRUE (linkAtRest (device));
     for (const auto& s : steps)
     {
-        const int before = panel.sends;
+        const int before = uploadsDone();
         panel.menuAnswer = s.answer;
         click (panel.waveButtons[(size_t) s.oscillator]);
         ASSERT_EQ (panel.menuTargets.back(), &panel.waveButtons[(size_t) s.oscillator]);
         EXPECT_EQ (word (Offset::oscillators + (size_t) s.oscillator * 8), s.stored);
         EXPECT_TRUE (sameImage (panel.waveButtons[(size_t) s.oscillator].getImageForCurrentState(),
                                 ZarvoOscTables::waveShapePicture (s.stored + 1)));
-        EXPECT_EQ (panel.sends - before, s.sends);
+        ASSERT_TRUE (linkAtRest (device));
+        EXPECT_EQ (uploadsDone() - before, s.sends);
     }
 }
 
@@ -673,7 +680,8 @@ TEST_F (OscPanel, ChoosingASoundSendsSetOscillatorAndTheRefreshBringsBackTheDevi
         ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().downloadsCompleted >= downloads + 2 && ! device.isBusy(); }));
         pumpUntil ([&] { return panel.soundCombo.getSelectedId() == c.shownItem && entry().pitch.get() == 1000 + c.value; });
         const auto remote = emulatedEntry();
-        EXPECT_EQ (std::memcmp (&entry(), &remote, sizeof remote), 0) << c.itemId;
+        const auto local = entry();
+        EXPECT_EQ (std::memcmp (&local, &remote, sizeof remote), 0) << c.itemId;
         EXPECT_EQ (panel.soundCombo.getSelectedId(), c.shownItem) << c.itemId;
         EXPECT_EQ (emulated.observations().uploadsCompleted, uploads) << "a sound choice uploads nothing";
     }
@@ -682,8 +690,6 @@ TEST_F (OscPanel, ChoosingASoundSendsSetOscillatorAndTheRefreshBringsBackTheDevi
 
 TEST_F (OscPanel, EditsUploadTheDataPartAnnouncedAsTheSoundsKind)
 {
-    panel.forwardSends = true;
-
     struct Case
     {
         const char* what;
@@ -699,7 +705,6 @@ TEST_F (OscPanel, EditsUploadTheDataPartAnnouncedAsTheSoundsKind)
           [&] { panel.menuAnswer = 6; click (panel.waveButtons[1]); }, Offset::oscillators + 8, 5, false },
         { "pitch of a sample", 300,
           [&] {
-              laterOn();
               panel.pitchSlider.setValue (0.0, juce::dontSendNotification);
               panel.pitchSlider.setValue (-1.5, juce::sendNotificationSync);
           },
@@ -707,7 +712,6 @@ TEST_F (OscPanel, EditsUploadTheDataPartAnnouncedAsTheSoundsKind)
         { "level of oscillator 1", 4,
           [&] {
               click (panel.tabButtons[0]);
-              laterOn();
               panel.onOffSlider.setValue (0.0, juce::dontSendNotification);
               panel.onOffSlider.setValue (64.0, juce::sendNotificationSync);
           },
@@ -732,18 +736,15 @@ TEST_F (OscPanel, EditsUploadTheDataPartAnnouncedAsTheSoundsKind)
     }
 }
 
-TEST_F (OscPanel, TheEndOfAKnobDragUploadsTheLastValue)
+TEST_F (OscPanel, AKnobDragEndsWithTheDeviceHoldingItsLastValue)
 {
-    panel.forwardSends = true;
     showSound (300);
-    lastSendTime = now;   // the move itself falls inside the throttle
-    panel.pitchSlider.setValue (7.0, juce::sendNotificationSync);
-    EXPECT_EQ (panel.sends, 0);
-
-    const auto uploads = emulated.observations().uploadsCompleted;
-    panel.sliderDragEnded (&panel.pitchSlider);
-    ASSERT_TRUE (pumpUntil ([&] { return emulated.observations().uploadsCompleted == uploads + 1; }));
+    // The moves of one drag, none waiting for the device, and no drag end.
+    for (double pitch : { 3.0, 5.0, 6.5, 7.0 })
+        panel.pitchSlider.setValue (pitch, juce::sendNotificationSync);
+    ASSERT_TRUE (linkAtRest (device));
     EXPECT_EQ (emulatedEntry().pitch.get(), 3100);
+    EXPECT_TRUE (deviceHoldsDataPart (emulated, device));
 }
 
 //==============================================================================
@@ -833,30 +834,32 @@ TEST (OscPanelWithoutADevice, AfterARefusedSoundChoiceTheKnobsEditTheViewTheySho
 {
     Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
     OscProbe panel { device };
-    auto& e = *device.selectedInstrumentEntry();
-    e.soundNumber.set (222);   // a kick: the sample view
-    e.pitch.set (1200);        // -12
-    e.reverse.set (1);
-    e.oscillators[0].pitch.set (2900);   // +5
-    e.oscillators[0].level.set (80);
+    deviceSendsEntry (device, [] (_INSTRUMENT_ENTRY& e) {
+        e.soundNumber.set (222);   // a kick: the sample view
+        e.pitch.set (1200);        // -12
+        e.reverse.set (1);
+        e.oscillators[0].pitch.set (2900);   // +5
+        e.oscillators[0].level.set (80);
+    });
+    const auto entry = [&] { return device.patternRecord (0).data.instruments[device.selectedInstrument()]; };
     panel.updateFromDevice();
     ASSERT_TRUE (panel.onOffSlider.isOnOffMode());
 
-    const auto before = e;
+    const auto before = entry();
     panel.soundCombo.setSelectedId (3, juce::sendNotificationSync);   // "Single Wave": the tab view
     EXPECT_EQ (panel.activeOscillatorTab(), 0);
     EXPECT_FALSE (panel.onOffSlider.isOnOffMode());
     EXPECT_EQ (panel.onOffSlider.getMaximum(), 100.0);
     EXPECT_EQ (panel.onOffSlider.getValue(), 80.0) << "LEVEL shows the oscillator's level";
     EXPECT_NEAR (panel.pitchSlider.getValue(), 5.0, 1e-9);
-    EXPECT_EQ (std::memcmp (&before, &e, sizeof e), 0) << "the choice wrote nothing";
-    EXPECT_EQ (panel.sends, 0);
+    const auto after = entry();
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof after), 0) << "the choice wrote nothing";
+    EXPECT_TRUE (device.describePendingEdits().empty());
 
     // One step of LEVEL is one step of the level.
-    ZarvoModuleComponent::setClockForTests ([] { return (int64_t) 1'000'000'000'000; });
     panel.onOffSlider.setValue (81.0, juce::sendNotificationSync);
-    EXPECT_EQ (e.oscillators[0].level.get(), 81);
-    EXPECT_EQ (e.reverse.get(), 1);
+    EXPECT_EQ (entry().oscillators[0].level.get(), 81);
+    EXPECT_EQ (entry().reverse.get(), 1);
 
     // And back to a sample: REVERSE again, with the sample's own values.
     panel.soundCombo.setSelectedId (223, juce::sendNotificationSync);
@@ -864,5 +867,4 @@ TEST (OscPanelWithoutADevice, AfterARefusedSoundChoiceTheKnobsEditTheViewTheySho
     EXPECT_EQ (panel.onOffSlider.getMaximum(), 1.0);
     EXPECT_EQ (panel.onOffSlider.getValue(), 1.0);
     EXPECT_NEAR (panel.pitchSlider.getValue(), -12.0, 1e-9);
-    ZarvoModuleComponent::setClockForTests ({});
 }

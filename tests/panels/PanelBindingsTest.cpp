@@ -65,29 +65,33 @@ struct AllPanels
     Zarvo& zarvo;
 };
 
+constexpr uint8_t selected = 5;
+
+// The record the rows' offsets are for.
+void prepare (_DATA_PATTERN_BODY& d)
+{
+    d.selectedInstrument = selected;
+    auto& e = d.instruments[selected];
+    e.soundNumber.set (201);   // a sample that plays reversed: PITCH and REVERSE
+    e.insertEffectSlot = 1;
+    d.insertEffects[1].type.set (1);   // Distortion: three knobs
+    d.arpeggiatorStyle = 2;            // Up: the second list is the octave range
+}
+
 struct PanelBindings : PanelsOnDevice
 {
     void makePanels() override
     {
-        auto& d = data();
-        d.selectedInstrument = selected;
-        auto& e = d.instruments[selected];
-        e.soundNumber.set (201);   // a sample that plays reversed: PITCH and REVERSE
-        e.insertEffectSlot = 1;
-        d.insertEffects[1].type.set (1);   // Distortion: three knobs
-        d.arpeggiatorStyle = 2;            // Up: the second list is the octave range
+        deviceSends (prepare);
         panels = std::make_unique<AllPanels> (*zarvo);
     }
     void dropPanels() override { panels.reset(); }
 
-    _DATA_PATTERN_BODY& data() { return zarvo->patternStore[0].data; }
-
-    static size_t inInstrument (size_t offset) { return DataPatternOffset::instruments + 128 * selected + offset; }
-    static size_t inSlot (size_t offset) { return DataPatternOffset::insertEffects + 12 * 1 + offset; }
-
-    static constexpr uint8_t selected = 5;
     std::unique_ptr<AllPanels> panels;
 };
+
+size_t inInstrument (size_t offset) { return DataPatternOffset::instruments + 128 * selected + offset; }
+size_t inSlot (size_t offset) { return DataPatternOffset::insertEffects + 12 * 1 + offset; }
 
 struct Row
 {
@@ -139,11 +143,9 @@ void setField (_DATA_PATTERN_BODY& data, size_t offset, int width, int value)
     else
         setU16 (bytesOf (data) + offset, (uint16_t) value);
 }
-} // namespace
-
-TEST_F (PanelBindings, EveryControlWritesItsFieldWithItsEncodingUploadsItsPartAndARefreshShowsItWithoutSending)
+// Every plain control of every panel, with the field it edits.
+std::vector<Row> rowsOf (AllPanels& p)
 {
-    auto& p = *panels;
     const auto slider = [] (juce::Slider& s) { return [&s]() -> juce::Component& { return s; }; };
     const auto box = [] (juce::ComboBox& b) { return [&b]() -> juce::Component& { return b; }; };
     const auto settings = [&p] (int knob) { return [&p, knob]() -> juce::Component& { return p.settings->getKnob (knob); }; };
@@ -154,7 +156,7 @@ TEST_F (PanelBindings, EveryControlWritesItsFieldWithItsEncodingUploadsItsPartAn
     p.arp.updateFromDevice();
     p.lfoSettings();
 
-    const Row rows[] = {
+    return {
         { "noise type", box (p.noise.getTypeBox()), refresh (p.noise), 2, inInstrument (30), 2, 1, 2 },
         { "noise level", slider (p.noise.getLevelKnob()), refresh (p.noise), 42, inInstrument (32), 2, 42, 2 },
         { "filter type", box (p.filter.getTypeBox()), refresh (p.filter), 8, inInstrument (34), 2, 7, 4 },
@@ -190,17 +192,22 @@ TEST_F (PanelBindings, EveryControlWritesItsFieldWithItsEncodingUploadsItsPartAn
         { "oscillator launch", box (p.osc.launchCombo), refresh (p.osc), 3, inInstrument (118), 1, 2, 0 },
         { "insert effect knob", slider (p.insert.getParamKnob (1)), nullptr, 42, inSlot (4), 2, 42, 3 },
     };
+}
+} // namespace
+
+TEST_F (PanelBindings, EveryControlWritesItsFieldWithItsEncodingUploadsItsPartAndARefreshShowsItWithoutSending)
+{
+    const auto rows = rowsOf (*panels);
 
     int uploads = this->uploads();
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
         // The field holds something else than the control will write.
-        setField (data(), row.offset, row.width, row.stored == 0 ? 1 : row.stored - 1);
+        deviceSends ([&] (_DATA_PATTERN_BODY& d) { setField (d, row.offset, row.width, row.stored == 0 ? 1 : row.stored - 1); });
         auto expected = data();
         setField (expected, row.offset, row.width, row.stored);
 
-        now += 1000;   // well past the last slider send
         auto& control = row.control();
         unsettle (control, row.value);
         operate (control, row.value);
@@ -220,7 +227,30 @@ TEST_F (PanelBindings, EveryControlWritesItsFieldWithItsEncodingUploadsItsPartAn
         row.refresh();
         EXPECT_NEAR (shown (row.control()), row.value, 1e-9) << "the refresh shows the field";
         EXPECT_EQ (fieldOf (data(), row.offset, row.width), row.stored);
-        pumpFor (30);
+        ASSERT_TRUE (atRest());
         EXPECT_TRUE (device->received().empty()) << "and sends nothing";
     }
+}
+
+// Before the device sent the pattern in this run nobody has seen its values: no control edits
+// it, and nothing waits to go out once a device connects.
+TEST (PanelBindingsWithoutThePattern, NoControlEditsAPatternNotYetHadFromTheDevice)
+{
+    Zarvo zarvo { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
+    AllPanels panels (zarvo);
+    const auto rows = rowsOf (panels);
+    ASSERT_FALSE (zarvo.hasBeenLoaded (PartRef::data (0)));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto& control = row.control();
+        unsettle (control, row.value);
+        operate (control, row.value);
+        const auto data = zarvo.patternRecord (0).data;
+        EXPECT_EQ (fieldOf (data, row.offset, row.width), 0) << "the copy keeps nothing of it";
+        EXPECT_TRUE (zarvo.describePendingEdits().empty());
+    }
+    const auto record = zarvo.patternRecord (0);
+    EXPECT_FALSE (std::any_of (bytesOf (record), bytesOf (record) + sizeof record, [] (uint8_t b) { return b != 0; }));
 }

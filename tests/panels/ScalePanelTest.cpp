@@ -9,12 +9,7 @@
 
 namespace
 {
-struct CountedScalePanel : ZarvoScaleModuleComponent
-{
-    using ZarvoScaleModuleComponent::ZarvoScaleModuleComponent;
-    void sendPart() override { ++sends; }
-    int sends = 0;
-};
+namespace Offset = InstrumentEntryOffset;
 
 // What the panel shows: the five controls, the enabled states and the keyboard range.
 struct Shown
@@ -48,23 +43,16 @@ void expectShown (ZarvoScaleModuleComponent& panel, const Shown& expected)
     EXPECT_EQ (s.rangeEnd, expected.rangeEnd);
 }
 
-// The panel on a device object without a device: the record is edited, sends are counted.
-struct ScalePanel : ::testing::Test
+// The panel on a device object without a device: its edits wait in the copy.
+struct ScalePanel : PanelsOffline
 {
-    ScalePanel()
-    {
-        ZarvoModuleComponent::setClockForTests ([this] { return now; });
-        lastSendTime = 0;
-        panel.setBounds (0, 0, 813, 82);
-    }
-    ~ScalePanel() override { ZarvoModuleComponent::setClockForTests ({}); }
+    ScalePanel() { panel.setBounds (0, 0, 813, 82); }
 
-    _INSTRUMENT_ENTRY& entry() { return *device.selectedInstrumentEntry(); }
+    // The byte of the selected instrument's entry in the data part.
+    size_t at (size_t offset) { return DataPatternOffset::instruments + 128 * device.selectedInstrument() + offset; }
 
-    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
-    int64_t now = 1'000'000'000;
     juce::MidiKeyboardState keyboardState;
-    CountedScalePanel panel { device, keyboardState };
+    ZarvoScaleModuleComponent panel { device, keyboardState };
 };
 
 // The panel on a device object connected to the emulated device, which holds varied content.
@@ -81,55 +69,47 @@ struct ScalePanelOnDevice : PanelsOnDevice
 //==============================================================================
 // Writing and sending
 
-TEST_F (ScalePanelOnDevice, AGlideMoveInsideTheThrottleIsStoredAndTheDragEndSendsIt)
+TEST_F (ScalePanelOnDevice, AGlideDragEndsWithTheDeviceHoldingItsLastValue)
 {
     auto& glide = panel->getGlideSlider();
-    now += 1000;
-    glide.setValue (10, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpUntil ([&] { return uploads() == 1; }));
-
-    now += zarvo->getTimings().sliderThrottleMs - 1;   // inside the throttle
-    glide.setValue (20, juce::sendNotificationSync);
-    EXPECT_EQ (entry().glide, 20);
-    pumpFor (50);
-    EXPECT_EQ (uploads(), 1);
-    EXPECT_EQ (deviceEntry()[120], 10);
-
-    panel->sliderDragEnded (&glide);
-    ASSERT_TRUE (pumpUntil ([&] { return uploads() == 2; }));
+    for (double value : { 10.0, 20.0, 35.0 })
+        glide.setValue (value, juce::sendNotificationSync);
+    EXPECT_EQ (entry().glide, 35);
+    ASSERT_TRUE (atRest());
     EXPECT_EQ (device->observations().lastAnnounce->part, 9);
-    EXPECT_EQ (deviceEntry()[120], 20);
+    EXPECT_EQ (deviceEntry()[120], 35);
 }
 
-TEST_F (ScalePanel, BoxesSendAtOnceAndLeaveTheGlideThrottleAlone)
+TEST_F (ScalePanel, TheGlideAndEveryBoxAreEditsOfTheirOwnByteDueAtOnceAsThePart)
 {
-    lastSendTime = now - 10'000;
-    const auto start = now;
     struct Step
     {
-        int64_t at;
         std::function<void()> move;
-        int sends;
+        size_t offset;
+        uint8_t stored;
     } steps[] = {
-        { 0, [&] { panel.getGlideSlider().setValue (5, juce::sendNotificationSync); }, 1 },
-        { 100, [&] { panel.getKeyBox().setSelectedId (3, juce::sendNotificationSync); }, 2 },
-        { 200, [&] { panel.getGlideSlider().setValue (6, juce::sendNotificationSync); }, 2 },
-        { 501, [&] { panel.getGlideSlider().setValue (7, juce::sendNotificationSync); }, 3 },
+        { [&] { panel.getGlideSlider().setValue (5, juce::sendNotificationSync); }, Offset::glide, 5 },
+        { [&] { panel.getKeyBox().setSelectedId (3, juce::sendNotificationSync); }, Offset::key, 2 },
+        { [&] { panel.getGlideSlider().setValue (7, juce::sendNotificationSync); }, Offset::glide, 7 },
+        { [&] { panel.getScaleBox().setSelectedId (5, juce::sendNotificationSync); }, Offset::scale, 4 },
     };
     for (auto& s : steps)
     {
-        now = start + s.at;
+        const auto before = data();
         s.move();
-        EXPECT_EQ (panel.sends, s.sends) << s.at;
+        EXPECT_EQ (changedOffsets (before, data()), std::vector<size_t> { at (s.offset) });
+        EXPECT_EQ (bytesOf (data())[at (s.offset)], s.stored);
+        EXPECT_TRUE (edited (at (s.offset), 1, DataPart::Scale));
     }
-    EXPECT_EQ (entry().glide, 7);
-    EXPECT_EQ (entry().key, 2);
+    EXPECT_EQ (pending().size(), 3u) << "glide, key and scale";
 }
 
 TEST_F (ScalePanel, ChoicesSwitchTheGlideTheKeyAndTheKeyboardRangeWithoutTouchingOtherBytes)
 {
-    entry().glide = 42;
-    entry().key = 5;
+    deviceSendsEntry ([] (_INSTRUMENT_ENTRY& e) {
+        e.glide = 42;
+        e.key = 5;
+    });
     auto choose = [] (juce::ComboBox& box, int id) { box.setSelectedId (id, juce::sendNotificationSync); };
 
     choose (panel.getMonoPolyBox(), 2);   // POLY
@@ -159,24 +139,24 @@ TEST_F (ScalePanel, ChoicesSwitchTheGlideTheKeyAndTheKeyboardRangeWithoutTouchin
         EXPECT_EQ (keyboard.getRectangleForKey (o.start).getX(), 0);
         EXPECT_EQ (keyboard.getTotalKeyboardLength(), 784);
     }
-    EXPECT_EQ (panel.sends, 8);
+    const std::vector<EditedPart::Field> choices { { at (Offset::monoPoly), 1 }, { at (Offset::octave), 1 }, { at (Offset::scale), 1 } };
+    EXPECT_EQ (pending(), choices) << "every choice is an edit, and only those bytes";
 }
 
 TEST_F (ScalePanel, WithoutASelectedEntryNothingIsStoredSentOrSwitched)
 {
-    std::vector<uint8_t> before (sizeof (PatternRecord));
-    std::memcpy (before.data(), &device.patternStore[0], before.size());
+    const auto before = device.patternRecord (0);
     device.currentPattern = 400;   // outside the store: no entry
 
-    now += 1000;
     panel.getGlideSlider().setValue (50, juce::sendNotificationSync);
     panel.getMonoPolyBox().setSelectedId (2, juce::sendNotificationSync);
     panel.getScaleBox().setSelectedId (3, juce::sendNotificationSync);
     panel.getOctaveBox().setSelectedId (9, juce::sendNotificationSync);
     panel.updateFromDevice();
 
-    EXPECT_EQ (std::memcmp (before.data(), &device.patternStore[0], before.size()), 0);
-    EXPECT_EQ (panel.sends, 0);
+    const auto after = device.patternRecord (0);
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0);
+    EXPECT_TRUE (device.describePendingEdits().empty());
     expectShown (panel, { "POLY", 50, true, "C7", "HARMONIC MINOR", "C", true, 0, 95 });
 }
 
@@ -201,12 +181,14 @@ TEST_F (ScalePanelOnDevice, UpdateFromDeviceShowsTheBytesAndTheirConsequencesAnd
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        std::memset (&entry(), 0, sizeof (_INSTRUMENT_ENTRY));
-        entry().monoPoly = c.monoPoly;
-        entry().glide = c.glide;
-        entry().octave = c.octave;
-        entry().scale = c.scale;
-        entry().key = c.key;
+        deviceSendsEntry ([&] (_INSTRUMENT_ENTRY& e) {
+            std::memset (&e, 0, sizeof (_INSTRUMENT_ENTRY));
+            e.monoPoly = c.monoPoly;
+            e.glide = c.glide;
+            e.octave = c.octave;
+            e.scale = c.scale;
+            e.key = c.key;
+        });
         const auto stored = bytesOfEntry (entry());
         device->clearReceived();
 

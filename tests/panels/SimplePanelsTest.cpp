@@ -13,17 +13,7 @@
 
 namespace
 {
-// A panel that counts its sends instead of uploading.
-template <class Panel>
-struct Counted : Panel
-{
-    using Panel::Panel;
-    void sendPart() override { ++sends; }
-    int sends = 0;
-};
-
 // The five panels at the sizes the main window gives them.
-template <template <class> class Wrap>
 struct PanelSet
 {
     explicit PanelSet (Zarvo& z) : noise (z), filter (z), amp (z), output (z), effect (z)
@@ -36,15 +26,12 @@ struct PanelSet
     }
     std::vector<ZarvoSimpleModuleComponent*> all() { return { &noise, &filter, &amp, &output, &effect }; }
 
-    Wrap<ZarvoNoiseModuleComponent> noise;
-    Wrap<ZarvoFilterModuleComponent> filter;
-    Wrap<ZarvoAmpModuleComponent> amp;
-    Wrap<ZarvoOutputModuleComponent> output;
-    Wrap<ZarvoEffectModuleComponent> effect;
+    ZarvoNoiseModuleComponent noise;
+    ZarvoFilterModuleComponent filter;
+    ZarvoAmpModuleComponent amp;
+    ZarvoOutputModuleComponent output;
+    ZarvoEffectModuleComponent effect;
 };
-
-template <class Panel>
-using Plain = Panel;
 
 // One control of a panel and what the device keeps for it: the byte offset of its word in the
 // instrument entry, a value to set (an item id for a box), the word that value is stored as,
@@ -61,8 +48,7 @@ struct Row
     juce::String text;
 };
 
-template <class Set>
-std::vector<Row> rowsOf (Set& p)
+std::vector<Row> rowsOf (PanelSet& p)
 {
     return {
         { "noise type", &p.noise, nullptr, &p.noise.getTypeBox(), 30, 2, 1, "Pink" },
@@ -111,97 +97,68 @@ void operate (const Row& row, double value)
         row.box->setSelectedId ((int) value, juce::sendNotificationSync);
 }
 
-// Panels on a device object without a device: the record is edited, sends are counted.
-struct SimplePanels : ::testing::Test
+// Panels on a device object without a device: their edits wait in the copy.
+struct SimplePanels : PanelsOffline
 {
-    SimplePanels()
-    {
-        ZarvoModuleComponent::setClockForTests ([this] { return now; });
-        lastSendTime = 0;
-    }
-    ~SimplePanels() override { ZarvoModuleComponent::setClockForTests ({}); }
-
-    _INSTRUMENT_ENTRY& entry() { return *device.selectedInstrumentEntry(); }
-
-    Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
-    int64_t now = 1'000'000'000;
-    PanelSet<Counted> panels { device };
+    PanelSet panels { device };
 };
 
 // Panels on a device object connected to the emulated device, which holds varied content.
 struct SimplePanelsOnDevice : PanelsOnDevice
 {
-    void makePanels() override { panels = std::make_unique<PanelSet<Plain>> (*zarvo); }
+    void makePanels() override { panels = std::make_unique<PanelSet> (*zarvo); }
     void dropPanels() override { panels.reset(); }
 
-    std::unique_ptr<PanelSet<Plain>> panels;
+    std::unique_ptr<PanelSet> panels;
 };
 } // namespace
 
 //==============================================================================
 // Writing and sending
 
-TEST_F (SimplePanels, KnobMovesShareOneThrottleWhileTypeBoxesAlwaysSendAtOnce)
+TEST (SimplePanelsOffline, EachChangeIsOneEditOfItsWordDueAtOnceAnnouncedAsItsPanelsPart)
 {
-    lastSendTime = now - 10'000;
-    const auto start = now;
-    auto& filterFreq = panels.filter.getFreqKnob();
-    auto& ampAttack = panels.amp.getAttackKnob();
+    for (size_t i = 0; i < 13; ++i)
+    {
+        // A device object of its own per control: the control's edit is the only one.
+        Zarvo device { std::make_shared<VirtualMidiBus>(), ZarvoTimings {} };
+        deviceSent (device, 0, [] (PatternRecord&) {});
+        PanelSet panels { device };
+        const auto row = rowsOf (panels)[i];
+        SCOPED_TRACE (row.name);
+        const auto before = device.patternRecord (0).data;
 
-    struct Step
-    {
-        int64_t at;
-        std::function<void()> move;
-        int filterSends, ampSends;
-    } steps[] = {
-        { 0, [&] { filterFreq.setValue (10, juce::sendNotificationSync); }, 1, 0 },
-        { 200, [&] { filterFreq.setValue (20, juce::sendNotificationSync); }, 1, 0 },   // inside 500 ms
-        { 300, [&] { ampAttack.setValue (30, juce::sendNotificationSync); }, 1, 0 },    // another panel, same throttle
-        { 350, [&] { panels.filter.getTypeBox().setSelectedId (3, juce::sendNotificationSync); }, 2, 0 },
-        { 501, [&] { ampAttack.setValue (40, juce::sendNotificationSync); }, 2, 1 },    // the box did not reset the clock
-    };
-    for (auto& s : steps)
-    {
-        now = start + s.at;
-        s.move();
-        EXPECT_EQ (panels.filter.sends, s.filterSends) << s.at;
-        EXPECT_EQ (panels.amp.sends, s.ampSends) << s.at;
+        operate (row, row.value);
+
+        const auto after = device.patternRecord (0).data;
+        const auto at = DataPatternOffset::instruments + row.offset;   // instrument 0 is selected
+        EXPECT_EQ (getU16 (bytesOf (after) + at), row.word);
+        for (auto changed : changedOffsets (before, after))
+            EXPECT_TRUE (changed == at || changed == at + 1) << changed;
+        EXPECT_EQ (pendingFields (device, PartRef::data (0)), (std::vector<EditedPart::Field> { { at, 2 } }));
+        EXPECT_EQ (dueAnnounce (device, PartRef::data (0)), std::optional<int> (row.panel->getPartId()));
     }
-    // Every move was written, sent or not.
-    EXPECT_EQ (entry().filterFrequency.get(), 20);
-    EXPECT_EQ (entry().filterType.get(), 2);
-    EXPECT_EQ (entry().ampAttack.get(), 40);
 }
 
-TEST_F (SimplePanelsOnDevice, TheDragEndDeliversAMoveThatTheThrottleHeldBack)
+TEST_F (SimplePanelsOnDevice, ADragOnAKnobEndsWithTheDeviceHoldingItsLastValue)
 {
     auto& attack = panels->amp.getAttackKnob();
-    now += 1000;
-    attack.setValue (10, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpUntil ([&] { return uploads() == 1; }));
-
-    now += zarvo->getTimings().sliderThrottleMs - 1;   // inside the throttle
-    attack.setValue (20, juce::sendNotificationSync);
-    pumpFor (50);
-    EXPECT_EQ (uploads(), 1);
-    EXPECT_EQ (getU16 (deviceEntry().data() + 42), 10);
-
-    panels->amp.sliderDragEnded (&attack);
-    ASSERT_TRUE (pumpUntil ([&] { return uploads() == 2; }));
+    for (double value : { 10.0, 20.0, 30.0, 25.0 })
+        attack.setValue (value, juce::sendNotificationSync);
+    ASSERT_TRUE (atRest());
     EXPECT_EQ (device->observations().lastAnnounce->part, 5);
-    EXPECT_EQ (getU16 (deviceEntry().data() + 42), 20);
+    EXPECT_EQ (getU16 (deviceEntry().data() + 42), 25);
+    EXPECT_TRUE (deviceHoldsDataPart (*device, *zarvo));
 }
 
 TEST_F (SimplePanels, WithoutASelectedEntryControlsWriteNothingSendNothingAndRefreshNothing)
 {
     const auto rows = rowsOf (panels);
-    std::vector<uint8_t> before (sizeof (PatternRecord));
-    std::memcpy (before.data(), &device.patternStore[0], before.size());
+    const auto before = device.patternRecord (0);
     device.currentPattern = 400;   // outside the store: no entry
 
     for (const auto& row : rows)
     {
-        now += 1000;
         operate (row, row.value);
         EXPECT_EQ (shownText (row), row.text) << row.name << ": the control still moves";
     }
@@ -210,9 +167,9 @@ TEST_F (SimplePanels, WithoutASelectedEntryControlsWriteNothingSendNothingAndRef
     for (const auto& row : rows)
         EXPECT_EQ (shownText (row), row.text) << row.name << ": the refresh left it";
 
-    EXPECT_EQ (std::memcmp (before.data(), &device.patternStore[0], before.size()), 0);
-    for (int sends : { panels.noise.sends, panels.filter.sends, panels.amp.sends, panels.output.sends, panels.effect.sends })
-        EXPECT_EQ (sends, 0);
+    const auto after = device.patternRecord (0);
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof before), 0);
+    EXPECT_TRUE (device.describePendingEdits().empty());
 }
 
 //==============================================================================
@@ -245,9 +202,11 @@ TEST_F (SimplePanelsOnDevice, UpdateFromDeviceShowsEveryWordLimitedToItsControlA
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        std::memset (&entry(), 0, sizeof (_INSTRUMENT_ENTRY));
-        for (auto [offset, word] : c.words)
-            setU16 (bytesOf (entry()) + offset, word);
+        deviceSendsEntry ([&] (_INSTRUMENT_ENTRY& e) {
+            std::memset (&e, 0, sizeof (_INSTRUMENT_ENTRY));
+            for (auto [offset, word] : c.words)
+                setU16 (bytesOf (e) + offset, word);
+        });
         const auto stored = bytesOfEntry (entry());
         device->clearReceived();
 
@@ -273,25 +232,26 @@ TEST_F (SimplePanelsOnDevice, UpdateFromDeviceShowsEveryWordLimitedToItsControlA
     EXPECT_EQ (panels->filter.getTypeBox().getSelectedId(), 0);
 }
 
-TEST_F (SimplePanels, TheAmpGraphFollowsTheKnobsAndTheRefreshWithLimitedValues)
+TEST_F (SimplePanels, TheAmpGraphFollowsTheRefreshWithLimitedValuesAndTheKnobs)
 {
     const auto& graph = panels.amp.getGraph();
+    deviceSendsEntry ([] (_INSTRUMENT_ENTRY& e) {
+        e.ampAttack.set (300);
+        e.ampDecayRelease.set (0);
+        e.ampSustain.set (25);
+    });
+    panels.amp.updateFromDevice();
+    EXPECT_FLOAT_EQ (graph.getAttack(), 1.0f);
+    EXPECT_FLOAT_EQ (graph.getDecayRelease(), 0.0f);
+    EXPECT_FLOAT_EQ (graph.getSustain(), 0.25f);
+    EXPECT_TRUE (pending().empty()) << "the refresh edits nothing";
+
     panels.amp.getAttackKnob().setValue (40, juce::sendNotificationSync);
     panels.amp.getDecayReleaseKnob().setValue (70, juce::sendNotificationSync);
     panels.amp.getSustainKnob().setValue (100, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (graph.getAttack(), 0.4f);
     EXPECT_FLOAT_EQ (graph.getDecayRelease(), 0.7f);
     EXPECT_FLOAT_EQ (graph.getSustain(), 1.0f);
-
-    entry().ampAttack.set (300);
-    entry().ampDecayRelease.set (0);
-    entry().ampSustain.set (25);
-    const int sends = panels.amp.sends;
-    panels.amp.updateFromDevice();
-    EXPECT_FLOAT_EQ (graph.getAttack(), 1.0f);
-    EXPECT_FLOAT_EQ (graph.getDecayRelease(), 0.0f);
-    EXPECT_FLOAT_EQ (graph.getSustain(), 0.25f);
-    EXPECT_EQ (panels.amp.sends, sends);
 
     panels.amp.setColour (juce::Colour (0xffff8000));
     EXPECT_EQ (graph.getCurveColour(), juce::Colour (0xffff8000));
@@ -414,8 +374,10 @@ TEST_F (SimplePanels, TheFilterPanelDrawsItsCurveInThePanelColourInsideTheCurveB
     const juce::Colour panelColour (0xffe04080);
     panels.filter.setColour (panelColour);
     auto paintWith = [&] (uint16_t type, uint16_t freq) {
-        entry().filterType.set (type);
-        entry().filterFrequency.set (freq);
+        deviceSendsEntry ([&] (_INSTRUMENT_ENTRY& e) {
+            e.filterType.set (type);
+            e.filterFrequency.set (freq);
+        });
         panels.filter.updateFromDevice();
         return PaintProbe::paint (118, 146, [&] (juce::Graphics& g) { panels.filter.paint (g); });
     };

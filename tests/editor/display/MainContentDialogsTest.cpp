@@ -63,7 +63,8 @@ TEST_F (SavePrompt, AutosaveAsksInItsOwnPromptAndSendsTheEditModeChosen)
             EXPECT_EQ (buttons, juce::StringArray ("Save", "Discard"));
         }
         ASSERT_TRUE (pumpUntil ([&] { return device->observations().autosaveMode == k.code; })) << (int) k.code;
-        EXPECT_EQ (zarvo->patternStore[zarvo->currentPattern].data.autosave, k.stored);
+        // The copy takes the mode once the device did.
+        EXPECT_TRUE (pumpUntil ([&] { return zarvo->patternRecord (zarvo->currentPattern).data.autosave == k.stored; })) << (int) k.code;
         EXPECT_EQ (c.autosaveCombo.getSelectedId(), k.id);
     }
 }
@@ -81,7 +82,7 @@ TEST_F (SavePrompt, APromptEndedWithoutAnAnswerSendsNothing)
     ASSERT_TRUE (prompt.seen);
     pumpFor (100);
     EXPECT_EQ (device->observations().autosaveMode, 0x7F) << "nothing the user did not choose";
-    EXPECT_EQ (zarvo->patternStore[zarvo->currentPattern].data.autosave, 0);
+    EXPECT_EQ (zarvo->patternRecord (zarvo->currentPattern).data.autosave, 0);
 }
 
 TEST_F (SavePrompt, ARefreshDuringThePromptDoesNotUndoTheChoice)

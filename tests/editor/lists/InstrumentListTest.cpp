@@ -1,3 +1,4 @@
+#include "DeviceSent.h"
 #include "ListTestSupport.h"
 #include "PaintProbe.h"
 #include "ZarvoLedPalette.h"
@@ -255,14 +256,12 @@ TEST_F (InstrumentListTest, AClickSelectsOnlyAnInstrumentInUseOrTheThirtyThird)
 
 TEST_F (InstrumentListTest, RowsShowTheInstrumentsInUseAndTheirLightColours)
 {
-    {
-        auto lock = zarvo->lockStore();
-        auto& data = zarvo->patternStore[(size_t) current()].data;
-        data.ledColour[1] = ledByteForPaletteIndex (7);
-        data.ledColour[5] = 0;   // unset
-        data.instruments[1].soundNumber.set (10);
-        data.instruments[5].soundNumber.set (10);
-    }
+    deviceSent (*zarvo, current(), [] (PatternRecord& r) {
+        r.data.ledColour[1] = ledByteForPaletteIndex (7);
+        r.data.ledColour[5] = 0;   // unset
+        r.data.instruments[1].soundNumber.set (10);
+        r.data.instruments[5].soundNumber.set (10);
+    });
     auto list = open (8);
     const auto grey = ZarvoListSupport::markColour;
 
@@ -388,7 +387,7 @@ TEST (InstrumentListWithoutDevice, StoresTheSelectionAndSendsNothing)
 
     ASSERT_EQ (list.getNumRows(), 33);
     clickRow (list, 3);
-    EXPECT_EQ (lonely.patternStore[0].data.selectedInstrument, 3);
+    EXPECT_EQ (lonely.patternRecord (0).data.selectedInstrument, 3);
     list.script.answer (confirmed);
     ListTest::press (list, "ERASE");
     EXPECT_EQ (list.script.shown.size(), 1u);

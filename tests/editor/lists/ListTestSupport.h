@@ -217,11 +217,7 @@ protected:
     {
         return device->withMemory ([] (ZarvoEmulatorMemory& m) { return m; });
     }
-    PatternRecord storePattern (int p)
-    {
-        auto lock = zarvo->lockStore();
-        return zarvo->patternStore[(size_t) p];
-    }
+    PatternRecord storePattern (int p) { return zarvo->patternRecord (p); }
     static bool same (const PatternRecord& a, const PatternRecord& b) { return std::memcmp (&a, &b, sizeof (PatternRecord)) == 0; }
     static bool sameData (const PatternRecord& a, const PatternRecord& b)
     {

@@ -120,10 +120,9 @@ TEST_F (PianoRollClicks, AClickSendsTheStepNoteUnderItAndTheDevicesAnswerReaches
             writeEvents (m.patterns[0].rhythm, { quarterOnBeat2, eighthAtStart, inDisabledStep, otherInstrument });
             return 0;
         });
-        {
-            const auto lock = zarvo->lockStore();
-            writeEvents (zarvo->patternStore[0].rhythm, { quarterOnBeat2, eighthAtStart, inDisabledStep, otherInstrument });
-        }
+        deviceSent (*zarvo, 0, [&] (PatternRecord& r) {
+            writeEvents (r.rhythm, { quarterOnBeat2, eighthAtStart, inDisabledStep, otherInstrument });
+        });
         view->rebuildNotes();
         device->clearReceived();
 

@@ -7,11 +7,17 @@
 
 namespace
 {
-// A device object with no device on its bus: its store is the tests' to fill.
+// A device object with no device on its bus: what its copy holds is the tests' to send.
 struct PianoRollNotesFromTheStore : ::testing::Test
 {
-    void selectInstrument (int pattern, uint8_t instrument) { zarvo.patternStore[(size_t) pattern].data.selectedInstrument = instrument; }
-    _RHYTHM_PATTERN_VER2& rhythm (int pattern) { return zarvo.patternStore[(size_t) pattern].rhythm; }
+    void selectInstrument (int pattern, uint8_t instrument)
+    {
+        deviceSent (zarvo, pattern, [instrument] (PatternRecord& r) { r.data.selectedInstrument = instrument; });
+    }
+    void writeEvents (int pattern, std::initializer_list<TestEvent> events)
+    {
+        deviceSent (zarvo, pattern, [events] (PatternRecord& r) { ::writeEvents (r.rhythm, events); });
+    }
 
     std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
     Zarvo zarvo { bus, fastTimings() };
@@ -79,8 +85,8 @@ TEST (PatternNotes, NotesComeInEventOrderFromEverySlotUntilTheCallbackStops)
 
 TEST_F (PianoRollNotesFromTheStore, TheCurrentPatternsSelectedInstrumentChoosesTheNotes)
 {
-    writeEvents (rhythm (5), { { 0, 36 }, { 7, 38 }, { 7, 40 } });
-    writeEvents (rhythm (0), { { 7, 50 } });
+    writeEvents (5, { { 0, 36 }, { 7, 38 }, { 7, 40 } });
+    writeEvents (0, { { 7, 50 } });
 
     struct Case
     {
@@ -111,7 +117,7 @@ TEST_F (PianoRollNotesFromTheStore, TheViewShowsNothingUntilItRebuildsAndThenThe
 {
     zarvo.currentPattern = 2;
     selectInstrument (2, 1);
-    writeEvents (rhythm (2), { { 1, 60, 100, 1, 0, 30 }, { 1, 67, 90, 1, 240, 120 } });
+    writeEvents (2, { { 1, 60, 100, 1, 0, 30 }, { 1, 67, 90, 1, 240, 120 } });
 
     ZarvoPianoRollView view (zarvo);
     EXPECT_TRUE (view.getNotes().empty());
@@ -120,7 +126,7 @@ TEST_F (PianoRollNotesFromTheStore, TheViewShowsNothingUntilItRebuildsAndThenThe
     EXPECT_EQ (view.getNotes(), (std::vector<MusicalNote> { { 60, 240, 0, 100 }, { 67, 960, 1920, 90 } }));
 
     // A rebuild replaces the notes as a whole.
-    writeEvents (rhythm (2), { { 1, 72, 50, 1, 480, 60 } });
+    writeEvents (2, { { 1, 72, 50, 1, 480, 60 } });
     view.rebuildNotes();
     EXPECT_EQ (view.getNotes(), (std::vector<MusicalNote> { { 72, 480, 3840, 50 } }));
 }
@@ -130,7 +136,7 @@ TEST_F (PianoRollNotesFromTheStore, NewRhythmDataFromTheInputThreadRebuildsOnThe
     ZarvoPianoRollView view (zarvo);
     view.setSize (512, 877);
     auto& repaints = RepaintRecorder::attach (view);
-    writeEvents (rhythm (0), { { 0, 48 } });
+    writeEvents (0, { { 0, 48 } });
     selectInstrument (0, 0);
 
     // A burst of reports through the device's listeners, from another thread as its input
@@ -152,7 +158,7 @@ TEST_F (PianoRollNotesFromTheStore, NewRhythmDataFromTheInputThreadRebuildsOnThe
 TEST_F (PianoRollNotesFromTheStore, TheViewListensToTheDeviceForItsWholeLifeAndNotAfter)
 {
     const auto before = zarvo.numListeners();
-    writeEvents (rhythm (0), { { 0, 48 } });
+    writeEvents (0, { { 0, 48 } });
     {
         ZarvoPianoRollView view (zarvo);
         EXPECT_EQ (zarvo.numListeners(), before + 1);

@@ -32,7 +32,7 @@ struct PianoRollPaint : ::testing::Test
 
     void show (std::initializer_list<TestEvent> events)
     {
-        writeEvents (zarvo.patternStore[0].rhythm, events);
+        deviceSent (zarvo, 0, [events] (PatternRecord& r) { writeEvents (r.rhythm, events); });
         view.rebuildNotes();
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceSent.h"
 #include "DeviceTestSupport.h"
 #include "MusicalNote.h"
 #include "PatternRecord.h"

@@ -1,5 +1,6 @@
 #include "DeviceTestSupport.h"
 #include "SettingsTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "ZarvoSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,9 @@ using namespace SettingsExpect;
 
 namespace
 {
-// The overlay on a device object that never connects: the lists are driven by loadFrom and
-// storeControl on blocks of the test's own.
+// The overlay on a device object that never connects: the lists are driven by loadFrom on
+// blocks of the test's own, and storeControl edits the copy's block, which the test puts there
+// as though the device had sent it.
 struct SettingsBlock : ::testing::Test
 {
     std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
@@ -21,6 +23,8 @@ struct SettingsBlock : ::testing::Test
         overlay.showItem (item);
         overlay.loadFrom (block.data());
     }
+    void deviceSent (const Block& block) { ZarvoTestSeam (zarvo).loadSettingsFromDevice (block); }
+    Block copyBlock() const { return zarvo.settingsBlock().value_or (Block {}); }
 };
 
 const Control allControls[] = { Control::itemChannel, Control::messageType, Control::rightValue, Control::middleValue,
@@ -59,14 +63,19 @@ TEST_F (SettingsBlock, ARandomisedBlockRoundTripsThroughTheLists)
         auto stored = original;
         for (const auto& b : allBytes())
             stored[(size_t) b.offset] = 0xEE;
+        // A device object of its own per block: no edit of an earlier one stays over this one.
+        Zarvo fresh { bus, fastTimings() };
+        ZarvoTestSeam (fresh).loadSettingsFromDevice (stored);
+        ZarvoSettingsComponent lists { fresh };
 
         for (int i = 0; i < 55; ++i)
         {
-            showWithBlock (i, original);
+            lists.showItem (i);
+            lists.loadFrom (original.data());
             for (auto control : allControls)
-                overlay.storeControl (control, stored.data());
+                lists.storeControl (control);
         }
-        EXPECT_EQ (stored, original) << "seed " << seed;
+        EXPECT_EQ (fresh.settingsBlock().value_or (Block {}), original) << "seed " << seed;
     }
 }
 
@@ -118,10 +127,10 @@ TEST_F (SettingsBlock, OutOfRangeBytesSelectNothingAndAreNeverWrittenBack)
             for (const auto& b : bytesOf (i))
                 EXPECT_EQ (overlay.listFor (b.control).getSelectedId(), 0) << item (i).name << ", byte " << b.offset;
 
-            auto copy = block;
+            deviceSent (block);
             for (auto control : allControls)
-                EXPECT_FALSE (overlay.storeControl (control, copy.data())) << item (i).name;
-            EXPECT_EQ (copy, block) << item (i).name;
+                EXPECT_FALSE (overlay.storeControl (control)) << item (i).name;
+            EXPECT_EQ (copyBlock(), block) << item (i).name;
         }
     }
 }
@@ -152,9 +161,9 @@ TEST_F (SettingsBlock, ListsThatAnItemKindDoesNotShowStoreNothing)
         showWithBlock (i, block);
         overlay.valueCombos[1].setSelectedId (10, juce::dontSendNotification);
         overlay.valueCombos[2].setSelectedId (20, juce::dontSendNotification);
-        auto copy = block;
-        EXPECT_FALSE (overlay.storeControl (Control::middleValue, copy.data())) << item (i).name;
-        EXPECT_FALSE (overlay.storeControl (Control::leftValue, copy.data())) << item (i).name;
-        EXPECT_EQ (copy, block);
+        deviceSent (block);
+        EXPECT_FALSE (overlay.storeControl (Control::middleValue)) << item (i).name;
+        EXPECT_FALSE (overlay.storeControl (Control::leftValue)) << item (i).name;
+        EXPECT_EQ (copyBlock(), block);
     }
 }

@@ -43,16 +43,14 @@ protected:
         return device->withMemory ([] (const ZarvoEmulatorMemory& m) { return m.ringSettings; });
     }
 
-    Block editorBlock()
-    {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        return zarvo->ringSettingsMessage.ringSettingsBlock;
-    }
+    Block editorBlock() { return zarvo->settingsBlock().value_or (Block {}); }
 
+    // The copy's block with one byte changed, as though the device had sent it so.
     void setEditorByte (int offset, uint8_t value)
     {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        zarvo->ringSettingsMessage.ringSettingsBlock[(size_t) offset] = value;
+        auto block = editorBlock();
+        block[(size_t) offset] = value;
+        ZarvoTestSeam (*zarvo).loadSettingsFromDevice (block);
     }
 
     int settingsUploads() const
@@ -123,7 +121,7 @@ TEST_F (SettingsOnDevice, EachKindOfEditWritesItsByteAndSendsTheWholeBlock)
             setEditorByte (c.offset, c.expected == 0 ? 1 : 0);
         overlay->showItem (c.item);
         pumpFor (5);   // the type list's own notification after showing comes and goes
-        ASSERT_TRUE (pumpUntil ([&] { return ! zarvo->isBusy(); }));
+        ASSERT_TRUE (atRest());
 
         auto before = editorBlock();
         const int uploadsBefore = settingsUploads();
@@ -239,12 +237,13 @@ TEST_F (SettingsOnDevice, AnEditAfterLoadingOutOfRangeBytesChangesOnlyItsOwnByte
 //==============================================================================
 namespace
 {
-// Without settings to edit the lists still change on screen, but nothing reaches the block or
-// the device.
+// Without a connection: before the block came from the device the lists change on screen only;
+// once it came, a choice is an edit of the block that waits for the next connection.
 class SettingsWithoutDownload : public EmulatedDeviceTest
 {
 protected:
-    void editEveryList (ZarvoSettingsComponent& overlay)
+    // Returns the block as the choices leave it, from the device's bytes.
+    Block editEveryList (ZarvoSettingsComponent& overlay, Block block = {})
     {
         for (int item : { 0, kit, pad5 })
         {
@@ -263,9 +262,13 @@ protected:
                 auto& list = overlay.listFor (e.control);
                 list.setSelectedId (e.id, juce::sendNotificationSync);
                 EXPECT_EQ (list.getSelectedId(), e.id) << "the choice shows";
+                for (const auto& b : bytesOf (item))
+                    if (b.control == e.control)
+                        block[(size_t) b.offset] = (uint8_t) (e.id - 1);
             }
         }
         pumpFor (50);
+        return block;
     }
 
     int settingsUploads() const
@@ -279,15 +282,14 @@ protected:
         return n;
     }
 
-    Block rawBlock()
+    Block deviceBlock() const
     {
-        std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-        return zarvo->ringSettingsMessage.ringSettingsBlock;
+        return device->withMemory ([] (const ZarvoEmulatorMemory& m) { return m.ringSettings; });
     }
 };
 } // namespace
 
-TEST_F (SettingsWithoutDownload, ASilentDeviceGetsNoSettingsAndTheBlockStaysEmpty)
+TEST_F (SettingsWithoutDownload, ASilentDeviceGetsNoSettingsAndTheListsEditNothing)
 {
     device->setSilent (true);
     makeDevice();
@@ -299,10 +301,11 @@ TEST_F (SettingsWithoutDownload, ASilentDeviceGetsNoSettingsAndTheBlockStaysEmpt
 
     EXPECT_NE (zarvo->connectionState.load(), ConnectionState::Connected);
     EXPECT_EQ (settingsUploads(), 0);
-    EXPECT_EQ (rawBlock(), Block {});
+    EXPECT_FALSE (zarvo->settingsBlock().has_value()) << "the user never saw the device's settings";
+    EXPECT_TRUE (zarvo->describePendingEdits().empty()) << "no edit waits for a connection";
 }
 
-TEST_F (SettingsWithoutDownload, AfterTheDeviceSaysGoodbyeEditsAreKeptOffTheBlock)
+TEST_F (SettingsWithoutDownload, AfterTheDeviceSaysGoodbyeAChoiceIsKeptInTheBlockAndWaits)
 {
     const auto settings = randomBlock (5);
     device->withMemory ([&] (ZarvoEmulatorMemory& m) { m.ringSettings = settings; });
@@ -312,10 +315,37 @@ TEST_F (SettingsWithoutDownload, AfterTheDeviceSaysGoodbyeEditsAreKeptOffTheBloc
     ASSERT_TRUE (connectionReaches (ConnectionState::DisconnectedByDevice));
 
     ZarvoSettingsComponent overlay (*zarvo);
-    editEveryList (overlay);
+    const auto chosen = editEveryList (overlay, settings);
 
     EXPECT_EQ (settingsUploads(), 0);
-    EXPECT_EQ (rawBlock(), settings);
+    EXPECT_EQ (zarvo->settingsBlock(), std::optional<Block> (chosen));
+    EXPECT_NE (chosen, settings);
+    ASSERT_EQ (zarvo->describePendingEdits().size(), 1u) << "named for the quit";
+    EXPECT_NE (zarvo->describePendingEdits()[0].find ("settings"), std::string::npos) << zarvo->describePendingEdits()[0];
+}
+
+TEST_F (SettingsWithoutDownload, AChoiceMadeWhileUnpluggedReachesTheDeviceOnTheNextConnection)
+{
+    const auto settings = randomBlock (6);
+    device->withMemory ([&] (ZarvoEmulatorMemory& m) { m.ringSettings = settings; });
+    makeDevice();
+    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    ASSERT_TRUE (atRest());
+    device->unplug();
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->connectionState != ConnectionState::Connected && ! zarvo->isOutputOpen(); }));
+
+    ZarvoSettingsComponent overlay (*zarvo);
+    overlay.loadFromDevice();
+    const auto chosen = editEveryList (overlay, settings);
+    ASSERT_NE (chosen, settings);
+    EXPECT_EQ (zarvo->settingsBlock(), std::optional<Block> (chosen));
+
+    device->plugIn();
+    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    EXPECT_TRUE (pumpUntil ([&] { return deviceBlock() == chosen; })) << "the device holds every choice";
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (zarvo->settingsBlock(), std::optional<Block> (chosen));
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
 }
 
 //==============================================================================
