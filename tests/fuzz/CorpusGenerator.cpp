@@ -182,6 +182,8 @@ int main (int argc, char** argv)
         // going and coming back, a goodbye, a reconnection with edits during its downloads, a
         // quit with edits pending, and edits dragged through another value first.
         { "upload-refused", { { Kind::failOnce, 0 + 12 * 3, 0 }, { Kind::editData, 130, 0x21 } } },
+        { "refusal-kept-over-goodbye", { { Kind::failOnce, 0 + 12 * 3, 0 }, { Kind::editData, 130, 0x21 }, { Kind::settle, 0, 0 },
+                                         { Kind::goodbye, 0, 0 }, { Kind::settle, 0, 0 }, { Kind::reconnect, 0, 0 } } },
         { "announce-refused", { { Kind::failOnce, 1 + 12 * 1, 0 }, { Kind::editData, 131, 0x22 } } },
         { "chunk-refused", { { Kind::failOnce, 2 + 12 * 2, 1 }, { Kind::editRhythm, 2000, 0x23 } } },
         { "selection-refused", { { Kind::failOnce, 3 + 12 * 2, 0 }, { Kind::selectInstrument, 0, 5 } } },
