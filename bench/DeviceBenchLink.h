@@ -4,6 +4,7 @@
 #include "Zarvo.h"
 #include "ZarvoEmulator.h"
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -21,6 +22,24 @@ inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 1
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     return true;
+}
+
+// The window's edits, each a real one (a new value each time): an instrument's output level in the
+// current pattern, and a byte of the pad and MIDI settings block (a knob's MIDI channel).
+inline EditResult editAsTheWindowDoes (Zarvo& z, DataPart announce = DataPart::Output)
+{
+    static std::atomic<uint16_t> value { 0 };
+    const int pattern = z.resolvePatternIndex (-1);
+    uint8_t bytes[2];
+    setU16 (bytes, (uint16_t) (value++ % 128));
+    const size_t at = DataPatternOffset::instruments + InstrumentEntryOffset::outputLevel;
+    return z.edit (PartRef::data (pattern < 0 ? 0 : pattern), at, bytes, sizeof bytes, announce);
+}
+
+inline EditResult editSettingsAsTheWindowDoes (Zarvo& z)
+{
+    static std::atomic<uint8_t> value { 0 };
+    return z.editSettings (112, (uint8_t) (value++ % 17));
 }
 
 // A device object connected to the emulated device at the program's timings but for the scan,

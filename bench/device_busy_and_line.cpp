@@ -207,6 +207,7 @@ void BM_WindowCallsWhileUploadsCrossASerialLine (benchmark::State& state)
             // the upload has answered.
             while (sent && answered < uploads && msSince (start) < 30000)
             {
+                worst.time ("edit", [&] { editAsTheWindowDoes (z); });
                 worst.time ("sendDataPattern", [&] { z.sendDataPattern (DataPart::Output); });
                 worst.time ("isOutputOpen", [&] { z.isOutputOpen(); });
                 worst.time ("isBusy", [&] { z.isBusy(); });
@@ -215,8 +216,8 @@ void BM_WindowCallsWhileUploadsCrossASerialLine (benchmark::State& state)
                 worst.time ("sendTransport stop", [&] { z.sendTransport (1); });
                 worst.time ("setCurrentPattern", [&] { z.setCurrentPattern (z.currentPattern); });
                 worst.time ("selectInstrument", [&] { z.selectInstrument (2); });
-                worst.time ("sendRingSettings", [&] { z.sendRingSettings(); });
-                worst.time ("ringSettingsData", [&] { z.ringSettingsData(); });
+                worst.time ("editSettings", [&] { editSettingsAsTheWindowDoes (z); });
+                worst.time ("settingsBlock", [&] { z.settingsBlock(); });
                 worst.time ("store accessors", [&] { std::vector<std::string> n; z.collectInstrumentNames (n); });
                 ++rounds;
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));

@@ -27,7 +27,8 @@ void callEverything (Zarvo& z, double& worstMs)
     timed ([&] { z.sendRhythmPattern(); });
     timed ([&] { z.setOscillator (0, 5, true); });
     timed ([&] { z.sendDataPattern (DataPart::Noise); });
-    timed ([&] { z.sendInsertEffectData(); });
+    timed ([&] { editAsTheWindowDoes (z); });
+    timed ([&] { editAsTheWindowDoes (z, DataPart::InsertEffect); });
     timed ([&] { z.sendNote (60, 1, 100); });
     timed ([&] { z.sendNote (60, 1, 0); });
     timed ([&] { z.sendStepNote (60, 1, 100, 0); });
@@ -36,8 +37,8 @@ void callEverything (Zarvo& z, double& worstMs)
     timed ([&] { z.selectInstrument (3); });
     timed ([&] { z.sendEditMode (0x7E); });
     timed ([&] { z.sendEditCommand (ZarvoSysex::command (0x07, { 3, 0 }), -1); });
-    timed ([&] { z.sendRingSettings(); });
-    timed ([&] { z.ringSettingsData(); });
+    timed ([&] { editSettingsAsTheWindowDoes (z); });
+    timed ([&] { z.settingsBlock(); });
     timed ([&] { z.setCurrentPattern (9); });
     timed ([&] { z.getPatternNames (names); });
     timed ([&] { z.collectInstrumentNames (names); });
@@ -46,7 +47,12 @@ void callEverything (Zarvo& z, double& worstMs)
     timed ([&] { z.instrumentColourIndex (2); });
     timed ([&] { z.findFreeInsertEffectSlot(); });
     timed ([&] { z.countInsertEffectUsers(); });
-    timed ([&] { auto lock = z.lockStore(); z.selectedInsertEffect(); z.selectedInstrumentEntry(); });
+    timed ([&] {
+        z.readRecord (z.resolvePatternIndex (-1), [] (const PatternRecord& r) {
+            const auto& entry = r.data.instruments[r.data.selectedInstrument % PatternLimits::instrumentCount];
+            return entry.insertEffectSlot < PatternLimits::insertEffectSlots ? r.data.insertEffects[entry.insertEffectSlot].type.get() : 0;
+        });
+    });
     timed ([&] { z.resolvePatternIndex (-1); });
     timed ([&] { z.isBusy(); });
 }

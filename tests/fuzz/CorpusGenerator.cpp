@@ -174,10 +174,16 @@ int main (int argc, char** argv)
         { "busy-once", { { Kind::busyOnce, 0, 1 }, { Kind::editData, 121, 0x77 }, { Kind::busyOnce, 0, 0 }, { Kind::pick, 3, 0 } } },
         { "edit-during-load", { { Kind::hold, 0, 0 }, { Kind::pick, 0, 0 }, { Kind::waitForDevice, 0, 0 }, { Kind::editRhythm, 40, 0x12 },
                                 { Kind::release, 0, 3 }, { Kind::settle, 0, 0 } } },
+        // A pattern whose first load is held back: the window's edit of it is refused until it came.
+        { "edit-before-first-load", { { Kind::hold, 0, 0 }, { Kind::pick, 20, 0 }, { Kind::waitForDevice, 0, 0 }, { Kind::editData, 100, 0x58 },
+                                      { Kind::editRhythm, 3, 0x05 }, { Kind::releaseAll, 0, 0 }, { Kind::settle, 0, 0 },
+                                      { Kind::editData, 100, 0x59 } } },
         // Failure paths: each refusal, a settings and a list reply of the wrong size, the ports
         // going and coming back, a goodbye, a reconnection with edits during its downloads, a
-        // quit with edits pending, and edits whose upload is asked for later.
+        // quit with edits pending, and edits dragged through another value first.
         { "upload-refused", { { Kind::failOnce, 0 + 12 * 3, 0 }, { Kind::editData, 130, 0x21 } } },
+        { "refusal-kept-over-goodbye", { { Kind::failOnce, 0 + 12 * 3, 0 }, { Kind::editData, 130, 0x21 }, { Kind::settle, 0, 0 },
+                                         { Kind::goodbye, 0, 0 }, { Kind::settle, 0, 0 }, { Kind::reconnect, 0, 0 } } },
         { "announce-refused", { { Kind::failOnce, 1 + 12 * 1, 0 }, { Kind::editData, 131, 0x22 } } },
         { "chunk-refused", { { Kind::failOnce, 2 + 12 * 2, 1 }, { Kind::editRhythm, 2000, 0x23 } } },
         { "selection-refused", { { Kind::failOnce, 3 + 12 * 2, 0 }, { Kind::selectInstrument, 0, 5 } } },

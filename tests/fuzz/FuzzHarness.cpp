@@ -93,11 +93,8 @@ FuzzHarness::FuzzHarness (Options o) : options (o), hangMs (o.hangSeconds * 1000
         replies = std::move (recorded);
         model.clear();
     }
-    {
-        auto lock = zarvo->lockStore();
-        shadow = makePatternStore();
-        takeStoreShadow();
-    }
+    shadow = makePatternStore();
+    takeStoreShadow();
     takeShadows();
     viewListener = std::make_unique<ViewListener>();
     zarvo->addListener (viewListener.get());
@@ -394,8 +391,6 @@ void FuzzHarness::makeCurrent (uint16_t pattern)
         device->reportCurrentPattern (pattern);
         settle();
     }
-    // The window shows the pattern it was told of: what it edits and uploads from now on.
-    zarvo->currentPatternRecord();
 }
 
 void FuzzHarness::startAction (FuzzTarget target, uint8_t param, uint16_t pattern)
@@ -433,7 +428,7 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param, uint16_t pattern)
             case FuzzTarget::activeAudioList: ZarvoTestSeam (*zarvo).requestActiveAudioFileList(); break;
             case FuzzTarget::effects: ZarvoTestSeam (*zarvo).requestEffects(); break;
             case FuzzTarget::settings: ZarvoTestSeam (*zarvo).requestRingSettings(); break;
-            case FuzzTarget::settingsUpload: zarvo->sendRingSettings(); break;
+            case FuzzTarget::settingsUpload: editSettingsForUpload (param); break;
             case FuzzTarget::dataUpload:
                 zarvo->sendDataPattern ((DataPart) dataParts[param % dataPartCount], uploadCallback());
                 break;
@@ -447,12 +442,8 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param, uint16_t pattern)
                 const int current = zarvo->currentPattern.load();
                 if (param % 4 == 0)
                 {
-                    // The current selection again: the store keeps what it held.
-                    uint8_t selected;
-                    {
-                        auto lock = zarvo->lockStore();
-                        selected = zarvo->patternStore[(size_t) current].data.selectedInstrument;
-                    }
+                    // The current selection again: the copy keeps what it held.
+                    const auto selected = zarvo->readRecord (current, [] (const PatternRecord& r) { return r.data.selectedInstrument; });
                     zarvo->selectInstrument (selected);
                     break;
                 }
@@ -471,6 +462,23 @@ void FuzzHarness::runAction (FuzzTarget target, uint8_t param, uint16_t pattern)
     {
         // A failed exchange records its text; what counts is what the object is like afterwards.
     }
+}
+
+void FuzzHarness::editSettingsForUpload (uint8_t param)
+{
+    // A settings upload goes out for an edit: one of the device's own bytes of the block, to
+    // another value its list holds. Only those few bytes, so that the check of the block (which
+    // lets a byte the window wrote hold any value written there) stays a check of the rest.
+    const auto block = zarvo->settingsBlock();
+    if (! block)
+        return;
+    const auto& field = fuzzDeviceSettingAt (param);
+    const auto before = (*block)[field.offset];
+    const auto value = (uint8_t) ((before + 1 + param / 8 % field.highest) % (field.highest + 1));
+    // What the byte held may be what the device took last, which a refusal brings back.
+    settingsWritten[field.offset].insert (before);
+    settingsWritten[field.offset].insert (value);
+    zarvo->editSettings (field.offset, value);
 }
 
 void FuzzHarness::actionLoop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrivenClock.h"
+#include "FuzzFields.h"
 #include "FuzzInput.h"
 #include "FuzzIntent.h"
 #include "FuzzModel.h"
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -29,8 +31,8 @@
 // harness, which is the message thread.
 //
 // A listener of the harness's own throws on some play positions and transport values, as a
-// careless view might; under the target `several` it also passes the device's selection back to
-// the object, as the window does.
+// careless view might. The device's own selection is the device's: the harness, as the window,
+// never sends it back.
 //
 // A failed check or an input that takes longer than the hang limit prints what went wrong and
 // aborts the process, which libFuzzer reports with the input.
@@ -69,17 +71,10 @@ public:
 
 private:
     // Stands in for the window. It throws where a careless view might: the device object must keep
-    // going, whichever of its threads told the listener. And it keeps the device's own selection for
-    // the harness to pass back, as the window does on the message thread.
+    // going, whichever of its threads told the listener.
     class ViewListener final : public ZarvoListener
     {
     public:
-        std::atomic<int> selection { -1 };
-
-        std::atomic<bool> patternChanged { false };
-
-        void instrumentSelected (uint8_t instrument) override { selection = instrument; }
-        void currentPatternChanged (uint16_t) override { patternChanged = true; }
         void positionChanged (uint16_t position) override
         {
             if (position % 61 == 17)
@@ -139,8 +134,8 @@ private:
     void checkStore();
     // What the model saw since it was last taken.
     FuzzModel takeModel();
-    // landed: the object said a download of the record succeeded.
-    void checkRecord (int index, const FuzzModel& model, bool landed = false);
+    // now: the record as the object holds it; landed: the object said a download of it succeeded.
+    void checkRecord (int index, const PatternRecord& now, const FuzzModel& model, bool landed = false);
     // The pattern whose download (a target of one exchange) the object said succeeded, or -1.
     std::atomic<int> landedPattern { -1 };
     void checkLists (const FuzzModel& model);
@@ -153,34 +148,35 @@ private:
     // The object connects again if it has to, and a normal exchange succeeds.
     void checkUsable();
     void takeShadows();
-    // The store's records into the shadow, under the store's lock. Only records that differ are
+    // The copy's records into the shadow, each under the copy's lock. Only records that differ are
     // written, so the shadow's untouched records stay pages of zeros the system never mapped, as
-    // the store's do: comparing every record after every input then reads little memory.
+    // the copy's do: comparing every record after every input then reads little memory.
     void takeStoreShadow();
     bool readSettings (std::array<uint8_t, ZarvoRingSettings::blockSize>& out);
+    // The settings edits of the target of one exchange: the values written to each byte. A byte
+    // the window wrote may hold any of them (the edit taken, kept over a fetch, or refused and
+    // brought back to what the device took before).
+    std::map<size_t, std::set<uint8_t>> settingsWritten;
+    void editSettingsForUpload (uint8_t param);
 
     // The target `several` (FuzzHarnessSeveral.cpp).
     void runSeveral (const FuzzPlan& plan);
     // Returns false when the step ends the input's steps (a quit).
     bool runStep (const FuzzStep& step);
-    void editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce, bool uploadNow);
-    void editSound (uint8_t instrument, uint16_t value, bool uploadNow);
+    // The window's edits of the current pattern's field that holds the offset (FuzzFields); drag:
+    // the field passes through another value first, as under a slider.
+    void editRecord (CopyPart part, uint16_t offset, uint8_t value, uint8_t announce, bool drag);
+    void editSound (uint8_t instrument, uint16_t value, bool drag);
+    // The field as the copy holds it, with one of its bytes set to value.
+    void windowEdits (PartRef part, const FuzzField& field, size_t byteInField, uint8_t value, DataPart announce, bool drag);
+    // One edit call, checked against the rules (a part never loaded in this run takes none, the
+    // window's fields are never refused otherwise) and, when it edited, recorded as intent.
+    void editField (PartRef part, const FuzzField& field, const uint8_t* bytes, DataPart announce);
     void askUpload (bool dataPart, uint8_t announce);
-    // As the window asks for an upload of the record it edited, with a callback the checks follow.
+    // An upload of a part asked without an edit, with a callback the checks follow.
     void uploadPart (int pattern, bool dataPart, DataPart announcePart);
-    // The record the window shows, when it may be edited: one the device confirmed in this input.
-    PatternRecord* editableRecord (int& pattern);
-    // The window shows the current pattern's record: uploads it owes for the record it showed
-    // before go out first, as its send throttle does when the record changes.
-    PatternRecord* showCurrent();
-    void askOwedUploads();
-    int shownPattern = -1;
-    std::set<int> owedParts;   // of shownPattern: 0 rhythm, 1 data
     // The device starts from its own content and the object connects to it afresh.
     bool freshDevice();
-    // What the window does on the message thread with the device's selection, and with a new
-    // current pattern (it shows that pattern's record).
-    void passSelectionBack();
     void pollErrors();
     // Every error text as the object adds it: a goodbye or a new connection clears the list.
     std::mutex errorTapMutex;
@@ -197,6 +193,10 @@ private:
     bool ensureConnected();
     // Exchanges until no edit waits, the device answering everything; false when some still wait.
     bool flushEdits();
+    // The copy's promise, whenever nothing runs: every pending edit is due, out, or out of tries.
+    void checkEditsOnTheirWay (const char* when);
+    // Every text that named what the user lost is still in the error list.
+    void checkLossesKept();
     void askAgainForWaitingEdits();
     // What the user meant against what the device holds; quitLines: a quit's list of what did not
     // reach the device, which excuses what it names.
@@ -206,7 +206,6 @@ private:
     FuzzIntent intent;
     ZarvoEmulatorMemory initialMemory;   // the emulated device's own content, each input's start
     std::string stepsText;   // the input's steps as run, for the report of a failure
-    std::set<int> loadedThisInput;   // records the window may edit
     std::vector<int> pickedPatterns;
     // Every upload asked for in this input: which part, and what its callback answered.
     struct AskedUpload

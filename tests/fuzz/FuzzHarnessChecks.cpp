@@ -15,19 +15,22 @@ bool samePart (const uint8_t* a, const std::vector<uint8_t>& b) { return std::me
 
 bool FuzzHarness::readSettings (std::array<uint8_t, ZarvoRingSettings::blockSize>& out)
 {
-    auto lock = zarvo->lockStore();
-    const auto* block = zarvo->ringSettingsData();
-    if (block == nullptr)
-        return false;   // not connected, or never downloaded
-    std::memcpy (out.data(), block, out.size());
+    const auto block = zarvo->settingsBlock();
+    if (! block)
+        return false;   // never downloaded in this run
+    static_assert (sizeof (*block) == sizeof (out));
+    std::memcpy (out.data(), block->data(), out.size());
     return true;
 }
 
 void FuzzHarness::takeStoreShadow()
 {
     for (size_t i = 0; i < shadow.size(); ++i)
-        if (! sameBytes (&shadow[i], &zarvo->patternStore[i], sizeof (PatternRecord)))
-            shadow[i] = zarvo->patternStore[i];
+        zarvo->readRecord ((int) i, [&] (const PatternRecord& r) {
+            if (! sameBytes (&shadow[i], &r, sizeof (PatternRecord)))
+                shadow[i] = r;
+            return 0;
+        });
 }
 
 void FuzzHarness::takeShadows()
@@ -57,10 +60,9 @@ std::string FuzzHarness::describePart (const uint8_t* part, size_t offset, size_
     return text + "; the object's is " + std::to_string (zarvo->currentPattern.load());
 }
 
-void FuzzHarness::checkRecord (int index, const FuzzModel& m, bool landed)
+void FuzzHarness::checkRecord (int index, const PatternRecord& now, const FuzzModel& m, bool landed)
 {
     const auto& transfers = m.transfers();
-    const auto& now = zarvo->patternStore[(size_t) index];
     const auto& before = shadow[(size_t) index];
     const auto* rhythm = bytesOf (now.rhythm);
     // The device's user may select an instrument at any time: the report writes that one byte of
@@ -191,14 +193,28 @@ void FuzzHarness::checkLists (const FuzzModel& m)
     checkAudio (FuzzModel::Block::audioList, shadowAudioFiles, files, parseAudioFileList, "audio file list");
     checkAudio (FuzzModel::Block::activeAudioList, shadowActiveAudioFiles, active, parseActiveAudioFileList, "active audio file list");
 
+    // A byte the window wrote may hold any value written there, or brought there by a reply since.
+    for (auto& block : m.settingsBlocks())
+        for (auto& [offset, values] : settingsWritten)
+            if (offset < block.size())
+                values.insert (block[offset]);
     std::array<uint8_t, ZarvoRingSettings::blockSize> settings;
     if (readSettings (settings) && settings != shadowSettings)
     {
-        bool delivered = false;
+        const auto matches = [&] (const uint8_t* block)
+        {
+            for (size_t i = 0; i < settings.size(); ++i)
+                if (settings[i] != block[i])
+                    if (const auto w = settingsWritten.find (i); w == settingsWritten.end() || w->second.count (settings[i]) == 0)
+                        return false;
+            return true;
+        };
+        bool delivered = matches (shadowSettings.data());
         for (auto& block : m.settingsBlocks())
-            delivered = delivered || std::equal (block.begin(), block.end(), settings.begin());
+            delivered = delivered || (block.size() == settings.size() && matches (block.data()));
         if (! delivered)
-            fail ("the settings block changed to what no settings reply brought (" + std::to_string (m.settingsBlocks().size()) + " came)");
+            fail ("the settings block changed to what no settings reply brought, nor the window's edits ("
+                  + std::to_string (m.settingsBlocks().size()) + " came)");
     }
 }
 
@@ -212,10 +228,10 @@ void FuzzHarness::checkUploadedParts (const FuzzModel& m)
     {
         if (u.outcome != FuzzModel::Upload::Outcome::done || u.pattern >= Zarvo::patternCount)
             continue;
-        auto lock = zarvo->lockStore();   // before the device's lock, as everywhere in the harness
+        // Read before the device's lock is taken: the harness never holds both.
+        const auto copy = zarvo->patternRecord (u.pattern);
         const auto difference = device->withMemory ([&] (ZarvoEmulatorMemory& mem)
         {
-            const auto& copy = zarvo->patternStore[(size_t) u.pattern];
             const auto& held = mem.patterns[(size_t) u.pattern];
             const auto* ours = u.part == 0 ? bytesOf (copy.rhythm) : bytesOf (copy.data);
             const auto* theirs = u.part == 0 ? bytesOf (held.rhythm) : bytesOf (held.data);
@@ -272,21 +288,19 @@ void FuzzHarness::checkStore()
     checkUploads (seen, false);
     checkUploadedParts (seen);
     {
-        auto lock = zarvo->lockStore();
-        auto& store = zarvo->patternStore;
-        if (store.size() != shadow.size())
-            fail ("the store has " + std::to_string (store.size()) + " records");
         // A download the object said succeeded landed whole, whether or not it changed the record.
         const int landed = landedPattern.exchange (-1);
-        if (landed >= 0 && landed < (int) store.size())
-            checkRecord (landed, seen, true);
+        if (landed >= 0 && landed < Zarvo::patternCount)
+            checkRecord (landed, zarvo->patternRecord (landed), seen, true);
         // Every record, every time: one that no whole transfer was for must not change at all.
-        for (int i = 0; i < (int) store.size(); ++i)
+        // The object does not run: what it holds stays as read.
+        for (int i = 0; i < Zarvo::patternCount; ++i)
         {
-            if (sameBytes (&store[(size_t) i], &shadow[(size_t) i], sizeof (PatternRecord)))
+            if (zarvo->readRecord (i, [&] (const PatternRecord& r) { return sameBytes (&r, &shadow[(size_t) i], sizeof (PatternRecord)); }))
                 continue;
-            checkRecord (i, seen);
-            shadow[(size_t) i] = store[(size_t) i];
+            const auto now = zarvo->patternRecord (i);
+            checkRecord (i, now, seen);
+            shadow[(size_t) i] = now;
         }
     }
     checkInStep (seen);
@@ -312,16 +326,16 @@ void FuzzHarness::checkInStep (const FuzzModel& m)
 
 void FuzzHarness::compareInStep (const std::vector<bool>& named)
 {
-
+    // The shadow is what the object holds here (both callers have just taken it), so that the
+    // harness never holds the copy's lock and the device's at once.
     int drifted = -1;
     {
-        auto lock = zarvo->lockStore();
         device->withMemory ([&] (ZarvoEmulatorMemory& mem)
         {
             inStep.resize (mem.patterns.size(), false);
             for (size_t i = 0; i < mem.patterns.size(); ++i)
             {
-                const bool same = sameBytes (&zarvo->patternStore[i], &mem.patterns[i], sizeof (PatternRecord));
+                const bool same = sameBytes (&shadow[i], &mem.patterns[i], sizeof (PatternRecord));
                 if (inStep[i] && ! same && ! named[i] && drifted < 0)
                     drifted = (int) i;
                 inStep[i] = same;

@@ -58,7 +58,6 @@ bool FuzzHarness::freshDevice()
     if (zarvo->connectionState != ConnectionState::Connected)
         fail ("the object does not connect to the device at the start of the input: " + zarvo->getLastError());
     // What the object held before is no measure for the checks of this input.
-    auto lock = zarvo->lockStore();
     takeStoreShadow();
     return true;
 }
@@ -85,21 +84,6 @@ std::function<void (bool)> FuzzHarness::askedCallback (int pattern, int part)
     };
 }
 
-PatternRecord* FuzzHarness::showCurrent()
-{
-    askOwedUploads();
-    auto* current = zarvo->currentPatternRecord();
-    shownPattern = current != nullptr ? (int) (current - zarvo->patternStore.data()) : -1;
-    return current;
-}
-
-void FuzzHarness::askOwedUploads()
-{
-    // Asked while the record that was edited is still the one handed out: uploads go to it.
-    for (int part : std::exchange (owedParts, {}))
-        uploadPart (shownPattern, part == 1, DataPart::InstrumentSettings);
-}
-
 void FuzzHarness::uploadPart (int pattern, bool dataPart, DataPart announcePart)
 {
     if (dataPart)
@@ -108,86 +92,98 @@ void FuzzHarness::uploadPart (int pattern, bool dataPart, DataPart announcePart)
         zarvo->sendRhythmPattern (askedCallback (pattern, 0));
 }
 
-PatternRecord* FuzzHarness::editableRecord (int& pattern)
-{
-    pattern = shownPattern;
-    if (pattern < 0)
-        return nullptr;
-    // The window shows a record once it came from the device; it goes on showing it while the
-    // link fetches it again (a new connection, a doubt), and the user may edit it meanwhile.
-    if (ZarvoTestSeam (*zarvo).isPatternLoaded (pattern))
-        loadedThisInput.insert (pattern);
-    return loadedThisInput.count (pattern) != 0 ? &zarvo->patternStore[(size_t) pattern] : nullptr;
-}
-
 void FuzzHarness::askUpload (bool dataPart, uint8_t announce)
 {
-    showCurrent();
-    int pattern = -1;
-    {
-        auto lock = zarvo->lockStore();
-        if (editableRecord (pattern) == nullptr)
-            return;
-    }
-    owedParts.erase (dataPart ? 1 : 0);
+    // An upload asked without an edit, of a part the window shows (one it has had from the device).
+    const int pattern = (int) zarvo->currentPattern.load();
+    if (pattern >= Zarvo::patternCount || ! zarvo->hasBeenLoaded (dataPart ? PartRef::data (pattern) : PartRef::rhythm (pattern)))
+        return;
     uploadPart (pattern, dataPart, announceParts[announce % std::size (announceParts)]);
 }
 
-void FuzzHarness::editAndUpload (bool dataPart, uint16_t offset, uint8_t value, uint8_t announce, bool uploadNow)
+void FuzzHarness::windowEdits (PartRef part, const FuzzField& field, size_t byteInField, uint8_t value, DataPart announce, bool drag)
 {
-    // As the window does: the edit goes into the record the user sees and says which field it
-    // wrote, then its upload is asked for, at once or (as a throttled control does) later.
-    showCurrent();
-    int pattern = -1;
+    // As a control of the window writes its field: the whole field, through the one edit call,
+    // into the pattern it shows. A drag passes through another value first.
+    uint8_t bytes[2] = {};
+    if (part.part == CopyPart::settings)
     {
-        auto lock = zarvo->lockStore();
-        auto* record = editableRecord (pattern);
-        if (record == nullptr)
-            return;
-        const size_t at = dataPart ? offset % sizeof (record->data) : offset % sizeof (record->rhythm);
-        auto& byte = (dataPart ? bytesOf (record->data) : bytesOf (record->rhythm))[at];
-        byte = value;
-        zarvo->noteEdit (&byte, 1);
-        intent.edit (dataPart ? FuzzIntent::Block::data : FuzzIntent::Block::rhythm, pattern, at, value, device->eventsSoFar());
+        const auto block = zarvo->settingsBlock();
+        if (block)
+            bytes[0] = (*block)[field.offset];
     }
-    if (! uploadNow)
-        owedParts.insert (dataPart ? 1 : 0);
     else
-        uploadPart (pattern, dataPart, announceParts[announce % std::size (announceParts)]);
+        zarvo->readRecord (part.pattern, [&] (const PatternRecord& r) {
+            const auto* at = (part.part == CopyPart::data ? bytesOf (r.data) : bytesOf (r.rhythm)) + field.offset;
+            std::memcpy (bytes, at, field.width);
+            return 0;
+        });
+    if (drag)
+    {
+        uint8_t passing[2] = { bytes[0], bytes[1] };
+        passing[byteInField] = (uint8_t) ((value + 1) % (field.highest + 1));
+        editField (part, field, passing, announce);
+    }
+    bytes[byteInField] = value;
+    editField (part, field, bytes, announce);
 }
 
-void FuzzHarness::editSound (uint8_t instrument, uint16_t value, bool uploadNow)
+void FuzzHarness::editField (PartRef part, const FuzzField& field, const uint8_t* bytes, DataPart announce)
+{
+    // Nothing of the object's runs between steps: what it has had from the device stays so
+    // until the call.
+    const bool loaded = zarvo->hasBeenLoaded (part);
+    const auto mark = device->eventsSoFar();
+    const auto result = part.part == CopyPart::settings ? zarvo->editSettings (field.offset, bytes[0])
+                                                        : zarvo->edit (part, field.offset, bytes, field.width, announce);
+    static const char* const results[] = { "edited", "unchanged", "notLoaded", "eventList", "outside" };
+    const auto where = std::string (part.part == CopyPart::settings ? "the settings block" : "pattern " + std::to_string (part.pattern))
+                       + ", byte " + std::to_string (field.offset) + ": " + results[(int) result];
+    if (result == EditResult::eventList || result == EditResult::outside)
+        fail ("the window's edit of a field it shows was refused as outside what it may edit, " + where);
+    if (loaded != (result != EditResult::notLoaded))
+        fail (std::string ("an edit of a part ") + (loaded ? "the program has had from the device was refused as not loaded, "
+                                                           : "the program never had from the device in this run was taken, ")
+              + where);
+    // A refused edit, or one that changed no byte, is no edit: nothing to reach the device.
+    if (result != EditResult::edited)
+        return;
+    const auto block = part.part == CopyPart::data ? FuzzIntent::Block::data
+                       : part.part == CopyPart::rhythm ? FuzzIntent::Block::rhythm : FuzzIntent::Block::settings;
+    for (size_t k = 0; k < field.width; ++k)
+        intent.edit (block, part.part == CopyPart::settings ? -1 : part.pattern, field.offset + k, bytes[k], mark);
+}
+
+void FuzzHarness::editRecord (CopyPart which, uint16_t offset, uint8_t value, uint8_t announce, bool drag)
+{
+    const int pattern = (int) zarvo->currentPattern.load();
+    if (pattern >= Zarvo::patternCount)
+        return;
+    const auto at = (size_t) offset % DeviceCopy::sizeOf (which);
+    const auto& field = fuzzFieldAt (which, at);
+    // The byte of the field the step names; the first when the step named no field's byte.
+    const size_t byteInField = at >= field.offset && at < field.offset + field.width ? at - field.offset : 0;
+    windowEdits ({ which, pattern }, field, byteInField, value, announceParts[announce % std::size (announceParts)], drag);
+}
+
+void FuzzHarness::editSound (uint8_t instrument, uint16_t value, bool drag)
 {
     // A 16-bit field written whole: both its bytes are one edit.
-    showCurrent();
-    int pattern = -1;
+    const int pattern = (int) zarvo->currentPattern.load();
+    if (pattern >= Zarvo::patternCount)
+        return;
+    const FuzzField field { CopyPart::data, DataPatternOffset::instruments + (size_t) (instrument % PatternLimits::instrumentCount)
+                                                                                * sizeof (_INSTRUMENT_ENTRY) + InstrumentEntryOffset::soundNumber,
+                            2 };
+    uint8_t bytes[2];
+    setU16 (bytes, value);
+    if (drag)
     {
-        auto lock = zarvo->lockStore();
-        auto* record = editableRecord (pattern);
-        if (record == nullptr)
-            return;
-        auto& field = record->data.instruments[instrument % PatternLimits::instrumentCount].soundNumber;
-        field.set (value);
-        zarvo->noteEdit (&field, sizeof (field));
-        const auto at = (size_t) (reinterpret_cast<const uint8_t*> (&field) - bytesOf (record->data));
-        for (size_t k = 0; k < sizeof (field); ++k)
-            intent.edit (FuzzIntent::Block::data, pattern, at + k, bytesOf (record->data)[at + k], device->eventsSoFar());
+        uint8_t passing[2];
+        setU16 (passing, (uint16_t) (value + 1));
+        editField (PartRef::data (pattern), field, passing, DataPart::InstrumentSettings);
     }
-    if (! uploadNow)
-        owedParts.insert (1);
-    else
-        uploadPart (pattern, true, DataPart::InstrumentSettings);
-}
-
-void FuzzHarness::passSelectionBack()
-{
-    if (viewListener->patternChanged.exchange (false))
-        showCurrent();
-    const auto selection = viewListener->selection.exchange (-1);
-    if (selection >= 0)
-    {
-        windowSelects ((uint8_t) selection);
-    }
+    editField (PartRef::data (pattern), field, bytes, DataPart::InstrumentSettings);
 }
 
 void FuzzHarness::windowSelects (uint8_t instrument)
@@ -225,12 +221,8 @@ bool FuzzHarness::runStep (const FuzzStep& step)
     switch (step.kind)
     {
         case Kind::pick:
-            askOwedUploads();   // before the pick: the throttle sends what the user did on this record
             if (zarvo->setCurrentPattern (step.a % Zarvo::patternCount))
-            {
-                showCurrent();   // the window shows the pattern picked
                 pickedPatterns.push_back (step.a % Zarvo::patternCount);
-            }
             break;
         case Kind::reportPattern:
             intent.deviceUserSwitchedTo (step.a % Zarvo::patternCount);
@@ -244,8 +236,8 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             break;
         }
         case Kind::reportPosition: device->reportPosition ((uint16_t) (step.a & 0x3FFF)); break;
-        case Kind::editData: editAndUpload (true, step.a & 0x7FFF, step.b, step.b, (step.a & 0x8000) == 0); break;
-        case Kind::editRhythm: editAndUpload (false, step.a & 0x7FFF, step.b, 0, (step.a & 0x8000) == 0); break;
+        case Kind::editData: editRecord (CopyPart::data, step.a & 0x7FFF, step.b, step.b, (step.a & 0x8000) != 0); break;
+        case Kind::editRhythm: editRecord (CopyPart::rhythm, step.a & 0x7FFF, step.b, 0, (step.a & 0x8000) != 0); break;
         case Kind::stepNote:
             stepNotePattern = zarvo->currentPattern.load();
             zarvo->sendStepNote ((uint8_t) (36 + step.b % 48), (uint8_t) (step.b % 33), 100, step.a);
@@ -258,18 +250,9 @@ bool FuzzHarness::runStep (const FuzzStep& step)
         }
         case Kind::editSettings:
         {
-            {
-                // As the settings overlay edits it: under the block's own lock, saying which byte.
-                std::lock_guard<std::mutex> lock (zarvo->ringSettingsMessage.blockMutex);
-                auto* settings = zarvo->ringSettingsData();
-                if (settings == nullptr)
-                    break;
-                const auto at = (size_t) (step.a % ZarvoRingSettings::blockSize);
-                settings[at] = step.b;
-                zarvo->noteSettingsEdit (at, 1);
-                intent.edit (FuzzIntent::Block::settings, -1, at, step.b, device->eventsSoFar());
-            }
-            zarvo->sendRingSettings();
+            // As the settings overlay stores a list's choice, connected or not.
+            const auto& field = fuzzFieldAt (CopyPart::settings, step.a % DeviceCopy::settingsSize);
+            windowEdits (PartRef::settings(), field, 0, (uint8_t) (step.b % (field.highest + 1)), DataPart::PatternSettings, false);
             break;
         }
         case Kind::hold: device->holdReplies (true); break;
@@ -300,7 +283,7 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             break;
         }
         case Kind::upload: askUpload ((step.b & 1) != 0, (uint8_t) (step.b / 2)); break;
-        case Kind::editSound: editSound (step.b, step.a, (step.b & 0x80) == 0); break;
+        case Kind::editSound: editSound (step.b, step.a, (step.b & 0x80) != 0); break;
         case Kind::failOnce:
         {
             ZarvoEmulatorFault fault;
@@ -392,7 +375,6 @@ bool FuzzHarness::runStep (const FuzzStep& step)
             break;
         case Kind::quit:
         {
-            askOwedUploads();   // the window closes: what its throttle holds goes first
             pollErrors();
             intent.connectionEnded();
             // The device answers everything from here: what the quit leaves is what it could not
@@ -456,15 +438,17 @@ bool FuzzHarness::ensureConnected()
 
 void FuzzHarness::askAgainForWaitingEdits()
 {
-    // The object tries an edit the device left unanswered a few times and then waits for the
-    // user, who picks the pattern and asks for its upload again (the settings: sends them again).
+    // The object tries an edit the device left unanswered a few times and then keeps it for the
+    // next connection, or until the user asks again: the user picks the pattern and asks for its
+    // upload; for the settings block, which has no such ask, connects again.
+    bool settingsWait = false;
     for (auto& line : zarvo->describePendingEdits())
     {
         int number = 0;
         char part[16] = {};
         if (std::sscanf (line.c_str(), "pattern %d, %15s part", &number, part) != 2)
         {
-            zarvo->sendRingSettings();
+            settingsWait = true;
             continue;
         }
         const int pattern = number - 1;
@@ -478,9 +462,15 @@ void FuzzHarness::askAgainForWaitingEdits()
         }
         if ((int) zarvo->currentPattern.load() != pattern)
             continue;
-        showCurrent();
         uploadPart (pattern, std::string (part) == "data", DataPart::InstrumentSettings);
     }
+    if (! settingsWait)
+        return;
+    settle();
+    pollErrors();
+    intent.connectionEnded();
+    zarvo->disconnect();
+    connectAndWait();
 }
 
 bool FuzzHarness::flushEdits()
@@ -524,7 +514,6 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
         ++askedGeneration;
     }
     intent.clear();
-    loadedThisInput.clear();
     pickedPatterns.clear();
     if (! freshDevice())
         return;
@@ -538,13 +527,6 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
         errorsSeen.clear();
         errorMarks.clear();
     }
-    viewListener->selection = -1;
-    viewListener->patternChanged = false;
-    owedParts.clear();
-    showCurrent();   // the window shows the current pattern
-    for (int p = 0; p < Zarvo::patternCount; ++p)
-        if (ZarvoTestSeam (*zarvo).isPatternLoaded (p))
-            loadedThisInput.insert (p);
 
     // Answers that reach the object after it may have given up on their requests are lost on the
     // way (ZarvoEmulator::isLateReply): a generic reply names no request, so one that came after
@@ -568,25 +550,21 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
         const bool goOn = runStep (plan.steps[i]);
         // The step's consequences run until they wait for time, which stands still between steps.
         drive (nullptr, false);
-        passSelectionBack();
-        drive (nullptr, false);
         pollErrors();
+        checkEditsOnTheirWay ("after a step");
         if (! goOn)
             break;
     }
 
     setStage ("several: at rest");
-    askOwedUploads();
     device->clearFaults();   // one that met no request stays out of later inputs
     device->holdReplies (false);
     settle();
-    passSelectionBack();
-    settle();
+    checkEditsOnTheirWay ("at rest");
     device->stampReplies (false);
     intent.rest();
     if (! ensureConnected())
         fail ("the object does not connect again at the end of the input: " + zarvo->getLastError());
-    passSelectionBack();
     if (! flushEdits())
     {
         std::string lines;
@@ -599,6 +577,20 @@ void FuzzHarness::runSeveral (const FuzzPlan& plan)
               + std::to_string (device->received().size()) + " messages received):" + lines);
     }
     checkAtRest();
+}
+
+void FuzzHarness::checkEditsOnTheirWay (const char* when)
+{
+    // Whenever nothing runs: an edit is never pending without its upload due, out, or kept after
+    // its tries ran out (and named in the error list).
+    if (ZarvoTestSeam (*zarvo).copy().everyPendingEditIsOnItsWay())
+        return;
+    std::string lines;
+    for (auto& l : zarvo->describePendingEdits())
+        lines += "\n    pending: " + l;
+    for (auto& e : intent.errors())
+        lines += "\n    error: " + e;
+    fail (std::string ("an edit is pending without being on its way (") + when + "):" + lines);
 }
 
 void FuzzHarness::checkIntent (const char* when)
@@ -694,24 +686,48 @@ void FuzzHarness::checkRefusalsTold()
     }
 }
 
+void FuzzHarness::checkLossesKept()
+{
+    // A text that names what the user lost stays in the list, whatever the connection did since,
+    // until the user has seen it; the harness never says it has.
+    static const char* const losses[] = { "Edit not taken by the device: ", "Edit not answered by the device", "Autosave ",
+                                          "Instrument command not taken", "Pattern list command not taken" };
+    pollErrors();
+    std::vector<std::string> kept;
+    zarvo->getErrors (kept);
+    for (auto& text : intent.errors())
+        if (std::any_of (std::begin (losses), std::end (losses), [&] (const char* head) { return text.rfind (head, 0) == 0; })
+            && std::find (kept.begin(), kept.end(), text) == kept.end())
+            fail ("a text that named what the user lost left the error list before the user saw it: " + text);
+}
+
 void FuzzHarness::checkAtRest()
 {
     takeModel();
+    checkEditsOnTheirWay ("at rest, the edits sent");
     checkUploadAnswers();
     checkRefusalsTold();
+    checkLossesKept();
     checkIntent ("at rest");
     if (intent.hasEdits())
         ++intentChecks;
 
     std::string differences;
     {
-        auto lock = zarvo->lockStore();
+        // What the object holds, read before the device's lock is taken: the shadow is the copy
+        // from here on, and the object does not run.
+        takeStoreShadow();
         const int current = zarvo->currentPattern.load();
+        const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
+        std::vector<bool> loaded ((size_t) Zarvo::patternCount);
+        for (int p = 0; p < Zarvo::patternCount; ++p)
+            loaded[(size_t) p] = ZarvoTestSeam (*zarvo).isPatternLoaded (p);
+        const auto settings = zarvo->settingsBlock();
+        const bool settingsInDoubt = ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt();
         device->withMemory ([&] (ZarvoEmulatorMemory& m)
         {
             // The link may have failed to bring the device along (the user then has an error to
             // read), but it never believes the device is where it is not.
-            const int believed = ZarvoTestSeam (*zarvo).deviceCurrentPattern();
             const bool told = ! intent.errors().empty();
             if (m.currentPattern != current && (believed == current || ! told))
                 differences += "\n    the object is on pattern " + std::to_string (current) + ", the device on "
@@ -721,9 +737,9 @@ void FuzzHarness::checkAtRest()
                                + std::to_string (m.currentPattern);
             for (size_t i = 0; i < m.patterns.size(); ++i)
             {
-                if (! ZarvoTestSeam (*zarvo).isPatternLoaded ((int) i))
+                if (! loaded[i])
                     continue;
-                auto record = zarvo->patternStore[i];
+                auto record = shadow[i];
                 // Selections of the two users that cross on the wire have no order: either may be
                 // the one that stays, on each side. Only in the pattern where they crossed.
                 if (intent.selectionsCrossed ((int) i))
@@ -765,14 +781,13 @@ void FuzzHarness::checkAtRest()
                 sameStretch (zarvo->activeAudioFileListMessage, "active audio list");
             }
             // Fetched again once the device answered (flushEdits): never in doubt here.
-            const auto* settings = zarvo->ringSettingsData();
-            if (settings == nullptr)
+            if (! settings)
                 differences += "\n    the settings block is not loaded";
-            else if (ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt())
+            else if (settingsInDoubt)
                 differences += "\n    the settings block is still in doubt";
-            else if (std::memcmp (m.ringSettings.data(), settings, m.ringSettings.size()) != 0)
+            else if (std::memcmp (m.ringSettings.data(), settings->data(), m.ringSettings.size()) != 0)
                 differences += "\n    the settings block differs from the device's; "
-                               + differingBytes (settings, m.ringSettings.data(), m.ringSettings.size());
+                               + differingBytes (settings->data(), m.ringSettings.data(), m.ringSettings.size());
             // The lists as the device holds them, unless their last download failed (the user was
             // told, and the last good list stays).
             const auto said = [this] (const char* what) {
@@ -812,7 +827,6 @@ void FuzzHarness::checkAtRest()
             }
             return 0;
         });
-        takeStoreShadow();
     }
     if (! differences.empty())
     {

@@ -18,8 +18,8 @@
 // MidiDataConcatenator, the splitting that the ALSA input does.
 //
 // The target `several` reads the rest as steps instead (FuzzStep, each a kind byte, a u16 and a
-// byte): picks, uploads of edits, step notes, sound choices, selections and settings edits made
-// as the window makes them, the device's own reports, and when the device holds back or lets
+// byte): picks, edits (through the device object's one edit call), uploads, step notes, sound
+// choices, selections and settings edits made as the window makes them, the device's own reports, and when the device holds back or lets
 // go its answers. Nothing is fed in the device's place: the emulated device answers everything.
 
 enum class FuzzTarget : uint8_t
@@ -35,7 +35,7 @@ enum class FuzzTarget : uint8_t
     activeAudioList,
     effects,
     settings,
-    settingsUpload,
+    settingsUpload,   // the upload of an edit of one of the settings block's device-wide bytes
     dataUpload,
     rhythmUpload,
     stepNote,         // the rhythm part the device answers a step note with
@@ -76,22 +76,23 @@ struct FuzzStep
         reportPattern,     // a: the device's user switches pattern
         reportSelection,   // b: the device's user selects an instrument
         reportPosition,    // a: play position (the harness's listener throws on some)
-        editData,          // a: offset in the data part (a & 0x7FFF), b: the new byte; then its upload
-                           // unless a & 0x8000
+        editData,          // a: offset in the data part (a & 0x7FFF), b: the new byte of the field the window
+                           // edits there (or next); a & 0x8000: dragged through another value first
         editRhythm,        // a: offset in the rhythm part, b: the new byte; as editData
         stepNote,          // a: start, b: note and instrument
         soundChoice,       // a: the sound number for the selected instrument
         selectInstrument,  // b
-        editSettings,      // a: offset in the settings block, b: the new byte; then its upload
+        editSettings,      // a: offset in the settings block, b: the new byte (within what the overlay's list holds)
         hold,              // the device holds back its answers from here
         release,           // b % 4 + 1 answers held back go out
         releaseAll,        // the device answers again
         waitForDevice,     // until the device received b % 4 + 1 more messages (bounded)
         settle,            // until the link is at rest
         busyOnce,          // b: the device answers the next request of a kind busy, once
-        upload,            // b: the current record's data part (announcing part b / 2) or rhythm part goes up
-        editSound,         // the sound number of instrument b % 33 becomes a (a 16-bit field); its upload
-                           // unless b & 0x80
+        upload,            // b: the current record's data part (announcing part b / 2) or rhythm part goes up,
+                           // asked without an edit
+        editSound,         // the sound number of instrument b % 33 becomes a (a 16-bit field); b & 0x80:
+                           // dragged through another value first
         failOnce,          // a: a kind of request and a status; b: how many of that kind pass first
                            // (b % 4) and how it fails (answers the status, goes silent or says goodbye
                            // after b / 16 % 3 answers)

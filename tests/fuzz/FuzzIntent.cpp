@@ -93,9 +93,9 @@ bool FuzzIntent::errorSays (const std::vector<std::string>& texts, const std::st
 
 bool FuzzIntent::namedByError (const Edit& e) const
 {
-    if (e.block == Block::settings)
-        return false;
-    const auto head = "Edit not taken by the device: pattern " + std::to_string (e.pattern + 1) + ", " + partName (e.block) + " part bytes";
+    const auto head = e.block == Block::settings
+                          ? std::string ("Edit not taken by the device: pad and MIDI settings, bytes")
+                          : "Edit not taken by the device: pattern " + std::to_string (e.pattern + 1) + ", " + partName (e.block) + " part bytes";
     return std::any_of (errorTexts.begin(), errorTexts.end(), [&] (const std::string& t) { return spansCover (t, head, e.offset); });
 }
 
@@ -109,17 +109,10 @@ bool FuzzIntent::namedByQuit (const Edit& e) const
 bool FuzzIntent::excused (const Edit& e, int held, const std::vector<ZarvoEmulatorCore::Event>& events) const
 {
     using Kind = ZarvoEmulatorCore::Event::Kind;
-    if (namedByQuit (e))
+    if (namedByQuit (e) || namedByError (e))
         return true;
     if (e.block == Block::settings)
-    {
-        // The link names a refused settings upload as a whole: the device refused one after the
-        // edit, and the user was told.
-        const bool refused = std::any_of (events.begin(), events.end(), [&] (const auto& ev) {
-            return ev.kind == Kind::failureStatus && ev.command == ZarvoSysex::ringSettingsData && ev.number >= e.deviceMark;
-        });
-        return refused && errorSays (errorTexts, "Error: data did not send correctly!");
-    }
+        return false;
     const size_t at = (e.block == Block::data ? PatternRecordOffset::dataPart : PatternRecordOffset::rhythmPart) + e.offset;
     for (auto& ev : events)
         if (ev.kind == Kind::wrote && ev.pattern == e.pattern && ev.number >= e.deviceMark && at >= ev.offset && at < ev.offset + ev.width)
@@ -127,8 +120,6 @@ bool FuzzIntent::excused (const Edit& e, int held, const std::vector<ZarvoEmulat
     for (auto& w : offline)
         if (w.pattern == e.pattern && w.afterOrder >= e.order && w.offset == at)
             return true;
-    if (namedByError (e))
-        return true;
     if (e.block == Block::data && e.offset == selectionByte)
     {
         if (selectionsCrossed (e.pattern))

@@ -9,16 +9,17 @@
 #include <tuple>
 #include <vector>
 
-// What the user meant in one input of the target `several`: every byte an edit wrote, with the
-// last value written and when. At rest the device must hold that value, unless something that
+// What the user meant in one input of the target `several`: every byte an edit wrote (an edit
+// the object took: one it refused, or that changed no byte, is none), with the last value
+// written and when. At rest the device must hold that value, unless something that
 // the model knows of excuses it:
 // - the device changed the byte on its own side after the edit was made (a step note's event, a
 //   sound choice, its own user's selection, an edit of its user while no editor was connected):
 //   the emulated device numbers what it did, and each edit keeps the number reached when it was
 //   made;
 // - the error list named the edit as not taken ("Edit not taken by the device: pattern N, data
-//   part bytes a-b"), or, for the settings block, which the link names as a whole, the device
-//   refused a settings upload after the edit and the error list says the data did not send;
+//   part bytes a-b", "... pad and MIDI settings, bytes a"); such a text stays in the list until
+//   the user has seen it, whatever the connection does;
 // - a quit listed the part and bytes among those that did not reach the device;
 // - for the selection byte: the device's user and the window selected in the same pattern with
 //   no rest between (the two crossed and have no order); a selection the device refused or left
