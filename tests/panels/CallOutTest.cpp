@@ -1,3 +1,4 @@
+#include "DeviceSent.h"
 #include "DeviceTestSupport.h"
 #include "PanelTestSupport.h"
 #include "ZarvoLedModuleComponent.h"
@@ -184,7 +185,8 @@ struct CallOutsInTheirWindow : PanelsOnDevice
 {
     void makePanels() override
     {
-        zarvo->patternStore[0].data.instruments[zarvo->selectedInstrument()].modulationSources[1].set (1);   // LFO1
+        const auto selected = zarvo->selectedInstrument();
+        deviceSent (*zarvo, 0, [selected] (PatternRecord& r) { r.data.instruments[selected].modulationSources[1].set (1); });   // LFO1
         window.setSize (700, 500);
         mod = std::make_unique<ZarvoModModuleComponent> (*zarvo, 1);
         led = std::make_unique<ZarvoLedModuleComponent> (*zarvo);

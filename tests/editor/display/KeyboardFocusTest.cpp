@@ -122,7 +122,8 @@ protected:
         return {};
     }
 
-    uint16_t storedFilterType() { return zarvo->selectedInstrumentEntry()->filterType.get(); }
+    _INSTRUMENT_ENTRY selectedEntry() { return zarvo->patternRecord (zarvo->currentPattern).data.instruments[zarvo->selectedInstrument()]; }
+    uint16_t storedFilterType() { return selectedEntry().filterType.get(); }
 
     ZarvoLookAndFeel lf;
     std::unique_ptr<XEventQueueWatch> eventQueueWatch;
@@ -151,7 +152,7 @@ TEST_F (KeyboardFocus, AClosedListGivesTheKeyboardBackAndAClickedKnobTakesTheArr
     ASSERT_NO_FATAL_FAILURE (press (juce::KeyPress::downKey));
     ASSERT_NO_FATAL_FAILURE (press (juce::KeyPress::downKey));
     EXPECT_EQ (freq.getValue(), 48.0) << "the arrows step the knob clicked";
-    EXPECT_EQ (zarvo->selectedInstrumentEntry()->filterFrequency.get(), 48);
+    EXPECT_EQ (selectedEntry().filterFrequency.get(), 48);
     EXPECT_EQ (type.getSelectedId(), typeBefore) << "and not the list closed before";
     EXPECT_EQ (storedFilterType(), storedTypeBefore);
 }
@@ -161,7 +162,7 @@ TEST_F (KeyboardFocus, AClickThatNoMarkedControlTakesGivesTheKeyboardToTheBackgr
     auto& freq = content->filterPanel.getFreqKnob();
     auto& bars = content->barLengthCombo;
     const int barsBefore = bars.getSelectedId();
-    const auto rhythmBefore = zarvo->patternStore[zarvo->currentPattern].rhythm;
+    const auto rhythmBefore = zarvo->patternRecord (zarvo->currentPattern).rhythm;
 
     struct Case
     {
@@ -194,7 +195,8 @@ TEST_F (KeyboardFocus, AClickThatNoMarkedControlTakesGivesTheKeyboardToTheBackgr
         EXPECT_EQ (freq.getValue(), freqBefore);
         EXPECT_EQ (bars.getSelectedId(), barsBefore);
     }
-    EXPECT_EQ (0, std::memcmp (&rhythmBefore, &zarvo->patternStore[zarvo->currentPattern].rhythm, sizeof (rhythmBefore)))
+    const auto rhythmAfter = zarvo->patternRecord (zarvo->currentPattern).rhythm;
+    EXPECT_EQ (0, std::memcmp (&rhythmBefore, &rhythmAfter, sizeof (rhythmBefore)))
         << "the bar length was never changed unseen";
 }
 
@@ -220,5 +222,5 @@ TEST_F (KeyboardFocus, AClickOnAStepperValueOrArrowTakesTheKeyboardForIt)
     EXPECT_GT (markPixelsAround (tempo.slider), 20);
     ASSERT_NO_FATAL_FAILURE (press (juce::KeyPress::downKey));
     EXPECT_NEAR (tempo.slider.getValue(), before - 0.2, 1e-9);
-    EXPECT_EQ (zarvo->patternStore[zarvo->currentPattern].rhythm.tempo.get(), (int16_t) std::lround ((before - 0.2) * 10.0));
+    EXPECT_EQ (zarvo->patternRecord (zarvo->currentPattern).rhythm.tempo.get(), (int16_t) std::lround ((before - 0.2) * 10.0));
 }

@@ -329,12 +329,10 @@ TEST_F (InstrumentListTest, TheNumberOnEveryColourChipIsReadable)
     constexpr int yellow = 27, blue = 11;
     ASSERT_EQ (ledPalette()[yellow], juce::Colour (0xffffff00));
     ASSERT_EQ (ledPalette()[blue], juce::Colour (0xff0000ff));
-    {
-        auto lock = zarvo->lockStore();
-        auto& data = zarvo->patternStore[(size_t) current()].data;
-        data.ledColour[1] = ledByteForPaletteIndex (yellow);
-        data.ledColour[2] = ledByteForPaletteIndex (blue);
-    }
+    deviceSent (*zarvo, current(), [&] (PatternRecord& r) {
+        r.data.ledColour[1] = ledByteForPaletteIndex (yellow);
+        r.data.ledColour[2] = ledByteForPaletteIndex (blue);
+    });
     auto list = open (8);
     const juce::Rectangle<int> chipArea (22, 1, 16, 17);
     for (bool selected : { false, true })
