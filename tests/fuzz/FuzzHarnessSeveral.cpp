@@ -777,8 +777,8 @@ void FuzzHarness::checkAtRest()
                         return 0;
                     });
                 };
-                sameStretch (zarvo->audioFileListMessage, "audio list");
-                sameStretch (zarvo->activeAudioFileListMessage, "active audio list");
+                sameStretch (ZarvoTestSeam (*zarvo).audioFileListMessage(), "audio list");
+                sameStretch (ZarvoTestSeam (*zarvo).activeAudioFileListMessage(), "active audio list");
             }
             // Fetched again once the device answered (flushEdits): never in doubt here.
             if (! settings)
