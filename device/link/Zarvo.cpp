@@ -430,9 +430,14 @@ void Zarvo::disconnect()
 {
     // The session ends before the ports close: a job that the link takes up from here on belongs
     // to the old one and is dropped, whichever thread is quicker, rather than run on no ports.
+    const bool wasOpen = isOutputOpen();
     ++session;
     closePorts (true);
     forgetDevice();
+    // An upload asked for in this connection that did not start goes out with the next one;
+    // whoever asked hears that it did not go out with this one.
+    if (wasOpen)
+        answerUnsentUploads();
 }
 
 void Zarvo::forgetDevice()
@@ -446,9 +451,12 @@ void Zarvo::forgetDevice()
 void Zarvo::closeAfterGoodbye()
 {
     // The device ended the connection itself: no disconnect command.
+    const bool wasOpen = isOutputOpen();
     ++session;
     closePorts (false);
     forgetDevice();
+    if (wasOpen)
+        answerUnsentUploads();
     connectionState = ConnectionState::DisconnectedByDevice;
     sendChangeMessage();
 }

@@ -385,6 +385,7 @@ void Zarvo::selectionExchange (uint16_t index)
     // Answered, yet crossed: which selection the device ended on is not known here, and the
     // window shows this record. It is fetched now, so that at rest the two agree.
     const bool crossed = answer == Answer::replied && copy.doubts (index) != doubtsBefore;
+    bool refusedUnknown = false;
     {
         auto lock = copy.lock();
         // A selection the window made while this one was out goes next, in its own exchange: the
@@ -402,10 +403,14 @@ void Zarvo::selectionExchange (uint16_t index)
             else
                 copy.deviceConfirmed (ref, at, &selection, 1);
         }
-        else if (refused && settled)
+        else if (refused && settled && patternRecord (index).data.selectedInstrument == selection)
         {
-            if (const auto held = copy.confirmedByte (ref, at); held && patternRecord (index).data.selectedInstrument == selection)
+            // The device's own selection goes back on screen: from what the link knows, or, where
+            // it knows nothing of the record, from the record fetched below.
+            if (const auto held = copy.confirmedByte (ref, at))
                 copy.deviceWrote (ref, at, &*held, 1);
+            else
+                refusedUnknown = true;
         }
         else if (! refused)
             doubt (index);
@@ -416,7 +421,7 @@ void Zarvo::selectionExchange (uint16_t index)
                         : std::string ("Error: instrument selection not answered!"));
         sendChangeMessage();
     }
-    if (crossed && ! copy.owedSelection (index))
+    if ((crossed || refusedUnknown) && ! copy.owedSelection (index))
     {
         try
         {

@@ -635,3 +635,18 @@ TEST_F (CopyInStepHeld, ASelectionOfTheDevicesUserThatCrossesTheWindowsIsWhatThe
     EXPECT_EQ (zarvo->patternRecord (0).data.selectedInstrument, theirs);
     EXPECT_TRUE (ZarvoTestSeam (*zarvo).isPatternLoaded (0));
 }
+
+TEST_F (CopyInStep, ASelectionTheDeviceRefusesLeavesTheScreenThoughTheRecordWasInDoubt)
+{
+    // The first selection goes unanswered, which leaves the record in doubt; the next is refused.
+    // The copy then shows the device's selection, fetched, not the refused one.
+    const uint8_t held = zarvo->selectedInstrument(), first = held == 5 ? 6 : 5, refused = 11;
+    device->injectFault ({ ZarvoSysex::selectInstrument, Kind::staySilent, 0, 1 });
+    zarvo->selectInstrument (first);
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! ZarvoTestSeam (*zarvo).isPatternLoaded (0); }));
+    device->injectFault ({ ZarvoSysex::selectInstrument, Kind::answerStatus, 8 });
+    zarvo->selectInstrument (refused);
+    ASSERT_TRUE (atRest());
+    EXPECT_NE (zarvo->patternRecord (0).data.selectedInstrument, refused);
+    EXPECT_EQ (zarvo->patternRecord (0).data.selectedInstrument, deviceData (0).selectedInstrument);
+}

@@ -183,12 +183,12 @@ TEST_F (LinkContract, AShutdownDuringTheLastUploadLetsTheEditReachTheDeviceWithi
     ASSERT_NO_FATAL_FAILURE (reconnectWith (timings));
     const int bound = timings.replyTimeoutMs + timings.busyPollCount * timings.busyPollMs;
 
-    const auto edited = editCurrentRecord (30, 0x5A);
-    ASSERT_NE (deviceCurrentRecord(), edited);
+    // The edit's own upload goes out at once: the device holds its answer from the start.
     device->clearReceived();
     device->holdRepliesFrom (dataUploadRequest);
-    ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Output));
+    const auto edited = editCurrentRecord (30, 0x5A);
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
+    ASSERT_NE (deviceCurrentRecord(), edited);
 
     std::atomic<bool> started { false }, atRest { false };
     std::thread shutdown ([&] {
