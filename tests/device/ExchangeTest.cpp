@@ -178,6 +178,8 @@ TEST_F (Exchanges, StoreAccessorsAndAPanelEditRunBesideLoadsOfTheSameRecord)
         });
     }
     loads.join();
+    // The edits' uploads go out in turn; once none waits, the copy is the device's.
+    ASSERT_TRUE (pumpUntil ([&] { return zarvo->waitUntilIdle (0) && ! ZarvoTestSeam (*zarvo).copy().hasPendingEdits(); }, 10000));
     ZarvoTestSeam (*zarvo).requestPattern (0, true);
     EXPECT_EQ (storeRecord (0), deviceRecord (0)) << sum;
 }
