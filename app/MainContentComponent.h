@@ -73,6 +73,8 @@ public:
     // The refresh path.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void refreshAll();
+    // The current pattern's number and name.
+    void refreshPatternName();
     // From the current pattern's record; nothing without one.
     void refreshPatternSettings();
     void refreshRhythmHeader();
@@ -159,6 +161,12 @@ private:
     ZarvoBindingTable rhythmBindings { device, DataPart::PatternSettings };
     ZarvoBindingTable instrumentBindings { device, DataPart::InstrumentSettings };
     ZarvoBindingTable variationBindings { device, DataPart::InstrumentSettings };
+
+    // The parts of the current pattern that came from the device in this run show; the others
+    // show no values and take no clicks.
+    void showLoadedParts (bool dataLoaded, bool rhythmLoaded);
+    // What the window shows: true once a part's values are shown, false while it shows none.
+    bool showsData = false, showsRhythm = false;
 
     void configureHeader();
     void configureInstrumentControls();

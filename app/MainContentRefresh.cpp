@@ -47,20 +47,13 @@ void MainContentComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
 
 void MainContentComponent::refreshAll()
 {
-    switch (device.connectionState.load())
+    const auto state = device.connectionState.load();
+    switch (state)
     {
         case ConnectionState::Connected:
-        {
             setSettingsPictures (BinaryData::SettingsBtnCon_png, BinaryData::SettingsBtnCon_pngSize,
                                  BinaryData::SettingsBtnCon_Hover_png, BinaryData::SettingsBtnCon_Hover_pngSize);
-            refreshPatternSettings();
-            refreshRhythmHeader();
-            for (auto* panel : panels)
-                panel->updateFromDevice();
-            ring.updateFromDevice();
-            ring.showSelection (currentInstrument());
             break;
-        }
         case ConnectionState::Connecting:
             setSettingsPictures (BinaryData::SettingsBtnLoading_png, BinaryData::SettingsBtnLoading_pngSize,
                                  BinaryData::SettingsBtnLoading_Hover_png, BinaryData::SettingsBtnLoading_Hover_pngSize);
@@ -68,12 +61,86 @@ void MainContentComponent::refreshAll()
         default:
             setSettingsPictures (BinaryData::SettingsBtn_png, BinaryData::SettingsBtn_pngSize, BinaryData::SettingsBtn_Hover_png,
                                  BinaryData::SettingsBtn_Hover_pngSize);
-            ring.updateFromDevice();
-            recolour();
-            patternNameButton.setButtonText ("NO NAME");
             break;
     }
+
+    // Only what came from the device in this run is shown; a part that has just come shows at
+    // once, also when the device went away before this refresh.
+    const int pattern = device.resolvePatternIndex (-1);
+    const bool dataLoaded = pattern >= 0 && device.hasBeenLoaded (PartRef::data (pattern));
+    const bool rhythmLoaded = pattern >= 0 && device.hasBeenLoaded (PartRef::rhythm (pattern));
+    const bool connected = state == ConnectionState::Connected;
+    const bool showData = dataLoaded && (connected || ! showsData);
+    const bool showRhythm = rhythmLoaded && (connected || ! showsRhythm);
+    showLoadedParts (dataLoaded, rhythmLoaded);
+
+    if (connected)
+        refreshPatternName();
+    if (showData)
+        refreshPatternSettings();
+    if (showRhythm)
+        refreshRhythmHeader();
+    if (showData)
+    {
+        for (auto* panel : panels)
+            panel->updateFromDevice();
+        ring.updateFromDevice();
+        ring.showSelection (currentInstrument());
+    }
+
+    if (! connected && state != ConnectionState::Connecting)
+    {
+        ring.updateFromDevice();
+        recolour();
+        patternNameButton.setButtonText ("NO NAME");
+    }
     settingsButton.repaint();
+}
+
+void MainContentComponent::showLoadedParts (bool dataLoaded, bool rhythmLoaded)
+{
+    showsData = dataLoaded;
+    showsRhythm = rhythmLoaded;
+
+    for (auto* panel : panels)
+        panel->setLoaded (dataLoaded);
+    ring.setLoaded (dataLoaded);
+    for (auto* control : std::initializer_list<juce::Component*> { &instrumentCountCombo, &instrumentListButton, &channelCombo,
+                                                                   &variationCombo, &sideStepper, &bottomStepper, &autosaveCombo })
+        control->setEnabled (dataLoaded);
+    for (auto* control : std::initializer_list<juce::Component*> { &tempoStepper, &swingStepper, &lastStepStepper, &barLengthCombo,
+                                                                   &quantizeCombo, &durationCombo, &stepQuantizeCombo })
+        control->setEnabled (rhythmLoaded);
+
+    // Nobody has seen these values: the controls show none, and the refresh that brings the
+    // part fills them in.
+    if (! dataLoaded)
+    {
+        instrumentLabel.setText ({}, juce::dontSendNotification);
+        topInstrumentLabel.setText ({}, juce::dontSendNotification);
+        for (auto* box : { &instrumentCountCombo, &channelCombo, &variationCombo, &autosaveCombo })
+            box->setSelectedId (0, juce::dontSendNotification);
+        sideStepper.setVisible (false);
+        bottomStepper.setVisible (false);
+    }
+    for (auto* stepper : { &tempoStepper, &swingStepper, &lastStepStepper })
+        stepper->slider.setVisible (rhythmLoaded);
+    if (! rhythmLoaded)
+        for (auto* box : { &barLengthCombo, &quantizeCombo, &durationCombo, &stepQuantizeCombo })
+            box->setSelectedId (0, juce::dontSendNotification);
+}
+
+void MainContentComponent::refreshPatternName()
+{
+    const int pattern = device.resolvePatternIndex (-1);
+    if (pattern < 0)
+        return;
+    patternNumberLabel.setText (juce::String (pattern + 1).paddedLeft ('0', 3), juce::dontSendNotification);
+
+    std::vector<std::string> names;
+    device.getPatternNames (names);
+    const auto name = (size_t) pattern < names.size() ? juce::String (juce::CharPointer_UTF8 (names[(size_t) pattern].c_str())) : juce::String ("NO NAME");
+    patternNameButton.setButtonText (name.substring (0, 16));
 }
 
 void MainContentComponent::refreshPatternSettings()
@@ -84,13 +151,6 @@ void MainContentComponent::refreshPatternSettings()
     // A copy: the device object may replace the record meanwhile.
     const auto data = device.readRecord (pattern, [] (const PatternRecord& r) { return r.data; });
     const int inst = currentInstrument();
-
-    patternNumberLabel.setText (juce::String (pattern + 1).paddedLeft ('0', 3), juce::dontSendNotification);
-
-    std::vector<std::string> names;
-    device.getPatternNames (names);
-    const auto name = (size_t) pattern < names.size() ? juce::String (juce::CharPointer_UTF8 (names[(size_t) pattern].c_str())) : juce::String ("NO NAME");
-    patternNameButton.setButtonText (name.substring (0, 16));
 
     // A user file missing from the active list has no name: the labels keep the number only.
     std::vector<std::string> soundNames;

@@ -60,7 +60,12 @@ void ZarvoStepperSlider::showArrows (bool shouldShow)
     decButton.setVisible (shouldShow);
 }
 
-void ZarvoStepperSlider::mouseEnter (const MouseEvent&) { showArrows (true); }
+void ZarvoStepperSlider::mouseEnter (const MouseEvent&)
+{
+    // A disabled stepper offers nothing to click.
+    if (isEnabled())
+        showArrows (true);
+}
 
 void ZarvoStepperSlider::mouseExit (const MouseEvent&)
 {

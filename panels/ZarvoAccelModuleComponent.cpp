@@ -65,10 +65,8 @@ void ZarvoAccelModuleComponent::updateFromDevice() { bindings.refresh(); }
 
 void ZarvoAccelModuleComponent::comboBoxChanged (juce::ComboBox* box) { bindings.edit (box); }
 
-void ZarvoAccelModuleComponent::paint (juce::Graphics& g)
+void ZarvoAccelModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
-
     // The strip between the two rows; the row captions are part of the window's background.
     fillCaptionStrip (g, 83);
 }

@@ -22,7 +22,7 @@ public:
     // Sets the six boxes from the current record, without notification.
     void updateFromDevice() override;
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
     juce::ComboBox& getXAxisBox (int k) { return xAxisBoxes[(size_t) k]; }

@@ -37,10 +37,8 @@ void ZarvoAccessModuleComponent::updateFromDevice() { bindings.refresh(); }
 
 void ZarvoAccessModuleComponent::comboBoxChanged (juce::ComboBox* box) { bindings.edit (box); }
 
-void ZarvoAccessModuleComponent::paint (juce::Graphics& g)
+void ZarvoAccessModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
-
     // The captions are the device's own names of its three knobs.
     g.setColour (juce::Colour (captionColour));
     g.setFont (makeFont (15.0f));

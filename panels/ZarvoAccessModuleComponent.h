@@ -22,7 +22,7 @@ public:
     // Sets the three boxes from the selected instrument's bytes, without notification.
     void updateFromDevice() override;
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
     juce::ComboBox& getKnobTargetBox (int knob) { return knobTargetBoxes[(size_t) knob]; }

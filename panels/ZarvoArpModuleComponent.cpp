@@ -170,10 +170,8 @@ void ZarvoArpModuleComponent::comboBoxChanged (juce::ComboBox* box)
     bindings.edit (box);
 }
 
-void ZarvoArpModuleComponent::paint (juce::Graphics& g)
+void ZarvoArpModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
-
     fillCaptionStrip (g, 73);
 
     g.setFont (makeFont (18.0f));

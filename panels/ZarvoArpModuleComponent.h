@@ -40,7 +40,7 @@ public:
     // ignored.
     void rebuildStyleControls (juce::ComboBox* box);
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 

@@ -87,9 +87,9 @@ void ZarvoFilterModuleComponent::sliderMoved (juce::Slider& slider)
         repaint();
 }
 
-void ZarvoFilterModuleComponent::paint (juce::Graphics& g)
+void ZarvoFilterModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoSimpleModuleComponent::paint (g);
+    ZarvoSimpleModuleComponent::paintContents (g);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (curveBox());

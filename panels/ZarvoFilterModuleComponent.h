@@ -11,7 +11,7 @@ class ZarvoFilterModuleComponent : public ZarvoSimpleModuleComponent
 public:
     explicit ZarvoFilterModuleComponent (Zarvo& device);
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
 
     // The response curve of a type (its item id; any other id draws the flat line of "Off") at
     // frequency level 0..1, in the 90 x 36 curve box, shifted as the frequency moves it.

@@ -279,9 +279,8 @@ void ZarvoInsertModuleComponent::showAllSlotsInUse (const juce::String& text)
 }
 
 
-void ZarvoInsertModuleComponent::paint (juce::Graphics& g)
+void ZarvoInsertModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
     fillCaptionStrip (g, 86);
     g.setFont (makeFont (15.0f));
     g.drawText (juce::String (device.countInsertEffectUsers()) + "/4", 90, 21, 20, 16, juce::Justification::centred);

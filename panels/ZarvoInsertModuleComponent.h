@@ -39,7 +39,7 @@ public:
     // Shows the controls and captions of the effect the list shows; acts only for the effect list.
     void configureEffectControls (juce::ComboBox* combo);
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     void setColour (const juce::Colour& newColour) override;
     using ZarvoModuleComponent::setColour;
     void comboBoxChanged (juce::ComboBox* combo) override;

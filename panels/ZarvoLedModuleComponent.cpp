@@ -81,10 +81,8 @@ void ZarvoLedModuleComponent::setColour (const juce::Colour& newColour)
     colourButton.setColours (newColour, newColour.brighter (0.4f), newColour.darker (0.4f));
 }
 
-void ZarvoLedModuleComponent::paint (juce::Graphics& g)
+void ZarvoLedModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
-
     g.setColour (juce::Colour (captionColour));
     g.setFont (makeFont (15.0f));
     drawColumnCaptions (g, getWidth(), 20, { "COLOR", "ANIMATION" });

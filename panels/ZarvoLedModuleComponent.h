@@ -49,7 +49,7 @@ public:
     void setColour (const juce::Colour& newColour) override;
     using ZarvoModuleComponent::setColour;
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void comboBoxChanged (juce::ComboBox* box) override;

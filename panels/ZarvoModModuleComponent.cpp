@@ -112,8 +112,6 @@ void ZarvoModModuleComponent::updateModCaption (juce::ComboBox* combo)
     }
 }
 
-void ZarvoModModuleComponent::paint (juce::Graphics& g) { ZarvoModuleComponent::paint (g); }
-
 void ZarvoModModuleComponent::comboBoxChanged (juce::ComboBox* combo)
 {
     updateModCaption (combo);

@@ -35,7 +35,6 @@ public:
     // modulated follow the effect; the stored source is left as it is.
     void updateModCaption (juce::ComboBox* combo);
 
-    void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* combo) override;
 

@@ -23,16 +23,44 @@ void ZarvoModuleComponent::setActive (bool shouldBeActive)
     repaint();
 }
 
+void ZarvoModuleComponent::setLoaded (bool partLoaded)
+{
+    if (loaded == partLoaded)
+        return;
+    loaded = partLoaded;
+    if (! loaded)
+    {
+        for (auto* child : getChildren())
+            if (child->isVisible())
+            {
+                hiddenChildren.emplace_back (child);
+                child->setVisible (false);
+            }
+    }
+    else
+    {
+        for (auto& child : hiddenChildren)
+            if (child != nullptr)
+                child->setVisible (true);
+        hiddenChildren.clear();
+    }
+    setEnabled (loaded);
+    repaint();
+}
+
 void ZarvoModuleComponent::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.setColour (active ? colour : juce::Colour (inactiveColour));
+    g.setColour (active && loaded ? colour : juce::Colour (inactiveColour));
     g.drawRoundedRectangle (1.0f, 1.0f, (float) (w - 2), (float) (h - 2), 2.0f, 2.0f);
     g.fillRect (1, 1, w - 2, 16);
 
     g.setColour (juce::Colour (0xff000000));
     g.setFont (makeFont (16.0f));
     g.drawText (getName(), 5, 1, juce::jmax (w - 10, 0), 16, titleJustification, false);
+
+    if (loaded)
+        paintContents (g);
 }
 
 void ZarvoModuleComponent::styleKnob (juce::Slider& knob, int valueBoxWidth)

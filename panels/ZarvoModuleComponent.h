@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The base of every instrument panel: the frame and title bar, the data part the panel edits
 // and the panel colour, and the edit path that all panels share.
@@ -36,7 +37,15 @@ public:
     void setActive (bool shouldBeActive);
     bool isActive() const noexcept { return active; }
 
-    void paint (juce::Graphics& g) override;
+    // Whether the part the panel edits came from the device in this run. Until it has, the
+    // panel shows none of its values: its frame in grey, its title, no control and nothing drawn
+    // from the record, and it takes no clicks. The window's refresh decides; a panel on its own
+    // shows its controls.
+    void setLoaded (bool partLoaded);
+    bool isLoaded() const noexcept { return loaded; }
+
+    // The frame and title bar, then the panel's own drawing while its part is loaded.
+    void paint (juce::Graphics& g) final;
 
     // A bound slider writes its value.
     void sliderValueChanged (juce::Slider* slider) override { bindings.edit (slider); }
@@ -54,6 +63,9 @@ public:
     static void drawColumnCaptions (juce::Graphics& g, int panelWidth, int y, const juce::StringArray& captions);
 
 protected:
+    // What a panel draws over its frame: captions and whatever follows its values.
+    virtual void paintContents (juce::Graphics&) {}
+
     // The strip under a row of controls, in the panel colour (also while inactive), 16 high at y.
     void fillCaptionStrip (juce::Graphics& g, int y);
     // A list of the panel: centred text, its bounds and listener; added shown or hidden.
@@ -71,5 +83,8 @@ protected:
 private:
     juce::Colour colour { 0xff808080 };
     bool active = true;
+    bool loaded = true;
+    // The children shown when the part went missing, shown again when it comes.
+    std::vector<juce::Component::SafePointer<juce::Component>> hiddenChildren;
     juce::Justification titleJustification;
 };

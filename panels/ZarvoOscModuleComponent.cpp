@@ -442,10 +442,8 @@ void ZarvoOscModuleComponent::setColour (const juce::Colour& newColour)
     }
 }
 
-void ZarvoOscModuleComponent::paint (juce::Graphics& g)
+void ZarvoOscModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
-
     fillCaptionStrip (g, 86);
     g.setFont (makeFont (15.0f));
     g.setColour (juce::Colour (0xff000000));

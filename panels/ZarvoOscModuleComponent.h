@@ -28,7 +28,7 @@ public:
     explicit ZarvoOscModuleComponent (Zarvo& device);
     ~ZarvoOscModuleComponent() override;
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     // The panel colour also tints the category picture and the selected oscillator's tab and
     // waveform button.
     void setColour (const juce::Colour& newColour) override;

@@ -138,9 +138,8 @@ void ZarvoScaleModuleComponent::updateFromDevice()
     applyOctave (byte (Offset::octave));
 }
 
-void ZarvoScaleModuleComponent::paint (juce::Graphics& g)
+void ZarvoScaleModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
     g.setColour (juce::Colour (0xff000000));
     g.setFont (makeFont (18.0f));
     for (const auto& c : captions)

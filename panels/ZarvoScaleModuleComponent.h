@@ -25,7 +25,7 @@ public:
     // Sets every control from the selected instrument's bytes without notification; sends nothing.
     void updateFromDevice() override;
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
     ZarvoMidiKeyboard& getKeyboard() noexcept { return keyboard; }

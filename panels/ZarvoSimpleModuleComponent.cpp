@@ -64,9 +64,8 @@ void ZarvoSimpleModuleComponent::updateFromDevice()
         controlsRefreshed();
 }
 
-void ZarvoSimpleModuleComponent::paint (juce::Graphics& g)
+void ZarvoSimpleModuleComponent::paintContents (juce::Graphics& g)
 {
-    ZarvoModuleComponent::paint (g);
     if (captions.empty())
         return;
 

@@ -29,7 +29,7 @@ public:
     // nothing. Without an entry nothing changes.
     void updateFromDevice() override;
 
-    void paint (juce::Graphics& g) override;
+    void paintContents (juce::Graphics& g) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 

@@ -107,6 +107,15 @@ void ZarvoRingComponent::updateFromDevice()
     repaint();
 }
 
+void ZarvoRingComponent::setLoaded (bool instrumentsLoaded)
+{
+    if (loaded == instrumentsLoaded)
+        return;
+    loaded = instrumentsLoaded;
+    setEnabled (loaded);
+    repaint();
+}
+
 void ZarvoRingComponent::setLevel (int index, int level)
 {
     if (index < 0 || index >= jmin (count, (int) colouredCount) || level < 0 || level > ZarvoConstants::ledNoColour)
@@ -170,6 +179,9 @@ int ZarvoRingComponent::instrumentAt (Point<float> point) const
 
 void ZarvoRingComponent::mouseUp (const MouseEvent& e)
 {
+    // The framework hands clicks to disabled components too.
+    if (! isEnabled())
+        return;
     const int k = instrumentAt (e.position);
     if (k < 0)
         return;
@@ -184,6 +196,17 @@ void ZarvoRingComponent::paint (Graphics& g)
     // The grey ring is for no selection at all (no device); a selection beyond the count still
     // shows the pattern's colours.
     const bool hasSelection = (selected >= 0 && selected < colouredCount) || selectedBeyondCount >= 0;
+    const auto drawCircles = [&] {
+        const auto outer = Rectangle<float> (2.0f, 2.0f, (float) getWidth() - 4.0f, (float) getHeight() - 4.0f);
+        g.setColour (outlineColour);
+        g.drawEllipse (outer, 2.0f);
+        g.drawEllipse (outer.reduced (innerCircleInset), 2.0f);
+    };
+    if (! loaded)
+    {
+        drawCircles();
+        return;
+    }
 
     for (size_t i = 0; i < segments.size(); ++i)
     {
@@ -210,9 +233,7 @@ void ZarvoRingComponent::paint (Graphics& g)
     for (auto& segment : segments)
         g.strokePath (segment, thinStroke);
 
-    const auto outer = Rectangle<float> (2.0f, 2.0f, (float) getWidth() - 4.0f, (float) getHeight() - 4.0f);
-    g.drawEllipse (outer, 2.0f);
-    g.drawEllipse (outer.reduced (innerCircleInset), 2.0f);
+    drawCircles();
 
     if (selected >= 0 && (size_t) selected < segments.size())
     {

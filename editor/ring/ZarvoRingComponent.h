@@ -28,6 +28,11 @@ public:
     void setCount (int n, bool selectOnDevice = true);
     // Reloads the colours from the current pattern when connected; otherwise clears the selection.
     void updateFromDevice();
+    // Whether the current pattern's instruments came from the device in this run. Until they
+    // have, the ring draws only its two circles, no segment (their count is not known), and takes
+    // no clicks. The window's refresh decides; a ring on its own shows its segments.
+    void setLoaded (bool instrumentsLoaded);
+    bool isLoaded() const noexcept { return loaded; }
     // Stores a palette index (0-32) as an instrument's colour; ignored for a bad index or level.
     void setLevel (int index, int level);
     // The palette colour of an instrument, or dark grey for an index outside the ring.
@@ -61,6 +66,7 @@ private:
     int count = 32;
     int selected = -1;
     int selectedBeyondCount = -1;   // the device's selection, when the ring has no segment for it
+    bool loaded = true;
     std::vector<juce::Path> segments;
     std::array<int, colouredCount> levels;   // palette index per instrument, 32 for no colour
 

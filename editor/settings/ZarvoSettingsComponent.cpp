@@ -219,9 +219,18 @@ juce::Rectangle<float> ZarvoSettingsComponent::frameAround (const juce::Componen
 
 void ZarvoSettingsComponent::loadFromDevice()
 {
-    // Nothing to show until the block came from the device in this run.
-    if (const auto block = zarvo.settingsBlock())
+    // Until the block came from the device in this run nobody has seen it: the lists show no
+    // value and take no choice.
+    const auto block = zarvo.settingsBlock();
+    for (auto* list : lists)
+        list->setEnabled (block.has_value());
+    if (block)
+    {
         loadFrom (block->data());
+        return;
+    }
+    for (auto* list : lists)
+        list->setSelectedId (0, juce::dontSendNotification);
 }
 
 void ZarvoSettingsComponent::loadFrom (const uint8_t* block)

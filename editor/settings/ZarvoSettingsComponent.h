@@ -15,8 +15,8 @@ class Zarvo;
 // The pad and MIDI settings overlay: covers the whole 1149 x 700 content with a drawing of the
 // device; a click on a knob, button or pad shows that control's MIDI settings in lists, and the
 // accelerometer and aftertouch lists are always shown. Every choice is written at once into the
-// device object's settings block and the whole block is sent. Without a connection, or before
-// the settings were downloaded, the lists neither load nor write.
+// device object's settings block and the whole block is sent. Until the block came from the
+// device in this run the lists show no value and take no choice.
 //
 // The owner creates it, places it and keeps it; the close button only takes it off its parent.
 // Every choice is sent: the device object queues the upload behind what runs, and an upload
@@ -37,7 +37,8 @@ public:
     // Selects the item (0-54) and shows its name, its lists and its settings from the device;
     // any other number changes nothing.
     void showItem (int item);
-    // Sets every list from the copy's block, once it came from the device in this run.
+    // Sets every list from the copy's block, once it came from the device in this run; until then
+    // every list is blank and disabled.
     void loadFromDevice();
 
     // The same on a block of zarvo::settings::blockSize bytes: the device-wide lists and those of

@@ -1,4 +1,6 @@
 #include "MainContentFixture.h"
+#include "DeviceSent.h"
+#include "PaintProbe.h"
 #include "ZarvoTestSeam.h"
 #include "MainLayout.h"
 #include "ZarvoColourIds.h"
@@ -62,12 +64,96 @@ void expectRingWithItsSegments (ZarvoRingComponent& ring, juce::Colour unselecte
 
 } // namespace
 
-TEST (MainContentWithoutADevice, TheRingShowsThirtyTwoLightGreySegments)
+// Nothing of a panel's values, nor a control, inside its frame below the title bar.
+bool showsNothingInside (ZarvoModuleComponent& panel)
+{
+    const auto image = PaintProbe::snapshot (panel);
+    return PaintProbe::isBlank (image.getClippedImage ({ 4, 20, panel.getWidth() - 8, panel.getHeight() - 24 }));
+}
+
+TEST (MainContentWithoutADevice, APatternNotYetHadShowsNoValueAndTakesNoClickUntilItComes)
 {
     Zarvo lonely (std::make_shared<VirtualMidiBus>(), fastTimings());
-    MainContentComponent content (lonely);
-    ASSERT_EQ (content.ring.getCount(), 32);
-    expectRingWithItsSegments (content.ring, juce::Colour (0xfff0f0f0));
+    MainContentComponent c (lonely);
+
+    const std::pair<juce::Component*, const char*> dataControls[] = {
+        { &c.instrumentCountCombo, "instrument count" }, { &c.instrumentListButton, "INST LIST" }, { &c.channelCombo, "CHANNEL" },
+        { &c.variationCombo, "VARIATION" },              { &c.autosaveCombo, "AUTOSAVE" },
+    };
+    const std::pair<juce::Component*, const char*> rhythmControls[] = {
+        { &c.tempoStepper, "TEMPO" },        { &c.swingStepper, "SWING" },       { &c.lastStepStepper, "LAST STEP" },
+        { &c.barLengthCombo, "BAR LENGTH" }, { &c.quantizeCombo, "QUANTIZE" },   { &c.durationCombo, "DURATION" },
+        { &c.stepQuantizeCombo, "STEP QUANTIZE" },
+    };
+    const auto segmentPixel = [&] (int i) {
+        const auto painted = PaintProbe::snapshot (c.ring);
+        const int m = std::max (c.ring.getCount(), 2);
+        const float angle = 0.15707964f + ((float) i + 0.5f) * 5.654867f / (float) m + (i >= m / 2 ? 0.31415927f : 0.0f);
+        const auto point = juce::Point<float> (118.0f, 118.0f).getPointOnCircumference (101.5f, angle);
+        return painted.getPixelAt (juce::roundToInt (point.x), juce::roundToInt (point.y));
+    };
+
+    // Before the device sent the pattern: no counts, names, shapes or settings nobody has seen
+    // (the insert effect's "33/4" among them), and nothing that takes a click.
+    for (auto* panel : c.panels)
+    {
+        SCOPED_TRACE (panel->getName());
+        EXPECT_FALSE (panel->isEnabled());
+        EXPECT_TRUE (showsNothingInside (*panel));
+    }
+    EXPECT_FALSE (c.ring.isEnabled());
+    EXPECT_EQ (segmentPixel (0).getAlpha(), 0) << "no segments: their count is not known";
+    for (auto [control, name] : dataControls)
+        EXPECT_FALSE (control->isEnabled()) << name;
+    for (auto [control, name] : rhythmControls)
+        EXPECT_FALSE (control->isEnabled()) << name;
+    for (auto* box : { &c.instrumentCountCombo, &c.channelCombo, &c.variationCombo, &c.autosaveCombo, &c.barLengthCombo,
+                       &c.quantizeCombo, &c.durationCombo, &c.stepQuantizeCombo })
+        EXPECT_EQ (box->getText(), "") << box->getComponentID();
+    for (auto* stepper : { &c.tempoStepper, &c.swingStepper, &c.lastStepStepper })
+        EXPECT_FALSE (stepper->slider.isVisible()) << stepper->getComponentID() << " shows a value";
+    EXPECT_FALSE (c.sideStepper.isVisible());
+    EXPECT_EQ (c.instrumentLabel.getText(), "");
+    EXPECT_EQ (c.topInstrumentLabel.getText(), "");
+
+    // The device sends it: what it holds shows, and the controls take edits.
+    deviceSent (lonely, [] (PatternRecord& r) {
+        r.rhythm.tempo.set (1205);
+        r.rhythm.barLength = 3;
+        r.data.instrumentCount = 2;   // 8 INST
+        r.data.selectedInstrument = 3;
+        r.data.instruments[3].soundNumber.set (201);
+        r.data.instruments[3].filterFrequency.set (40);
+    });
+    c.refreshAll();
+
+    for (auto* panel : c.panels)
+    {
+        SCOPED_TRACE (panel->getName());
+        EXPECT_TRUE (panel->isEnabled());
+        EXPECT_FALSE (showsNothingInside (*panel));
+    }
+    EXPECT_TRUE (c.ring.isEnabled());
+    EXPECT_EQ (c.ring.getCount(), 8);
+    EXPECT_EQ (segmentPixel (0).getAlpha(), 255);
+    for (auto [control, name] : dataControls)
+        EXPECT_TRUE (control->isEnabled()) << name;
+    for (auto [control, name] : rhythmControls)
+        EXPECT_TRUE (control->isEnabled()) << name;
+    EXPECT_EQ (c.instrumentCountCombo.getText(), "8 INST");
+    EXPECT_EQ (c.barLengthCombo.getText(), "4");
+    EXPECT_TRUE (c.tempoStepper.slider.isVisible());
+    EXPECT_DOUBLE_EQ (c.tempoStepper.slider.getValue(), 120.5);
+    EXPECT_EQ (c.instrumentLabel.getText(), "04 " + waveformNames()[201]);
+    EXPECT_EQ (c.filterPanel.getFreqKnob().getValue(), 40.0);
+
+    c.filterPanel.getFreqKnob().setValue (41.0, juce::sendNotificationSync);
+    EXPECT_EQ (lonely.patternRecord (0).data.instruments[3].filterFrequency.get(), 41);
+    EXPECT_TRUE (editPending (lonely, PartRef::data (0), offsetof (_DATA_PATTERN_BODY, instruments) + 3 * sizeof (_INSTRUMENT_ENTRY)
+                                                             + offsetof (_INSTRUMENT_ENTRY, filterFrequency), 2));
+    c.tempoStepper.slider.setValue (133.0, juce::dontSendNotification);
+    c.sliderValueChanged (&c.tempoStepper.slider);
+    EXPECT_EQ (lonely.patternRecord (0).rhythm.tempo.get(), 1330);
 }
 
 TEST (MainContentWithoutADevice, NoControlEditsAPatternNotYetHadFromTheDevice)
@@ -372,6 +458,15 @@ TEST_F (MainContent, WithoutAConnectionItShowsNoNameAndKeepsTheRest)
     EXPECT_EQ (c.ring.getSelected(), -1);
     EXPECT_EQ (c.pianoRoll.findColour (0x1005007), juce::Colour (0xff555555));
     EXPECT_EQ (c.instrumentLabel.findColour (juce::Label::textColourId), juce::Colour (0xff555555));
+
+    // The pattern came in this run: its controls keep taking edits, which wait for the device.
+    for (auto* panel : c.panels)
+        EXPECT_TRUE (panel->isEnabled()) << panel->getName();
+    EXPECT_TRUE (c.ring.isEnabled());
+    auto& freq = c.filterPanel.getFreqKnob();
+    freq.setValue (freq.getValue() == 50.0 ? 51.0 : 50.0, juce::sendNotificationSync);
+    EXPECT_EQ (zarvo->patternRecord (zarvo->currentPattern).data.instruments[zarvo->selectedInstrument()].filterFrequency.get(), (int) freq.getValue());
+    EXPECT_FALSE (zarvo->describePendingEdits().empty());
 }
 
 TEST_F (MainContent, TheSettingsButtonShowsTheConnectionState)
@@ -868,7 +963,13 @@ TEST_F (MainContent, APickWhoseLoadFailsIsStillThePatternTheWindowAndTheListShow
     ASSERT_EQ (zarvo->currentPattern, 60) << "taken";
     ASSERT_FALSE (ZarvoTestSeam (*zarvo).isPatternLoaded (60)) << "its load failed";
 
-    // The device object edits pattern 61 now: the window shows it, as the list does.
+    // The device object edits pattern 61 now: the window shows it, as the list does, and none of
+    // its values, which nobody has seen.
     EXPECT_TRUE (pumpUntil ([&] { return c.patternNumberLabel.getText() == "061"; }));
     EXPECT_EQ (list.getHighlightedRow(), 60);
+    for (auto* panel : c.panels)
+        EXPECT_FALSE (panel->isEnabled()) << panel->getName();
+    EXPECT_FALSE (c.ring.isEnabled());
+    EXPECT_FALSE (c.tempoStepper.slider.isVisible());
+    EXPECT_EQ (c.instrumentCountCombo.getText(), "");
 }

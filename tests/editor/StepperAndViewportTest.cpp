@@ -167,6 +167,12 @@ TEST_F (StepperTest, HoverShowsTheArrowsAndLeavingHidesThem)
     stepper.mouseExit (event (stepper.slider));
     EXPECT_FALSE (stepper.incButton.isVisible());
     EXPECT_FALSE (stepper.decButton.isVisible());
+
+    // A disabled stepper offers no arrows to click.
+    stepper.setEnabled (false);
+    stepper.mouseEnter (event (stepper));
+    EXPECT_FALSE (stepper.incButton.isVisible());
+    EXPECT_FALSE (stepper.decButton.isVisible());
 }
 
 //==============================================================================

@@ -18,6 +18,8 @@ struct ProbePanel : ZarvoModuleComponent
     }
     using ZarvoModuleComponent::write;
     void updateFromDevice() override { bindings.refresh(); }
+    // A mark drawn from the panel's values.
+    void paintContents (juce::Graphics& g) override { g.fillRect (40, 30, 10, 10); }
 
     const ZarvoBinding level = ZarvoBinding::instrumentWord (InstrumentEntryOffset::filterLevel);
     juce::Slider knob;
@@ -71,6 +73,40 @@ TEST_F (ModuleBase, PaintsTheFrameAndTitleBarInThePanelColourOrGreyWhileInactive
         EXPECT_EQ (image.getPixelAt (1, 40).getAlpha(), 255) << "outline";
         EXPECT_EQ (image.getPixelAt (50, 40).getAlpha(), 0) << "inside stays clear";
     }
+}
+
+TEST_F (ModuleBase, WhileItsPartIsNotLoadedAPanelShowsOnlyItsGreyFrameAndTitleAndTakesNoClick)
+{
+    ProbePanel panel (device, 8);
+    panel.setBounds (0, 0, 100, 60);
+    panel.setColour (juce::Colour (0xff00ff00));
+    panel.knob.setBounds (10, 20, 20, 20);
+    panel.addAndMakeVisible (panel.knob);
+    juce::Slider hidden;
+    panel.addChildComponent (hidden);
+    const auto paint = [&] {
+        juce::Image image (juce::Image::ARGB, 100, 60, true);
+        juce::Graphics g (image);
+        panel.paint (g);
+        return image;
+    };
+
+    panel.setLoaded (false);
+    EXPECT_FALSE (panel.isEnabled());
+    EXPECT_FALSE (panel.knob.isVisible());
+    auto image = paint();
+    EXPECT_EQ (image.getPixelAt (95, 10), juce::Colour (0xff66696d)) << "grey title bar";
+    EXPECT_EQ (image.getPixelAt (45, 35).getAlpha(), 0) << "nothing drawn from the values";
+
+    // The part came: the controls that showed show again, and only those.
+    panel.setLoaded (true);
+    EXPECT_TRUE (panel.isEnabled());
+    EXPECT_TRUE (panel.knob.isVisible());
+    EXPECT_FALSE (hidden.isVisible());
+    image = paint();
+    EXPECT_EQ (image.getPixelAt (95, 10), juce::Colour (0xff00ff00));
+    EXPECT_EQ (image.getPixelAt (45, 35).getAlpha(), 255);
+    panel.removeChildComponent (&hidden);
 }
 
 TEST_F (ModuleBase, APatternNotYetHadFromTheDeviceTakesNoEditFromAControl)

@@ -366,6 +366,32 @@ TEST_F (RingOnDevice, AClickSelectsTheInstrumentOnTheDeviceAndInThePattern)
     }
 }
 
+TEST_F (RingOnDevice, UntilThePatternCameItDrawsOnlyItsCirclesAndAClickSelectsNothing)
+{
+    const int before = zarvo->selectedInstrument();
+    const auto segment = pointAt (segmentMiddle (9, 32), midRadius);
+    ring->setLoaded (false);
+    EXPECT_FALSE (ring->isEnabled());
+    auto image = PaintProbe::snapshot (*ring);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ (pixelAt (image, pointAt (segmentMiddle (i, 32), midRadius)).getAlpha(), 0) << "segment " << i;
+    EXPECT_GT (PaintProbe::countPixels (image, outline), 100) << "the circles";
+
+    device->clearReceived();
+    ring->mouseUp (clickAt (*ring, segment));
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (ring->getSelected(), -1);
+    EXPECT_EQ (zarvo->selectedInstrument(), before);
+    EXPECT_EQ (selectionsSent(), 0);
+
+    ring->setLoaded (true);
+    image = PaintProbe::snapshot (*ring);
+    EXPECT_EQ (pixelAt (image, segment).getAlpha(), 255);
+    ring->mouseUp (clickAt (*ring, segment));
+    EXPECT_EQ (ring->getSelected(), 9);
+    EXPECT_TRUE (pumpUntil ([&] { return selectionsSent() == 1; }));
+}
+
 TEST_F (RingOnDevice, ClicksBesideTheSegmentsSendNothing)
 {
     ring->mouseUp (clickAt (*ring, pointAt (segmentMiddle (9, 32), midRadius)));

@@ -3,6 +3,7 @@
 #include "RepaintRecorder.h"
 #include "SettingsLayout.h"
 #include "SettingsTestSupport.h"
+#include "ZarvoTestSeam.h"
 #include "ZarvoSettingsComponent.h"
 #include "zarvo_pictures.h"
 
@@ -294,26 +295,43 @@ TEST_F (SettingsOverlay, TheCloseButtonTakesTheOverlayOffItsParentWithoutDeletin
     pumpFor (10);
 }
 
-TEST_F (SettingsOverlay, TheListsStartWithTheirConstructionValues)
+TEST_F (SettingsOverlay, UntilTheDeviceSentItsSettingsTheListsOfferTheirItemsShowNoneAndTakeNoChoice)
 {
     const struct
     {
         juce::ComboBox* list;
-        int items, selectedId;
+        int items;
         const char* firstText;
     } cases[] = {
-        { &overlay.itemChannelCombo, 17, 1, "Off" },     { &overlay.valueCombos[0], 128, 0, "0" },
-        { &overlay.xChannelCombo, 16, 1, "1" },          { &overlay.yChannelCombo, 16, 1, "1" },
-        { &overlay.xControllerCombo, 129, 1, "Off" },    { &overlay.yControllerCombo, 129, 1, "Off" },
-        { &overlay.xMinimumCombo, 128, 1, "0" },         { &overlay.yMinimumCombo, 128, 1, "0" },
-        { &overlay.aftertouchSensitivityCombo, 3, 1, "Low" }, { &overlay.aftertouchMinimumCombo, 128, 1, "0" },
+        { &overlay.itemChannelCombo, 17, "Off" },     { &overlay.valueCombos[0], 128, "0" },
+        { &overlay.xChannelCombo, 16, "1" },          { &overlay.yChannelCombo, 16, "1" },
+        { &overlay.xControllerCombo, 129, "Off" },    { &overlay.yControllerCombo, 129, "Off" },
+        { &overlay.xMinimumCombo, 128, "0" },         { &overlay.yMinimumCombo, 128, "0" },
+        { &overlay.aftertouchSensitivityCombo, 3, "Low" }, { &overlay.aftertouchMinimumCombo, 128, "0" },
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ (c.list->getNumItems(), c.items);
-        EXPECT_EQ (c.list->getSelectedId(), c.selectedId);
         EXPECT_EQ (c.list->getItemText (0), c.firstText);
+        EXPECT_EQ (c.list->getSelectedId(), 0) << c.list->getItemText (0) << ": nobody has seen the value";
+        EXPECT_FALSE (c.list->isEnabled());
     }
     EXPECT_EQ (overlay.itemChannelCombo.getItemId (0), 17) << "\"Off\" is no channel, stored as 16";
     EXPECT_EQ (overlay.xControllerCombo.getItemId (1), 2) << "controller 0 is stored as 1";
+    overlay.showItem (27);
+    EXPECT_EQ (overlay.messageTypeCombo.getSelectedId(), 0);
+    EXPECT_FALSE (overlay.messageTypeCombo.isEnabled());
+
+    // The block came: the next item shown shows it, and its lists take choices.
+    auto block = randomBlock (11);
+    block[177] = 0;   // the X axis controller off: its minimum means nothing
+    ZarvoTestSeam (zarvo).loadSettingsFromDevice (block);
+    overlay.showItem (0);
+    EXPECT_EQ (overlay.xChannelCombo.getSelectedId(), block[175] + 1);
+    EXPECT_EQ (overlay.aftertouchSensitivityCombo.getSelectedId(), block[187] + 1);
+    EXPECT_TRUE (overlay.xChannelCombo.isEnabled());
+    EXPECT_FALSE (overlay.xMinimumCombo.isEnabled());
+    EXPECT_TRUE (overlay.yMinimumCombo.isEnabled() == (block[178] != 0));
+    overlay.xChannelCombo.setSelectedId (block[175] == 3 ? 5 : 4, juce::sendNotificationSync);
+    EXPECT_EQ (zarvo.settingsBlock().value_or (Block {})[175], overlay.xChannelCombo.getSelectedId() - 1);
 }

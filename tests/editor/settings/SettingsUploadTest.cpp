@@ -296,7 +296,8 @@ TEST_F (SettingsWithoutDownload, ASilentDeviceGetsNoSettingsAndTheListsEditNothi
     ASSERT_TRUE (pumpUntil ([&] { return ! device->received().empty(); })) << "the editor found the device";
 
     ZarvoSettingsComponent overlay (*zarvo);
-    EXPECT_EQ (overlay.xChannelCombo.getSelectedId(), 1) << "construction values, nothing loaded";
+    EXPECT_EQ (overlay.xChannelCombo.getSelectedId(), 0) << "nothing loaded, nothing shown";
+    EXPECT_FALSE (overlay.xChannelCombo.isEnabled());
     editEveryList (overlay);
 
     EXPECT_NE (zarvo->connectionState.load(), ConnectionState::Connected);
