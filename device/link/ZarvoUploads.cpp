@@ -342,6 +342,9 @@ void Zarvo::selectInstrument (uint8_t index)
     const auto pattern = currentPattern.load();
     if (pattern >= patternCount || index >= PatternLimits::instrumentCount)
         return;   // 7D to 7F would be read as autosave modes
+    // A pattern nobody has seen in this run has no instruments to choose from.
+    if (! copy.hasBeenLoaded (PartRef::data (pattern)))
+        return;
     const bool goesOut = isOutputOpen();
     copy.select (pattern, index, goesOut);
     if (! goesOut)

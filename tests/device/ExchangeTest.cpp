@@ -393,7 +393,9 @@ TEST_F (Exchanges, TheLastSelectionTheWindowMadeIsTheOneTheDeviceAndTheCopyEndOn
     EXPECT_EQ (selectionIn (here), 7);
     EXPECT_EQ (copyOf (here), 7);
 
-    // Made in a picked pattern whose download began before it and ends after it.
+    // Made in a picked pattern (seen once before) whose download began before it and ends after it.
+    ASSERT_TRUE (ZarvoTestSeam (*zarvo).requestPattern (40, true));
+    ASSERT_TRUE (atRest());
     device->holdRepliesFrom (patternRequest (0, 40));
     ASSERT_TRUE (zarvo->setCurrentPattern (40));
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));

@@ -379,6 +379,7 @@ TEST_F (InstrumentListTest, WithoutAConnectionConfirmedCommandsSendNothing)
 TEST (InstrumentListWithoutDevice, StoresTheSelectionAndSendsNothing)
 {
     Zarvo lonely (std::make_shared<VirtualMidiBus>(), fastTimings());
+    ZarvoTestSeam (lonely).loadFromDevice (0, lonely.patternRecord (0));   // had once, the device gone since
     Scripted<ZarvoInstrumentListComponent> list (lonely, 4);
     list.setSize (351, 648);
     list.setVisible (true);

@@ -1,3 +1,4 @@
+#include "ZarvoTestSeam.h"
 #include "DeviceTestSupport.h"
 #include "PaintProbe.h"
 #include "ZarvoLedPalette.h"
@@ -55,7 +56,12 @@ Colour pixelAt (const juce::Image& image, Point<float> p) { return image.getPixe
 // A device object that never finds a device: the ring before any connection.
 struct RingOffline : ::testing::Test
 {
-    RingOffline() { ring.setSize (ringSize, ringSize); }
+    RingOffline()
+    {
+        // The pattern as a device sent it once, before it went away.
+        ZarvoTestSeam (zarvo).loadFromDevice (0, zarvo.patternRecord (0));
+        ring.setSize (ringSize, ringSize);
+    }
 
     std::shared_ptr<VirtualMidiBus> bus = std::make_shared<VirtualMidiBus>();
     Zarvo zarvo { bus, fastTimings() };
