@@ -2,14 +2,6 @@
 
 namespace
 {
-juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
-{
-    juce::StringArray names;
-    for (const auto& d : devices)
-        names.add (d.name);
-    return names;
-}
-
 class JuceOutput : public MidiOutputPort
 {
 public:
@@ -33,26 +25,31 @@ private:
 };
 } // namespace
 
-juce::StringArray JuceMidiPorts::getOutputNames() { return namesOf (juce::MidiOutput::getAvailableDevices()); }
-juce::StringArray JuceMidiPorts::getInputNames() { return namesOf (juce::MidiInput::getAvailableDevices()); }
-
-std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (int index)
+juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::getOutputs()
 {
-    const auto devices = juce::MidiOutput::getAvailableDevices();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    return juce::MidiOutput::getAvailableDevices();
+}
+
+juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::getInputs()
+{
+    return juce::MidiInput::getAvailableDevices();
+}
+
+std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (const juce::String& identifier)
+{
+    if (identifier.isEmpty())
         return nullptr;
-    auto output = juce::MidiOutput::openDevice (devices[index].identifier);
+    auto output = juce::MidiOutput::openDevice (identifier);
     if (output == nullptr)
         return nullptr;
     return std::make_unique<JuceOutput> (std::move (output));
 }
 
-std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (int index, juce::MidiInputCallback* callback)
+std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (const juce::String& identifier, juce::MidiInputCallback* callback)
 {
-    const auto devices = juce::MidiInput::getAvailableDevices();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    if (identifier.isEmpty())
         return nullptr;
-    auto input = juce::MidiInput::openDevice (devices[index].identifier, callback);
+    auto input = juce::MidiInput::openDevice (identifier, callback);
     if (input == nullptr)
         return nullptr;
     return std::make_unique<JuceInput> (std::move (input));

@@ -6,8 +6,8 @@
 class JuceMidiPorts : public MidiPorts
 {
 public:
-    juce::StringArray getOutputNames() override;
-    juce::StringArray getInputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override;
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override;
+    juce::Array<juce::MidiDeviceInfo> getInputs() override;
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 };

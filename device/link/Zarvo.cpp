@@ -15,13 +15,14 @@ std::shared_ptr<MidiPorts>& instancePorts()
     return ports;
 }
 
-int indexOfDevicePort (const juce::StringArray& names)
+// The device's port among those listed; an empty identifier when there is none. Whole name,
+// exact, case-sensitive; the first listed wins.
+juce::String devicePortIn (const juce::Array<juce::MidiDeviceInfo>& ports)
 {
-    // Whole name, exact, case-sensitive; the first listed wins.
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i] == devicePortName)
-            return i;
-    return -1;
+    for (const auto& p : ports)
+        if (p.name == devicePortName)
+            return p.identifier;
+    return {};
 }
 } // namespace
 
@@ -246,9 +247,9 @@ void Zarvo::timerCallback()
     if (connectionState == ConnectionState::DisconnectedByDevice)
         return;
 
-    bool found = indexOfDevicePort (ports->getOutputNames()) >= 0;
+    bool found = devicePortIn (ports->getOutputs()).isNotEmpty();
     if (found)
-        found = indexOfDevicePort (ports->getInputNames()) >= 0;
+        found = devicePortIn (ports->getInputs()).isNotEmpty();
 
     if (found && connectionState != ConnectionState::Connected)
     {
@@ -274,8 +275,8 @@ void Zarvo::connect (std::function<void (bool)> onDone)
     clearErrors();
     {
         std::lock_guard<std::mutex> wire (wireMutex);
-        midiOutput = ports->openOutput (indexOfDevicePort (ports->getOutputNames()));
-        midiInput = ports->openInput (indexOfDevicePort (ports->getInputNames()), this);
+        midiOutput = ports->openOutput (devicePortIn (ports->getOutputs()));
+        midiInput = ports->openInput (devicePortIn (ports->getInputs()), this);
         outputOpen = midiOutput != nullptr;
         inputOpen = midiInput != nullptr;
     }
