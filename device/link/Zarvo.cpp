@@ -243,42 +243,58 @@ template PatternRecord* Zarvo::onLinkThread<PatternRecord*> (std::function<Patte
 void Zarvo::timerCallback()
 {
     stopTimer();
-
-    if (connectionState == ConnectionState::DisconnectedByDevice)
-        return;
-
-    bool found = devicePortIn (ports->getOutputs()).isNotEmpty();
-    if (found)
-        found = devicePortIn (ports->getInputs()).isNotEmpty();
-
-    if (found && connectionState != ConnectionState::Connected)
     {
-        connectionState = ConnectionState::Connecting;
-        sendChangeMessage();
-        connect ([this] (bool ok) { onConnectResult (ok); });
-        return;   // the attempt restarts the scan when it ends
-    }
+        std::lock_guard<std::mutex> scan (scanMutex);
+        if (connectionState == ConnectionState::DisconnectedByDevice)
+            return;
 
-    if (! found && connectionState == ConnectionState::Connected)
-    {
-        connectionState = ConnectionState::Idle;
-        disconnect();
-        sendChangeMessage();
-    }
+        const auto output = devicePortIn (ports->getOutputs());
+        const auto input = output.isEmpty() ? juce::String() : devicePortIn (ports->getInputs());
+        const bool found = output.isNotEmpty() && input.isNotEmpty();
 
+        if (connectionState == ConnectionState::Connected && (! found || portsReplaced (output, input)))
+        {
+            // Its ports vanished, or new ones took their names (the device was plugged in again
+            // since the last look): the ones open lead nowhere now.
+            connectionState = ConnectionState::Idle;
+            disconnect();
+            sendChangeMessage();
+        }
+
+        if (found && connectionState != ConnectionState::Connected)
+        {
+            connectionState = ConnectionState::Connecting;
+            sendChangeMessage();
+            connect ([this] (bool ok) { onConnectResult (ok); });
+            return;   // the attempt restarts the scan when it ends
+        }
+    }
     startTimer (timings.scanIntervalMs);
+}
+
+bool Zarvo::portsReplaced (const juce::String& outputId, const juce::String& inputId)
+{
+    // Not the wire's lock: a scan must not wait for a message on its way out.
+    std::lock_guard<std::mutex> lock (openIdsMutex);
+    return (openOutputId.isNotEmpty() && openOutputId != outputId) || (openInputId.isNotEmpty() && openInputId != inputId);
 }
 
 void Zarvo::connect (std::function<void (bool)> onDone)
 {
     disconnect();
     clearErrors();
+    const auto output = devicePortIn (ports->getOutputs());
+    const auto input = devicePortIn (ports->getInputs());
     {
         std::lock_guard<std::mutex> wire (wireMutex);
-        midiOutput = ports->openOutput (devicePortIn (ports->getOutputs()));
-        midiInput = ports->openInput (devicePortIn (ports->getInputs()), this);
+        midiOutput = ports->openOutput (output);
+        midiInput = ports->openInput (input, this);
         outputOpen = midiOutput != nullptr;
         inputOpen = midiInput != nullptr;
+        // What the scan tells this device from one plugged in again by.
+        std::lock_guard<std::mutex> ids (openIdsMutex);
+        openOutputId = outputOpen ? output : juce::String();
+        openInputId = inputOpen ? input : juce::String();
     }
 
     // Not through postExchange: the attempt always reports, so the scan resumes.
@@ -406,6 +422,11 @@ void Zarvo::closePorts (bool sendDisconnectCommand)
         input = std::move (midiInput);
         outputOpen = false;
         inputOpen = false;
+        {
+            std::lock_guard<std::mutex> ids (openIdsMutex);
+            openOutputId.clear();
+            openInputId.clear();
+        }
         if (output != nullptr && sendDisconnectCommand && connectMessage.succeeded())
             output->sendMessageNow (ZarvoDisconnect().build());
     }
@@ -447,6 +468,8 @@ void Zarvo::forgetDevice()
 
 void Zarvo::closeAfterGoodbye()
 {
+    // Not in the middle of a scan: the state and the ports change together.
+    std::lock_guard<std::mutex> scan (scanMutex);
     // The device ended the connection itself: no disconnect command.
     ++session;
     closePorts (false);

@@ -152,6 +152,9 @@ public:
     // Connection
 
     // The port scan; run every scanIntervalMs on the message thread, and once by the constructor.
+    // A connected device whose ports vanished, or whose names now belong to new ports (it was
+    // plugged in again since the last look), is gone: its connection closes, and where its ports
+    // are listed a new one starts at once.
     void timerCallback() override;
     // Opens the ports and queues the connection exchange, which calls onDone once with the result
     // (on the link thread).
@@ -334,6 +337,8 @@ private:
     bool isSettingsBlockInDoubt() const;
     // The scan's side of a connection attempt's end.
     void onConnectResult (bool ok);
+    // Whether a port is open that is not the one listed under these identifiers now.
+    bool portsReplaced (const juce::String& outputId, const juce::String& inputId);
 
     using Answer = ZarvoMessage::Answer;
     enum class Part { rhythm, data };
@@ -461,6 +466,14 @@ private:
     std::unique_ptr<MidiOutputPort> midiOutput;
     std::unique_ptr<MidiInputPort> midiInput;
     std::atomic<bool> outputOpen { false }, inputOpen { false };
+    // The identifiers of the ports open now, empty when none; set and cleared with the ports
+    // (under wireMutex), and read by the scan under openIdsMutex alone.
+    std::mutex openIdsMutex;
+    juce::String openOutputId, openInputId;
+
+    // Held by the port scan and by whatever else closes a connection and sets the state (the
+    // device's goodbye): each sees the state and the ports as the other left them.
+    std::mutex scanMutex;
 
     // Waits for the generic reply of a one-shot command (a selection, an edit mode, an edit
     // command), so that reply cannot be taken for the answer to the next exchange.
