@@ -283,6 +283,7 @@ void Zarvo::connect (std::function<void (bool)> onDone)
 {
     disconnect();
     clearErrors();
+    unansweredInARow = 0;
     const auto output = devicePortIn (ports->getOutputs());
     const auto input = devicePortIn (ports->getInputs());
     {
@@ -488,9 +489,13 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
             return Answer::abandoned;
         message.answerOnlyOnceSent();
         const auto request = arm();
+        const auto answersBefore = answersHeard.load();
         // Not sent (the ports are gone): no reply will come, so none is waited for.
-        const auto answer = sendRequest (message, request) ? message.awaitAnswer() : Answer::noReply;
+        const bool sent = sendRequest (message, request);
+        const auto answer = sent ? message.awaitAnswer() : Answer::noReply;
         message.disarm();
+        if (sent && answer != Answer::abandoned)
+            countAnswer (answer == Answer::replied || answer == Answer::busy || answersHeard.load() != answersBefore);
         lastExchangeAnswered = answer == Answer::replied || answer == Answer::busy;
         lastExchangeReplied = answer == Answer::replied;
         if (lastExchangeAnswered)
@@ -516,6 +521,32 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
                 return Answer::busy;
         }
     }
+}
+
+void Zarvo::countAnswer (bool answered)
+{
+    if (answered)
+        unansweredInARow = 0;
+    else if (++unansweredInARow >= timings.unansweredBeforeClosing)
+        closeSilentConnection();
+}
+
+void Zarvo::closeSilentConnection()
+{
+    {
+        std::lock_guard<std::mutex> scan (scanMutex);
+        const auto state = connectionState.load();
+        // Only the connection the exchange was made in, while it stands: one that the scan or the
+        // device's goodbye has closed meanwhile stays as they left it.
+        if (session.load() != jobSession || (state != ConnectionState::Connected && state != ConnectionState::Connecting))
+            return;
+        // The ports are listed, so the next scan tries again; an attempt under way hears it
+        // failed (its result no longer changes the state).
+        connectionState = ConnectionState::ConnectFailed;
+        disconnect();
+    }
+    record ("The device stopped answering: the connection was closed.");
+    sendChangeMessage();
 }
 
 void Zarvo::abandonExchange()

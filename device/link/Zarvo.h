@@ -154,7 +154,9 @@ public:
     // The port scan; run every scanIntervalMs on the message thread, and once by the constructor.
     // A connected device whose ports vanished, or whose names now belong to new ports (it was
     // plugged in again since the last look), is gone: its connection closes, and where its ports
-    // are listed a new one starts at once.
+    // are listed a new one starts at once. A connection whose exchanges the device leaves without
+    // any answer timings.unansweredBeforeClosing times in a row is closed by the link thread,
+    // as ConnectFailed, and tried again at the next scan.
     void timerCallback() override;
     // Opens the ports and queues the connection exchange, which calls onDone once with the result
     // (on the link thread).
@@ -339,6 +341,13 @@ private:
     void onConnectResult (bool ok);
     // Whether a port is open that is not the one listed under these identifiers now.
     bool portsReplaced (const juce::String& outputId, const juce::String& inputId);
+    // After each request sent (link thread): whether the device answered it in any way (a reply
+    // of any status, busy, part of a transfer, any message but its reports while the link
+    // waited). Enough asks in a row without one close the connection.
+    void countAnswer (bool answered);
+    void closeSilentConnection();
+    // Whether the message is one of the device's own reports, which answer no request.
+    bool isReport (const ZarvoMessage* message) const;
 
     using Answer = ZarvoMessage::Answer;
     enum class Part { rhythm, data };
@@ -472,8 +481,14 @@ private:
     juce::String openOutputId, openInputId;
 
     // Held by the port scan and by whatever else closes a connection and sets the state (the
-    // device's goodbye): each sees the state and the ports as the other left them.
+    // device's goodbye, a connection that stopped answering): each sees the state and the ports
+    // as the other left them.
     std::mutex scanMutex;
+    // System-exclusive messages from the device so far that are not its reports (MIDI input
+    // thread), and the asks in a row that it left without one (link thread; a new connection
+    // starts it afresh).
+    std::atomic<uint64_t> answersHeard { 0 };
+    std::atomic<int> unansweredInARow { 0 };
 
     // Waits for the generic reply of a one-shot command (a selection, an edit mode, an edit
     // command), so that reply cannot be taken for the answer to the next exchange.

@@ -99,3 +99,155 @@ TEST_F (LostDevice, OnePluggedInAgainBetweenTwoScansIsConnectedAgainAndGetsTheEd
     EXPECT_TRUE (zarvo->isOutputOpen());
     EXPECT_TRUE (zarvo->isInputOpen());
 }
+
+TEST_F (LostDevice, ALineGoneDeadIsClosedAtTheBoundthUnansweredRequestAndConnectedAgainOnceItIsBack)
+{
+    const auto level = flippedFilterLevel();
+    editFilterLevel (level);
+    const auto sentBefore = bus->wireLog().size();
+    device->setLineDead (true);
+
+    // The user asks for the upload again whenever the last one went unanswered, while the link stands.
+    for (int asked = 0; asked < 10 && zarvo->connectionState == ConnectionState::Connected; ++asked)
+    {
+        ASSERT_TRUE (zarvo->sendDataPattern (DataPart::Filter));
+        ASSERT_TRUE (drive ([&] { return zarvo->waitUntilIdle (0); }));
+    }
+
+    EXPECT_EQ (zarvo->connectionState, ConnectionState::ConnectFailed);
+    EXPECT_FALSE (zarvo->isOutputOpen());
+    EXPECT_FALSE (zarvo->isInputOpen());
+    EXPECT_TRUE (containsLine (errors(), "The device stopped answering: the connection was closed."));
+    // As many requests as the bound went out unanswered, then only the goodbye.
+    const auto wire = bus->wireLog();
+    int requests = 0;
+    for (auto m = wire.begin() + (std::ptrdiff_t) sentBefore; m != wire.end(); ++m)
+        if (m->isSysEx() && ZarvoMessage::bodyOf (*m) != ZarvoSysex::sysexDisconnect)
+            ++requests;
+    EXPECT_EQ (requests, timings.unansweredBeforeClosing);
+    EXPECT_EQ (zarvo->describePendingEdits().size(), 1u) << "the edit waits for the next connection";
+
+    // The line is back: the next scan connects, and the edit goes out over what the device holds.
+    device->setLineDead (false);
+    zarvo->timerCallback();
+    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    ASSERT_TRUE (atRest());
+    EXPECT_EQ (patternOnDevice (*device, pattern).data.instruments[1].filterLevel.get(), level);
+    EXPECT_EQ (onDevice(), inCopy());
+    EXPECT_TRUE (zarvo->describePendingEdits().empty());
+}
+
+//==============================================================================
+namespace
+{
+// How the device answers one request for the pattern names.
+enum class Reply
+{
+    none,                // not at all
+    busy,                // busy, each time it is asked again, until the link gives up
+    refusal,             // with a failure status
+    slow,                // whole and right, a moment before the link would give up on it
+    partOfTheTransfer,   // two chunks, then nothing
+    onlyAReport,         // not at all, though the device reports its position meanwhile
+};
+
+struct InARowCase
+{
+    const char* name;
+    std::vector<Reply> replies;   // one request each, in order
+    int closedAfter;              // the request after which the connection is closed; 0: never
+};
+
+void PrintTo (const InARowCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr auto none = Reply::none, busy = Reply::busy, refusal = Reply::refusal, slow = Reply::slow,
+               partOfTheTransfer = Reply::partOfTheTransfer, onlyAReport = Reply::onlyAReport;
+
+// Counted for the default bound of four.
+const InARowCase inARowCases[] = {
+    { "FourWithoutAnswer", { none, none, none, none }, 4 },
+    { "BusyBetween", { none, none, none, busy, none, none, none }, 0 },
+    { "ARefusalBetween", { none, none, none, refusal, none, none, none }, 0 },
+    { "ASlowAnswerBetween", { none, none, none, slow, none, none, none }, 0 },
+    { "PartOfATransferBetween", { none, none, none, partOfTheTransfer, none, none, none }, 0 },
+    { "BusyEveryTime", { busy, busy, busy, busy, busy }, 0 },
+    { "SlowEveryTime", { slow, slow, slow, slow, slow }, 0 },
+    { "FourWithoutAnswerAfterAnAnswer", { none, busy, none, none, none, none }, 6 },
+    // A device whose output still works may go on reporting while it no longer hears the link.
+    { "FourWithOnlyReportsMeanwhile", { onlyAReport, onlyAReport, onlyAReport, onlyAReport }, 4 },
+};
+
+class InARow : public LostDevice, public ::testing::WithParamInterface<InARowCase>
+{
+protected:
+    // Asks for the pattern names once, the device answering as given, and returns once the link
+    // is at rest again.
+    void ask (Reply reply)
+    {
+        using Kind = ZarvoEmulatorFault::Kind;
+        const auto request = ZarvoSysex::patternListRequest;
+        device->clearFaults();
+        switch (reply)
+        {
+            case Reply::none:
+            case Reply::onlyAReport: device->injectFault ({ request, Kind::staySilent, 0, 1 }); break;
+            case Reply::busy:
+                device->injectFault ({ request, Kind::answerStatus, ZarvoSysex::statusBusy, 1 + timings.busyAsksAgain() });
+                break;
+            case Reply::refusal: device->injectFault ({ request, Kind::answerStatus, ZarvoSysex::statusIllegalDataSize, 1 }); break;
+            case Reply::partOfTheTransfer: device->injectFault ({ request, Kind::goSilentAfter, 2, 1 }); break;
+            case Reply::slow: device->holdRepliesFrom (ZarvoSysex::command (request)); break;
+        }
+
+        const auto requestsBefore = device->countReceived (ZarvoSysex::command (request));
+        std::atomic<bool> done { false };
+        ZarvoTestSeam seam (*zarvo);
+        ASSERT_TRUE (seam.postAsBlockingCall ([&] {
+            try
+            {
+                seam.requestPatternNames (false);
+            }
+            catch (const std::exception&)
+            {
+            }
+            done = true;
+        }));
+        if (reply == Reply::slow)
+        {
+            // The request is in and its answer held; the link waits for it until its deadline.
+            ASSERT_TRUE (drive ([&] { return device->isHolding(); }));
+            ASSERT_TRUE (pumpUntil ([&] { return still(); }));
+            const auto deadlines = clock.deadlines();
+            ASSERT_FALSE (deadlines.empty());
+            clock.advance (*std::min_element (deadlines.begin(), deadlines.end()) - 1);
+            device->holdReplies (false);
+        }
+        if (reply == Reply::onlyAReport)
+        {
+            ASSERT_TRUE (drive ([&] { return device->countReceived (ZarvoSysex::command (request)) > requestsBefore; }));
+            device->reportPosition ((uint16_t) (1 + requestsBefore));
+        }
+        ASSERT_TRUE (drive ([&] { return done.load() && zarvo->waitUntilIdle (0); }));
+    }
+};
+} // namespace
+
+TEST_P (InARow, TheConnectionClosesAtTheBoundthRequestInARowLeftWithoutAnyAnswer)
+{
+    ASSERT_EQ (timings.unansweredBeforeClosing, 4) << "the rows count to the default bound";
+    const auto& replies = GetParam().replies;
+    for (size_t i = 0; i < replies.size(); ++i)
+    {
+        ASSERT_NO_FATAL_FAILURE (ask (replies[i]));
+        const bool closed = GetParam().closedAfter > 0 && (int) i + 1 >= GetParam().closedAfter;
+        EXPECT_EQ (zarvo->connectionState, closed ? ConnectionState::ConnectFailed : ConnectionState::Connected)
+            << "after request " << i + 1;
+        EXPECT_EQ (zarvo->isOutputOpen(), ! closed) << "after request " << i + 1;
+        EXPECT_EQ (zarvo->isInputOpen(), ! closed) << "after request " << i + 1;
+        if (closed)
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Replies, InARow, ::testing::ValuesIn (inARowCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
