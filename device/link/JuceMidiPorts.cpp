@@ -1,5 +1,7 @@
 #include "JuceMidiPorts.h"
 
+#include <cstdio>
+
 namespace
 {
 class JuceOutput : public MidiOutputPort
@@ -25,19 +27,31 @@ private:
 };
 } // namespace
 
+JuceMidiPorts::JuceMidiPorts (juce::File seq) : sequencer (std::move (seq)) {}
+
+bool JuceMidiPorts::haveMidiSystem()
+{
+    if (sequencer.exists())
+        return true;
+    if (! saidMissing.exchange (true))
+        std::fprintf (stderr, "No MIDI system found (%s is missing): the device cannot be reached.\n",
+                      sequencer.getFullPathName().toRawUTF8());
+    return false;
+}
+
 juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::getOutputs()
 {
-    return juce::MidiOutput::getAvailableDevices();
+    return haveMidiSystem() ? juce::MidiOutput::getAvailableDevices() : juce::Array<juce::MidiDeviceInfo>();
 }
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::getInputs()
 {
-    return juce::MidiInput::getAvailableDevices();
+    return haveMidiSystem() ? juce::MidiInput::getAvailableDevices() : juce::Array<juce::MidiDeviceInfo>();
 }
 
 std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (const juce::String& identifier)
 {
-    if (identifier.isEmpty())
+    if (identifier.isEmpty() || ! haveMidiSystem())
         return nullptr;
     auto output = juce::MidiOutput::openDevice (identifier);
     if (output == nullptr)
@@ -47,7 +61,7 @@ std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (const juce::String& i
 
 std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (const juce::String& identifier, juce::MidiInputCallback* callback)
 {
-    if (identifier.isEmpty())
+    if (identifier.isEmpty() || ! haveMidiSystem())
         return nullptr;
     auto input = juce::MidiInput::openDevice (identifier, callback);
     if (input == nullptr)
