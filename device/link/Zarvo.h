@@ -326,7 +326,7 @@ private:
     // Skipped silently while busy; throw on failure.
     void requestRingSettings();
     void requestEffects();
-    // Never throw: a failure is recorded and the last good list is printed.
+    // Never throw: a failure is recorded and the last good list is traced.
     void requestAudioFileList();
     void requestActiveAudioFileList();
     // Whether the copy of the pattern holds both parts as the device confirmed them in this
@@ -461,9 +461,9 @@ private:
     void runDownload (ZarvoDataMessage& message, const char* noReplyText, const char* incorrectText);
     using AudioListParser = void (*) (const uint8_t*, size_t, std::vector<AudioFileEntry>&);
     // Downloads one audio list; a failure is recorded and the list keeps what it had. Either way
-    // the list is printed, one line per entry.
+    // the list goes to the trace, one line per entry, under the list's name.
     void downloadAudioList (ZarvoDataMessage& message, AudioListParser parse, std::vector<AudioFileEntry>& list,
-                            const char* lineFormat);
+                            const char* listName);
     void tellPatternDataChanged();
 
     const ZarvoTimings timings;

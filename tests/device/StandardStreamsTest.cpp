@@ -1,8 +1,10 @@
-// What the device library leaves on the program's standard streams: on a machine without a MIDI
-// system one line of its own on standard error, however often the scan looks, in place of ALSA's
+// What the device library leaves on the program's standard streams: nothing on standard output,
+// which belongs to the emulated program's message lines; and on a machine without a MIDI system
+// one line of its own on standard error, however often the scan looks, in place of ALSA's
 // complaint at every look.
 #include "DeviceTestSupport.h"
 #include "JuceMidiPorts.h"
+#include "ZarvoTestSeam.h"
 
 #include <cstdio>
 #include <string>
@@ -106,4 +108,33 @@ TEST (StandardStreams, WithoutAMidiSystemTenScansSayItInOneLineOnStandardErrorAn
     EXPECT_EQ (state, ConnectionState::Idle);
     EXPECT_EQ (said, std::string ("No MIDI system found (") + PortsWithoutMidiSystem::sequencer
                          + " is missing): the device cannot be reached.\n");
+}
+
+TEST (StandardStreams, TheDeviceLinkWritesNothingOnStandardOutput)
+{
+    auto bus = std::make_shared<VirtualMidiBus>();
+    ZarvoEmulator device (*bus);
+    const auto listsAsked = [&] {
+        return device.countReceived (ZarvoSysex::sysexAudioFileListRequest)
+               + device.countReceived (ZarvoSysex::sysexActiveAudioFileListRequest);
+    };
+    StreamCapture standardOutput (stdout);
+    ASSERT_TRUE (standardOutput.isCapturing());
+    bool connected = false, refreshed = false;
+    std::vector<AudioFileEntry> files, activeFiles;
+    {
+        // A connection downloads both audio lists; the device's report of a changed list brings
+        // them again.
+        Zarvo zarvo (bus, fastTimings());
+        connected = pumpUntil ([&] { return zarvo.connectionState == ConnectionState::Connected && zarvo.waitUntilIdle (0); });
+        device.reportActiveAudioListChanged();
+        refreshed = pumpUntil ([&] { return listsAsked() == 4 && zarvo.waitUntilIdle (0); });
+        zarvo.getAudioFiles (files);
+        zarvo.getActiveAudioFiles (activeFiles);
+    }
+    const auto written = standardOutput.text();
+    ASSERT_TRUE (connected);
+    ASSERT_TRUE (refreshed);
+    ASSERT_FALSE (files.empty() || activeFiles.empty()) << "both lists came with files in them";
+    EXPECT_EQ (written, "");
 }

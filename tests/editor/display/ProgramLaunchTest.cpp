@@ -272,6 +272,11 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
     EXPECT_TRUE (x.findWindows (title).empty());
 
     const auto lines = juce::StringArray::fromLines (program.readAllProcessOutput().trim());
+    juce::StringArray others;
+    for (const auto& line : lines)
+        if (! line.startsWith ("Emulated device received: "))
+            others.add (line);
+    EXPECT_TRUE (others.isEmpty()) << "standard output holds the message lines only:\n" << others.joinIntoString ("\n");
     const auto connect = lines.indexOf (hexLine (ZarvoSysex::sysexConnect));
     const auto disconnect = lines.indexOf (hexLine (ZarvoSysex::sysexDisconnect));
     EXPECT_GE (connect, 0) << lines.joinIntoString ("\n");
