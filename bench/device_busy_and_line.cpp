@@ -31,15 +31,15 @@ public:
         matching = 0;
     }
 
-    juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
-    juce::StringArray getInputNames() override { return bus->getInputNames(); }
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return bus->getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return bus->getInputs(); }
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override
     {
-        return bus->openInput (index, callback);
+        return bus->openInput (identifier, callback);
     }
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override
     {
-        auto port = bus->openOutput (index);
+        auto port = bus->openOutput (identifier);
         return port == nullptr ? nullptr : std::make_unique<Output> (std::move (port), *this);
     }
 

@@ -62,21 +62,21 @@ public:
 
     Traffic toDevice, fromDevice;
 
-    juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
-    juce::StringArray getInputNames() override { return bus->getInputNames(); }
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return bus->getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return bus->getInputs(); }
 
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override
     {
-        auto port = bus->openOutput (index);
+        auto port = bus->openOutput (identifier);
         return port == nullptr ? nullptr : std::make_unique<CountingOutput> (std::move (port), toDevice);
     }
 
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override
     {
         // The counters outlive every input opened on them: they live as long as these ports.
         std::lock_guard<std::mutex> lock (mutex);
         relays.push_back (std::make_unique<CountingRelay> (callback, fromDevice));
-        return bus->openInput (index, relays.back().get());
+        return bus->openInput (identifier, relays.back().get());
     }
 
 private:

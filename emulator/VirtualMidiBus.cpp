@@ -198,40 +198,48 @@ void VirtualMidiBus::sendFromPeer (int inputEndpointId, const juce::MidiMessage&
                 input->push (message);
 }
 
-juce::StringArray VirtualMidiBus::getOutputNames()
+namespace
+{
+juce::String identifierOf (const VirtualMidiBus::Endpoint& e) { return "virtual-" + juce::String (e.id); }
+} // namespace
+
+juce::Array<juce::MidiDeviceInfo> VirtualMidiBus::getOutputs()
 {
     std::lock_guard<std::mutex> lock (mutex);
-    juce::StringArray names;
+    juce::Array<juce::MidiDeviceInfo> ports;
     for (auto& e : outputs)
-        names.add (e->name);
-    return names;
+        ports.add ({ e->name, identifierOf (*e) });
+    return ports;
 }
 
-juce::StringArray VirtualMidiBus::getInputNames()
+juce::Array<juce::MidiDeviceInfo> VirtualMidiBus::getInputs()
 {
     std::lock_guard<std::mutex> lock (mutex);
-    juce::StringArray names;
+    juce::Array<juce::MidiDeviceInfo> ports;
     for (auto& e : inputs)
-        names.add (e->name);
-    return names;
+        ports.add ({ e->name, identifierOf (*e) });
+    return ports;
 }
 
-std::unique_ptr<MidiOutputPort> VirtualMidiBus::openOutput (int index)
+std::unique_ptr<MidiOutputPort> VirtualMidiBus::openOutput (const juce::String& identifier)
 {
     std::lock_guard<std::mutex> lock (mutex);
-    if (index < 0 || (size_t) index >= outputs.size())
-        return nullptr;
-    return std::make_unique<VirtualMidiOutput> (*this, outputs[(size_t) index]);
+    for (auto& e : outputs)
+        if (identifierOf (*e) == identifier)
+            return std::make_unique<VirtualMidiOutput> (*this, e);
+    return nullptr;
 }
 
-std::unique_ptr<MidiInputPort> VirtualMidiBus::openInput (int index, juce::MidiInputCallback* callback)
+std::unique_ptr<MidiInputPort> VirtualMidiBus::openInput (const juce::String& identifier, juce::MidiInputCallback* callback)
 {
     std::shared_ptr<Endpoint> endpoint;
     {
         std::lock_guard<std::mutex> lock (mutex);
-        if (index < 0 || (size_t) index >= inputs.size())
+        for (auto& e : inputs)
+            if (identifierOf (*e) == identifier)
+                endpoint = e;
+        if (endpoint == nullptr)
             return nullptr;
-        endpoint = inputs[(size_t) index];
     }
     auto input = std::make_unique<VirtualMidiInput> (*this, callback);
     std::lock_guard<std::mutex> lock (mutex);

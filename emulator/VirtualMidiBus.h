@@ -16,7 +16,9 @@ class VirtualMidiInput;
 // editor's sends arrive (the peer's receiver is called on the sender's thread), an input
 // endpoint is where the peer's messages come from. Every editor input opened on it delivers
 // them on a thread of its own, never inside the peer's send, and only while started. Ports
-// are listed in registration order; removing an endpoint makes the ports opened on it dead.
+// are listed in registration order, each registration under an identifier of its own, as a
+// system gives a device plugged in again new ports; removing an endpoint makes the ports opened
+// on it dead.
 class VirtualMidiBus : public MidiPorts
 {
 public:
@@ -46,10 +48,10 @@ public:
     uint64_t messagesPushed() const noexcept { return pushed.load(); }
     uint64_t messagesHandled() const noexcept { return handled.load(); }
 
-    juce::StringArray getOutputNames() override;
-    juce::StringArray getInputNames() override;
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override;
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override;
+    juce::Array<juce::MidiDeviceInfo> getInputs() override;
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 
     struct Endpoint;
 

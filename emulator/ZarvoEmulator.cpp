@@ -18,6 +18,7 @@ void ZarvoEmulator::restart (const ZarvoEmulatorMemory& memory)
     core = ZarvoEmulatorCore (memory);
     log.clear();
     silent = false;
+    lineDead = false;
     holding = false;
     stamping = false;
     holdFrom.reset();
@@ -47,6 +48,24 @@ void ZarvoEmulator::unplug()
         bus.removeEndpoint (in);
 }
 
+void ZarvoEmulator::replug()
+{
+    unplug();
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        holding = false;
+        holdFrom.reset();
+        heldReplies.clear();
+    }
+    plugIn();
+}
+
+void ZarvoEmulator::setLineDead (bool dead)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    lineDead = dead;
+}
+
 bool ZarvoEmulator::isPluggedIn() const
 {
     std::lock_guard<std::mutex> lock (mutex);
@@ -74,6 +93,8 @@ bool ZarvoEmulator::isConnected() const
 void ZarvoEmulator::receive (const juce::MidiMessage& message)
 {
     std::lock_guard<std::mutex> lock (mutex);
+    if (lineDead)
+        return;
     if (receivedWriter)
         receivedWriter (message);
     else
@@ -192,7 +213,7 @@ void ZarvoEmulator::sendToEditor (const SysexBody& body)
 void ZarvoEmulator::sendMessageToEditor (const juce::MidiMessage& message)
 {
     std::lock_guard<std::mutex> lock (mutex);
-    if (inputId != 0)
+    if (inputId != 0 && ! lineDead)
         bus.sendFromPeer (inputId, message);
 }
 
@@ -220,7 +241,7 @@ bool ZarvoEmulator::isLateReply (const juce::MidiMessage& reply, std::chrono::mi
 
 void ZarvoEmulator::sendLocked (const SysexBody& body, uint64_t request)
 {
-    if (inputId == 0)
+    if (inputId == 0 || lineDead)
         return;
     auto message = ZarvoMessage::sysexOf (body);
     if (stamping && request > 0)

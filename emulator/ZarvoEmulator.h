@@ -29,6 +29,13 @@ public:
     // fault waiting, nothing received or logged, not connected; plugged in as before.
     void restart (const ZarvoEmulatorMemory& memory);
     bool isPluggedIn() const;
+    // Pulled out and pushed back in at once, as a cable between two looks at the ports: the same
+    // names on new ports. Replies held back are lost with the old line, and nothing is held back
+    // any more.
+    void replug();
+    // The line goes dead (or comes back) with the ports still listed: nothing the editor sends
+    // reaches the device, and nothing the device sends reaches the editor.
+    void setLineDead (bool dead);
 
     // A silent device records what it receives and answers nothing.
     void setSilent (bool shouldBeSilent);
@@ -123,6 +130,7 @@ private:
     std::vector<juce::MidiMessage> log;
     std::function<void (const juce::MidiMessage&)> receivedWriter;
     bool silent = false;
+    bool lineDead = false;
     bool holding = false;
     bool stamping = false;
     std::atomic<uint64_t> requests { 0 };

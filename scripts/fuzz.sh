@@ -49,7 +49,7 @@ log="$dir/fuzz.log"
 mkdir -p "$corpus" "$artifacts"
 
 # Per-input leak checks would stop the world at every input of a threaded target: leaks are
-# checked once, when the run ends. Stdout (the audio lists the device object prints) is closed.
+# checked once, when the run ends. Stdout is closed: the target has nothing to say there.
 # Inputs stay short: a long one costs as much as hundreds of short ones and rarely finds more.
 # Hangs are the harness's to find: its watchdog gives one input ten seconds by the monotonic
 # clock. libFuzzer's own time-out goes by the wall clock, which jumps when the host pauses the

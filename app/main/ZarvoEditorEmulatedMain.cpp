@@ -19,12 +19,12 @@ class PortsOnceBuilt : public MidiPorts
 public:
     PortsOnceBuilt (std::shared_ptr<VirtualMidiBus> b, std::shared_future<void> built) : bus (std::move (b)), ready (std::move (built)) {}
 
-    juce::StringArray getOutputNames() override { return busOnceBuilt().getOutputNames(); }
-    juce::StringArray getInputNames() override { return busOnceBuilt().getInputNames(); }
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override { return busOnceBuilt().openOutput (index); }
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return busOnceBuilt().getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return busOnceBuilt().getInputs(); }
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override { return busOnceBuilt().openOutput (identifier); }
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override
     {
-        return busOnceBuilt().openInput (index, callback);
+        return busOnceBuilt().openInput (identifier, callback);
     }
 
 private:

@@ -5,11 +5,11 @@
 
 enum class ConnectionState : int
 {
-    Idle = 0,                  // no device found, or its ports vanished
+    Idle = 0,                  // no device found, or its ports vanished or were replaced
     Connecting = 1,            // an attempt runs; the port scan is paused
     Connected = 2,             // the handshake and the first downloads succeeded
     DisconnectedByDevice = 3,  // the device said goodbye; no scan for the rest of the run
-    ConnectFailed = 4,         // the last attempt failed; tried again at the next scan
+    ConnectFailed = 4,         // the last attempt failed, or the device stopped answering; tried again at the next scan
 };
 
 // The connection fields of the device object. The message thread, the MIDI input thread and

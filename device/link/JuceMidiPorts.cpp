@@ -1,15 +1,9 @@
 #include "JuceMidiPorts.h"
 
+#include <cstdio>
+
 namespace
 {
-juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
-{
-    juce::StringArray names;
-    for (const auto& d : devices)
-        names.add (d.name);
-    return names;
-}
-
 class JuceOutput : public MidiOutputPort
 {
 public:
@@ -33,26 +27,43 @@ private:
 };
 } // namespace
 
-juce::StringArray JuceMidiPorts::getOutputNames() { return namesOf (juce::MidiOutput::getAvailableDevices()); }
-juce::StringArray JuceMidiPorts::getInputNames() { return namesOf (juce::MidiInput::getAvailableDevices()); }
+JuceMidiPorts::JuceMidiPorts (juce::File seq) : sequencer (std::move (seq)) {}
 
-std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (int index)
+bool JuceMidiPorts::haveMidiSystem()
 {
-    const auto devices = juce::MidiOutput::getAvailableDevices();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    if (sequencer.exists())
+        return true;
+    if (! saidMissing.exchange (true))
+        std::fprintf (stderr, "No MIDI system found (%s is missing): the device cannot be reached.\n",
+                      sequencer.getFullPathName().toRawUTF8());
+    return false;
+}
+
+juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::getOutputs()
+{
+    return haveMidiSystem() ? juce::MidiOutput::getAvailableDevices() : juce::Array<juce::MidiDeviceInfo>();
+}
+
+juce::Array<juce::MidiDeviceInfo> JuceMidiPorts::getInputs()
+{
+    return haveMidiSystem() ? juce::MidiInput::getAvailableDevices() : juce::Array<juce::MidiDeviceInfo>();
+}
+
+std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput (const juce::String& identifier)
+{
+    if (identifier.isEmpty() || ! haveMidiSystem())
         return nullptr;
-    auto output = juce::MidiOutput::openDevice (devices[index].identifier);
+    auto output = juce::MidiOutput::openDevice (identifier);
     if (output == nullptr)
         return nullptr;
     return std::make_unique<JuceOutput> (std::move (output));
 }
 
-std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (int index, juce::MidiInputCallback* callback)
+std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput (const juce::String& identifier, juce::MidiInputCallback* callback)
 {
-    const auto devices = juce::MidiInput::getAvailableDevices();
-    if (! juce::isPositiveAndBelow (index, devices.size()))
+    if (identifier.isEmpty() || ! haveMidiSystem())
         return nullptr;
-    auto input = juce::MidiInput::openDevice (devices[index].identifier, callback);
+    auto input = juce::MidiInput::openDevice (identifier, callback);
     if (input == nullptr)
         return nullptr;
     return std::make_unique<JuceInput> (std::move (input));

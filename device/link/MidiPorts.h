@@ -27,13 +27,17 @@ public:
     virtual void stop() = 0;
 };
 
+// Each port is listed with its name and an identifier. The name is what the user sees and what
+// the device is found by; the identifier tells one port from another of the same name, so that a
+// device unplugged and plugged in again between two looks is not taken for the one still open.
+// Ports open by identifier: what is opened is what was listed, or nothing.
 class MidiPorts
 {
 public:
     virtual ~MidiPorts() = default;
-    virtual juce::StringArray getOutputNames() = 0;
-    virtual juce::StringArray getInputNames() = 0;
-    // Null when the index is out of range or the port cannot be opened.
-    virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
-    virtual std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) = 0;
+    virtual juce::Array<juce::MidiDeviceInfo> getOutputs() = 0;
+    virtual juce::Array<juce::MidiDeviceInfo> getInputs() = 0;
+    // Null when no port has the identifier (any more) or it cannot be opened.
+    virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) = 0;
+    virtual std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) = 0;
 };

@@ -15,13 +15,14 @@ std::shared_ptr<MidiPorts>& instancePorts()
     return ports;
 }
 
-int indexOfDevicePort (const juce::StringArray& names)
+// The device's port among those listed; an empty identifier when there is none. Whole name,
+// exact, case-sensitive; the first listed wins.
+juce::String devicePortIn (const juce::Array<juce::MidiDeviceInfo>& ports)
 {
-    // Whole name, exact, case-sensitive; the first listed wins.
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i] == devicePortName)
-            return i;
-    return -1;
+    for (const auto& p : ports)
+        if (p.name == devicePortName)
+            return p.identifier;
+    return {};
 }
 } // namespace
 
@@ -248,42 +249,59 @@ template bool Zarvo::onLinkThread<bool> (std::function<bool()>, bool);
 void Zarvo::timerCallback()
 {
     stopTimer();
-
-    if (connectionState == ConnectionState::DisconnectedByDevice)
-        return;
-
-    bool found = indexOfDevicePort (ports->getOutputNames()) >= 0;
-    if (found)
-        found = indexOfDevicePort (ports->getInputNames()) >= 0;
-
-    if (found && connectionState != ConnectionState::Connected)
     {
-        connectionState = ConnectionState::Connecting;
-        sendChangeMessage();
-        connect ([this] (bool ok) { onConnectResult (ok); });
-        return;   // the attempt restarts the scan when it ends
-    }
+        std::lock_guard<std::mutex> scan (scanMutex);
+        if (connectionState == ConnectionState::DisconnectedByDevice)
+            return;
 
-    if (! found && connectionState == ConnectionState::Connected)
-    {
-        connectionState = ConnectionState::Idle;
-        disconnect();
-        sendChangeMessage();
-    }
+        const auto output = devicePortIn (ports->getOutputs());
+        const auto input = output.isEmpty() ? juce::String() : devicePortIn (ports->getInputs());
+        const bool found = output.isNotEmpty() && input.isNotEmpty();
 
+        if (connectionState == ConnectionState::Connected && (! found || portsReplaced (output, input)))
+        {
+            // Its ports vanished, or new ones took their names (the device was plugged in again
+            // since the last look): the ones open lead nowhere now.
+            connectionState = ConnectionState::Idle;
+            disconnect();
+            sendChangeMessage();
+        }
+
+        if (found && connectionState != ConnectionState::Connected)
+        {
+            connectionState = ConnectionState::Connecting;
+            sendChangeMessage();
+            connect ([this] (bool ok) { onConnectResult (ok); });
+            return;   // the attempt restarts the scan when it ends
+        }
+    }
     startTimer (timings.scanIntervalMs);
+}
+
+bool Zarvo::portsReplaced (const juce::String& outputId, const juce::String& inputId)
+{
+    // Not the wire's lock: a scan must not wait for a message on its way out.
+    std::lock_guard<std::mutex> lock (openIdsMutex);
+    return (openOutputId.isNotEmpty() && openOutputId != outputId) || (openInputId.isNotEmpty() && openInputId != inputId);
 }
 
 void Zarvo::connect (std::function<void (bool)> onDone)
 {
     disconnect();
     clearErrors();
+    unansweredInARow = 0;
+    const auto output = devicePortIn (ports->getOutputs());
+    const auto input = devicePortIn (ports->getInputs());
     {
         std::lock_guard<std::mutex> wire (wireMutex);
-        midiOutput = ports->openOutput (indexOfDevicePort (ports->getOutputNames()));
-        midiInput = ports->openInput (indexOfDevicePort (ports->getInputNames()), this);
+        midiOutput = ports->openOutput (output);
+        midiInput = ports->openInput (input, this);
         outputOpen = midiOutput != nullptr;
         inputOpen = midiInput != nullptr;
+        // What the scan tells this device from one plugged in again by.
+        std::lock_guard<std::mutex> ids (openIdsMutex);
+        openOutputId = outputOpen ? output : juce::String();
+        openInputId = inputOpen ? input : juce::String();
     }
 
     // Not through postExchange: the attempt always reports, so the scan resumes.
@@ -414,6 +432,11 @@ void Zarvo::closePorts (bool sendDisconnectCommand)
         input = std::move (midiInput);
         outputOpen = false;
         inputOpen = false;
+        {
+            std::lock_guard<std::mutex> ids (openIdsMutex);
+            openOutputId.clear();
+            openInputId.clear();
+        }
         if (output != nullptr && sendDisconnectCommand && connectMessage.succeeded())
             output->sendMessageNow (ZarvoDisconnect().build());
     }
@@ -450,6 +473,8 @@ void Zarvo::forgetDevice()
 
 void Zarvo::closeAfterGoodbye()
 {
+    // Not in the middle of a scan: the state and the ports change together.
+    std::lock_guard<std::mutex> scan (scanMutex);
     // The device ended the connection itself: no disconnect command.
     const bool wasOpen = isOutputOpen();
     ++session;
@@ -471,9 +496,13 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
             return Answer::abandoned;
         message.answerOnlyOnceSent();
         const auto request = arm();
+        const auto answersBefore = answersHeard.load();
         // Not sent (the ports are gone): no reply will come, so none is waited for.
-        const auto answer = sendRequest (message, request) ? message.awaitAnswer() : Answer::noReply;
+        const bool sent = sendRequest (message, request);
+        const auto answer = sent ? message.awaitAnswer() : Answer::noReply;
         message.disarm();
+        if (sent && answer != Answer::abandoned)
+            countAnswer (answer == Answer::replied || answer == Answer::busy || answersHeard.load() != answersBefore);
         lastExchangeAnswered = answer == Answer::replied || answer == Answer::busy;
         lastExchangeReplied = answer == Answer::replied;
         if (lastExchangeAnswered)
@@ -499,6 +528,32 @@ Zarvo::Answer Zarvo::exchange (ZarvoMessage& message, const std::function<juce::
                 return Answer::busy;
         }
     }
+}
+
+void Zarvo::countAnswer (bool answered)
+{
+    if (answered)
+        unansweredInARow = 0;
+    else if (++unansweredInARow >= timings.unansweredBeforeClosing)
+        closeSilentConnection();
+}
+
+void Zarvo::closeSilentConnection()
+{
+    {
+        std::lock_guard<std::mutex> scan (scanMutex);
+        const auto state = connectionState.load();
+        // Only the connection the exchange was made in, while it stands: one that the scan or the
+        // device's goodbye has closed meanwhile stays as they left it.
+        if (session.load() != jobSession || (state != ConnectionState::Connected && state != ConnectionState::Connecting))
+            return;
+        // The ports are listed, so the next scan tries again; an attempt under way hears it
+        // failed (its result no longer changes the state).
+        connectionState = ConnectionState::ConnectFailed;
+        disconnect();
+    }
+    record ("The device stopped answering: the connection was closed.");
+    sendChangeMessage();
 }
 
 void Zarvo::abandonExchange()

@@ -158,6 +158,11 @@ public:
     // Connection
 
     // The port scan; run every scanIntervalMs on the message thread, and once by the constructor.
+    // A connected device whose ports vanished, or whose names now belong to new ports (it was
+    // plugged in again since the last look), is gone: its connection closes, and where its ports
+    // are listed a new one starts at once. A connection whose exchanges the device leaves without
+    // any answer timings.unansweredBeforeClosing times in a row is closed by the link thread,
+    // as ConnectFailed, and tried again at the next scan.
     void timerCallback() override;
     // Opens the ports and queues the connection exchange, which calls onDone once with the result
     // (on the link thread).
@@ -327,7 +332,7 @@ private:
     // Throw on failure.
     void requestRingSettings();
     void requestEffects();
-    // Never throw: a failure is recorded and the last good list is printed.
+    // Never throw: a failure is recorded and the last good list is traced.
     void requestAudioFileList();
     void requestActiveAudioFileList();
     // Whether the copy of the pattern holds both parts as the device confirmed them in this
@@ -340,6 +345,15 @@ private:
     bool isSettingsBlockInDoubt() const;
     // The scan's side of a connection attempt's end.
     void onConnectResult (bool ok);
+    // Whether a port is open that is not the one listed under these identifiers now.
+    bool portsReplaced (const juce::String& outputId, const juce::String& inputId);
+    // After each request sent (link thread): whether the device answered it in any way (a reply
+    // of any status, busy, part of a transfer, any message but its reports while the link
+    // waited). Enough asks in a row without one close the connection.
+    void countAnswer (bool answered);
+    void closeSilentConnection();
+    // Whether the message is one of the device's own reports, which answer no request.
+    bool isReport (const ZarvoMessage* message) const;
 
     using Answer = ZarvoMessage::Answer;
     enum class Part { rhythm, data };
@@ -443,9 +457,9 @@ private:
     void runDownload (ZarvoDataMessage& message, const char* noReplyText, const char* incorrectText);
     using AudioListParser = void (*) (const uint8_t*, size_t, std::vector<AudioFileEntry>&);
     // Downloads one audio list; a failure is recorded and the list keeps what it had. Either way
-    // the list is printed, one line per entry.
+    // the list goes to the trace, one line per entry, under the list's name.
     void downloadAudioList (ZarvoDataMessage& message, AudioListParser parse, std::vector<AudioFileEntry>& list,
-                            const char* lineFormat);
+                            const char* listName);
     void tellPatternDataChanged();
 
     const ZarvoTimings timings;
@@ -457,6 +471,20 @@ private:
     std::unique_ptr<MidiOutputPort> midiOutput;
     std::unique_ptr<MidiInputPort> midiInput;
     std::atomic<bool> outputOpen { false }, inputOpen { false };
+    // The identifiers of the ports open now, empty when none; set and cleared with the ports
+    // (under wireMutex), and read by the scan under openIdsMutex alone.
+    std::mutex openIdsMutex;
+    juce::String openOutputId, openInputId;
+
+    // Held by the port scan and by whatever else closes a connection and sets the state (the
+    // device's goodbye, a connection that stopped answering): each sees the state and the ports
+    // as the other left them.
+    std::mutex scanMutex;
+    // System-exclusive messages from the device so far that are not its reports (MIDI input
+    // thread), and the asks in a row that it left without one (link thread; a new connection
+    // starts it afresh).
+    std::atomic<uint64_t> answersHeard { 0 };
+    std::atomic<int> unansweredInARow { 0 };
 
     // Waits for the generic reply of a one-shot command (a selection, an edit mode, an edit
     // command), so that reply cannot be taken for the answer to the next exchange.

@@ -16,9 +16,16 @@ void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage
         if (! message.isSysEx() && message.getRawDataSize() > 0 && message.getRawData()[0] == 0xF8)
             return;
 
+        // Whatever the device sends but its own reports answers a request, if only with a broken
+        // or late message: the line carries its answers, and is not closed for silence.
+        const auto answered = [&] (const ZarvoMessage* taker) {
+            if (message.isSysEx() && (taker == nullptr || ! isReport (taker)))
+                ++answersHeard;
+        };
         for (auto* receiver : receiverMessages)
             if (receiver->handleMessage (message))
-                return;
+                return answered (receiver);
+        answered (nullptr);
 
         // A generic reply that nobody claimed answers the one-shot command in flight, if any.
         if (respondenceListener.handleMessage (message))
@@ -35,6 +42,13 @@ void Zarvo::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage
     {
         debugTrace ("Error handling incoming MIDI message");
     }
+}
+
+bool Zarvo::isReport (const ZarvoMessage* message) const
+{
+    // A device whose output still works may go on reporting while it no longer hears the link.
+    return message == &positionMessage || message == &currentPatternMessage || message == &disconnectRecvMessage
+           || message == &selectInstrumentRecvMessage || message == &updateActiveAudioListMessage || message == &recvTransportMessage;
 }
 
 void Zarvo::positionChanged (uint16_t position)

@@ -4,7 +4,6 @@
 #include "ZarvoParsers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -361,12 +360,12 @@ void Zarvo::requestEffects()
 }
 
 void Zarvo::downloadAudioList (ZarvoDataMessage& message, AudioListParser parse, std::vector<AudioFileEntry>& list,
-                               const char* lineFormat)
+                               const char* listName)
 {
     if (! isOutputOpen())
         return;
     if (! link.isLinkThread())
-        return onLinkThread ([&] { downloadAudioList (message, parse, list, lineFormat); });
+        return onLinkThread ([&] { downloadAudioList (message, parse, list, listName); });
     try
     {
         runDownload (message, "Error receiving Audio file list response!", "Error receiving Audio file list response!");
@@ -380,24 +379,27 @@ void Zarvo::downloadAudioList (ZarvoDataMessage& message, AudioListParser parse,
         // Recorded; the list keeps what the last good download brought.
     }
 
-    std::vector<AudioFileEntry> entries;
+    // To the trace, not to standard output: that holds the emulated program's message lines.
+    if constexpr (debugTraceOn)
     {
-        std::lock_guard<std::mutex> lock (listMutex);
-        entries = list;
+        std::vector<AudioFileEntry> entries;
+        {
+            std::lock_guard<std::mutex> lock (listMutex);
+            entries = list;
+        }
+        for (auto& e : entries)
+            debugTrace ("%s - %d: %s", listName, e.index, e.name.c_str());
     }
-    for (auto& e : entries)
-        std::printf (lineFormat, e.index, e.name.c_str());
-    std::fflush (stdout);
 }
 
 void Zarvo::requestAudioFileList()
 {
-    downloadAudioList (audioFileListMessage, parseAudioFileList, audioFiles, "AudioFile - %d: %s\n");
+    downloadAudioList (audioFileListMessage, parseAudioFileList, audioFiles, "AudioFile");
 }
 
 void Zarvo::requestActiveAudioFileList()
 {
-    downloadAudioList (activeAudioFileListMessage, parseActiveAudioFileList, activeAudioFiles, "ActiveAudioFile - %d: %s\n");
+    downloadAudioList (activeAudioFileListMessage, parseActiveAudioFileList, activeAudioFiles, "ActiveAudioFile");
 }
 
 bool Zarvo::getPatternNames (std::vector<std::string>& out)

@@ -10,20 +10,6 @@ namespace
 using Fault = ZarvoEmulatorFault;
 using Kind = ZarvoEmulatorFault::Kind;
 
-std::vector<AudioFileEntry> audioFilesOf (Zarvo& z)
-{
-    std::vector<AudioFileEntry> list;
-    z.getAudioFiles (list);
-    return list;
-}
-
-std::vector<AudioFileEntry> activeAudioFilesOf (Zarvo& z)
-{
-    std::vector<AudioFileEntry> list;
-    z.getActiveAudioFiles (list);
-    return list;
-}
-
 class Downloads : public ConnectedDeviceTest
 {
 protected:
@@ -83,23 +69,6 @@ TEST_F (Downloads, AConnectionCopiesEverythingTheDeviceHoldsByteForByte)
         return 0;
     });
     EXPECT_EQ (zarvo->getLastError(), "No errors");
-}
-
-TEST_F (Downloads, TheAudioListsArePrintedOneLinePerEntry)
-{
-    std::vector<AudioFileEntry> files, active;
-    zarvo->getAudioFiles (files);
-    zarvo->getActiveAudioFiles (active);
-    std::string expected;
-    for (auto& e : files)
-        expected += "AudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
-    for (auto& e : active)
-        expected += "ActiveAudioFile - " + std::to_string (e.index) + ": " + e.name + "\n";
-
-    ::testing::internal::CaptureStdout();
-    ZarvoTestSeam (*zarvo).requestAudioFileList();
-    ZarvoTestSeam (*zarvo).requestActiveAudioFileList();
-    EXPECT_EQ (::testing::internal::GetCapturedStdout(), expected);
 }
 
 TEST_F (Downloads, ARhythmPartGoesIntoTheRecordItWasRequestedFor)
@@ -163,9 +132,6 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         Fault fault;
         std::function<void()> run;
         const char* error;
-        // A failed audio list download prints the list it keeps.
-        const char* printedPrefix = nullptr;
-        std::vector<AudioFileEntry> (*printedList) (Zarvo&) = nullptr;
     } cases[] = {
         // Twice: the look at the names below asks for them again, and must not get the new ones.
         { "names status", { 0x04, Kind::answerStatus, 6, 2 }, [&] { ZarvoTestSeam (*zarvo).requestPatternNames (false); },
@@ -181,11 +147,11 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         { "effects status", { 0x1E, Kind::answerStatus, 6 }, [&] { ZarvoTestSeam (*zarvo).requestEffects(); },
           "Error receiving correct Effects response!" },
         { "audio list status", { 0x02, Kind::answerStatus, 6 }, [&] { ZarvoTestSeam (*zarvo).requestAudioFileList(); },
-          "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
+          "Error receiving Audio file list response!" },
         { "audio list chunk past the end", { 0x02, Kind::chunkOutOfBounds, 10 }, [&] { ZarvoTestSeam (*zarvo).requestAudioFileList(); },
-          "Error receiving Audio file list response!", "AudioFile - ", audioFilesOf },
+          "Error receiving Audio file list response!" },
         { "active list ended early", { 0x0B, Kind::endTransferEarly, 4 }, [&] { ZarvoTestSeam (*zarvo).requestActiveAudioFileList(); },
-          "Error receiving Audio file list response!", "ActiveAudioFile - ", activeAudioFilesOf },
+          "Error receiving Audio file list response!" },
     };
     for (auto& c : cases)
     {
@@ -200,11 +166,6 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         zarvo->getActiveAudioFiles (active);
         const auto settings = *zarvo->settingsBlock();
         const auto effects = zarvo->effectTypeTable();
-        std::string printed;
-        if (c.printedList != nullptr)
-            for (auto& e : c.printedList (*zarvo))
-                printed += c.printedPrefix + std::to_string (e.index) + ": " + e.name + "\n";
-
         changeDeviceMemory();
         zarvo->clearErrors();
         device->clearFaults();
@@ -218,7 +179,7 @@ TEST_F (Downloads, FailedListSettingsAndEffectsDownloadsKeepWhatTheyHeld)
         catch (const std::runtime_error&)
         {
         }
-        EXPECT_EQ (::testing::internal::GetCapturedStdout(), printed) << c.what;
+        EXPECT_EQ (::testing::internal::GetCapturedStdout(), "") << c.what << ": a list it keeps goes to the trace only";
         EXPECT_EQ (zarvo->getLastError(), c.error) << c.what;
 
         std::vector<std::string> namesNow;

@@ -663,8 +663,8 @@ class EmulatorOnTheBus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        input = bus.openInput (0, &collector);
-        output = bus.openOutput (0);
+        input = bus.openInput (bus.getInputs()[0].identifier, &collector);
+        output = bus.openOutput (bus.getOutputs()[0].identifier);
         ASSERT_TRUE (input && output);
         input->start();
     }

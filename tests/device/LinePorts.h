@@ -16,13 +16,13 @@ class LinePorts : public MidiPorts
 public:
     using Hook = std::function<void (const juce::MidiMessage&)>;
     LinePorts (std::shared_ptr<VirtualMidiBus> b, Hook beforeSend) : bus (std::move (b)), hook (std::move (beforeSend)) {}
-    juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
-    juce::StringArray getInputNames() override { return bus->getInputNames(); }
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return bus->getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return bus->getInputs(); }
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override
     {
-        return bus->openInput (index, callback);
+        return bus->openInput (identifier, callback);
     }
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override
     {
         struct Output : MidiOutputPort
         {
@@ -34,7 +34,7 @@ public:
                 port->sendMessageNow (m);
             }
         };
-        auto port = bus->openOutput (index);
+        auto port = bus->openOutput (identifier);
         if (port == nullptr)
             return nullptr;
         auto out = std::make_unique<Output>();

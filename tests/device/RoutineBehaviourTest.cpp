@@ -340,16 +340,19 @@ TEST_F (Routines, WhatEachActionOwesAfterwardsFollowsIt)
 //==============================================================================
 namespace
 {
-// The device's ports, listed by name, that may refuse to open.
+// The device's ports, listed, that may refuse to open.
 struct PortsThatMayNotOpen : MidiPorts
 {
     explicit PortsThatMayNotOpen (std::shared_ptr<VirtualMidiBus> b) : bus (std::move (b)) {}
-    juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
-    juce::StringArray getInputNames() override { return bus->getInputNames(); }
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override { return outputOpens ? bus->openOutput (index) : nullptr; }
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return bus->getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return bus->getInputs(); }
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override
     {
-        return inputOpens ? bus->openInput (index, callback) : nullptr;
+        return outputOpens ? bus->openOutput (identifier) : nullptr;
+    }
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override
+    {
+        return inputOpens ? bus->openInput (identifier, callback) : nullptr;
     }
     std::shared_ptr<VirtualMidiBus> bus;
     bool outputOpens = true, inputOpens = true;

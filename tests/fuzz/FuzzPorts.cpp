@@ -31,7 +31,7 @@ public:
         ports.onInputClosed();
     }
 
-    void open (VirtualMidiBus& bus, int index) { inner = bus.openInput (index, this); }
+    void open (VirtualMidiBus& bus, const juce::String& identifier) { inner = bus.openInput (identifier, this); }
     bool isOpen() const { return inner != nullptr; }
 
     void start() override { inner->start(); }
@@ -50,20 +50,20 @@ private:
 
 FuzzPorts::FuzzPorts (std::shared_ptr<VirtualMidiBus> b) : bus (std::move (b)) {}
 
-std::unique_ptr<MidiOutputPort> FuzzPorts::openOutput (int index)
+std::unique_ptr<MidiOutputPort> FuzzPorts::openOutput (const juce::String& identifier)
 {
-    auto inner = bus->openOutput (index);
+    auto inner = bus->openOutput (identifier);
     if (inner == nullptr)
         return nullptr;
     return std::make_unique<TappedOutput> (*this, std::move (inner));
 }
 
-std::unique_ptr<MidiInputPort> FuzzPorts::openInput (int index, juce::MidiInputCallback* callback)
+std::unique_ptr<MidiInputPort> FuzzPorts::openInput (const juce::String& identifier, juce::MidiInputCallback* callback)
 {
     if (callback == nullptr)
         return nullptr;
     auto input = std::make_unique<TappedInput> (*this, *callback);
-    input->open (*bus, index);
+    input->open (*bus, identifier);
     if (! input->isOpen())
         return nullptr;
     return input;

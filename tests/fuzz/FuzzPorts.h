@@ -43,10 +43,10 @@ public:
     // once, before a port opens.
     void loseWhen (std::function<bool (const juce::MidiMessage&)> lost) { isLost = std::move (lost); }
 
-    juce::StringArray getOutputNames() override { return bus->getOutputNames(); }
-    juce::StringArray getInputNames() override { return bus->getInputNames(); }
-    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback* callback) override;
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return bus->getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return bus->getInputs(); }
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override;
 
 private:
     class TappedInput;

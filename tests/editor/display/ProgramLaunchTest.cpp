@@ -272,6 +272,11 @@ TEST_F (ProgramLaunchTest, EmulatedProgramShowsOneCentredFixedWindowAndDisconnec
     EXPECT_TRUE (x.findWindows (title).empty());
 
     const auto lines = juce::StringArray::fromLines (program.readAllProcessOutput().trim());
+    juce::StringArray others;
+    for (const auto& line : lines)
+        if (! line.startsWith ("Emulated device received: "))
+            others.add (line);
+    EXPECT_TRUE (others.isEmpty()) << "standard output holds the message lines only:\n" << others.joinIntoString ("\n");
     const auto connect = lines.indexOf (hexLine (ZarvoSysex::sysexConnect));
     const auto disconnect = lines.indexOf (hexLine (ZarvoSysex::sysexDisconnect));
     EXPECT_GE (connect, 0) << lines.joinIntoString ("\n");
@@ -464,7 +469,7 @@ TEST_F (ProgramLaunchTest, ProgramWithoutADeviceOpensItsWindowAndQuitsWhenClosed
 {
     juce::ChildProcess program;
     EndsWithTest guard { program };
-    const auto window = launch (program, { ZARVO_EDITOR_EXE }, 0, x);
+    const auto window = launch (program, { ZARVO_EDITOR_EXE }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr, x);
     ASSERT_NE (window, 0u);
     const auto g = x.geometry (window);
     EXPECT_EQ (g.width, 1149);
@@ -475,6 +480,14 @@ TEST_F (ProgramLaunchTest, ProgramWithoutADeviceOpensItsWindowAndQuitsWhenClosed
     ASSERT_TRUE (x.requestClose (window));
     ASSERT_TRUE (program.waitForProcessToFinish (60000));
     EXPECT_EQ (program.getExitCode(), 0u);
+
+    // However many scans it made: on a machine without a MIDI system, one line of its own that
+    // says so, and nothing else (no complaint of ALSA's at each scan).
+    const auto said = program.readAllProcessOutput();
+    if (! juce::File ("/dev/snd/seq").exists())
+        EXPECT_EQ (said, "No MIDI system found (/dev/snd/seq is missing): the device cannot be reached.\n");
+    else
+        EXPECT_FALSE (said.contains ("No MIDI system")) << said;
 }
 
 TEST_F (ProgramLaunchTest, AWindowDestroyedFromOutsideEndsTheProgramWithItsGoodbyeAndFreesTheNextStart)

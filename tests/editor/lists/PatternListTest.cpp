@@ -467,9 +467,16 @@ TEST_F (PatternListTest, NamesArrivingWhileAPickWaitsForTheDeviceKeepThatPickHig
 
 TEST_F (PatternListTest, APickTheDeviceIsTooBusyForIsDroppedAndTheMarkReturnsToThePatternShown)
 {
-    auto list = open();
     // The device answers nothing from its next load on, and the device object has a long queue
     // of uploads before it, each waiting out its reply: busy well past the time a pick is asked.
+    // The link would give up a device silent for that long and drop the queue with the
+    // connection: not here.
+    zarvo.reset();
+    auto timings = fastTimings();
+    timings.unansweredBeforeClosing = 1000;
+    makeDevice (timings);
+    ASSERT_TRUE (connectionReaches (ConnectionState::Connected));
+    auto list = open();
     device->holdRepliesFrom (ZarvoSysex::command (ZarvoSysex::patternRequest, {}));
     ASSERT_TRUE (zarvo->setCurrentPattern (50));
     ASSERT_TRUE (pumpUntil ([&] { return device->isHolding(); }));
