@@ -1,5 +1,7 @@
 #include "XWindowProbe.h"
 
+#include <vector>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,27 +29,35 @@ void XWindowProbe::createWindowManagerAtoms() const
     XSync (display, False);
 }
 
-XWindowProbe::MotifHints XWindowProbe::motifHints (unsigned long window) const
+namespace
 {
-    MotifHints result;
-    const Atom atom = XInternAtom (display, "_MOTIF_WM_HINTS", True);
-    if (atom == None)
-        return result;
+// A property of 32-bit items (which come back as longs), at most `most` of them; empty when the
+// window has none.
+std::vector<unsigned long> longsOf (Display* display, unsigned long window, Atom atom, Atom wantedType, long most)
+{
+    std::vector<unsigned long> values;
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty (display, window, atom, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success
+    if (display != nullptr && atom != None
+        && XGetWindowProperty (display, window, atom, 0, most, False, wantedType, &type, &format, &count, &after, &data) == Success
         && data != nullptr)
     {
-        if (format == 32 && count >= 3)
-        {
-            const auto* values = (const unsigned long*) data;   // format 32 comes back as longs
-            result = { true, values[1], values[2] };
-        }
+        if (format == 32)
+            values.assign ((const unsigned long*) data, (const unsigned long*) data + count);
         XFree (data);
     }
-    return result;
+    return values;
+}
+} // namespace
+
+XWindowProbe::MotifHints XWindowProbe::motifHints (unsigned long window) const
+{
+    const auto values = longsOf (display, window, XInternAtom (display, "_MOTIF_WM_HINTS", True), AnyPropertyType, 5);
+    if (values.size() < 3)
+        return {};
+    return { true, values[1], values[2] };
 }
 
 XWindowProbe::XWindowProbe (const char* displayName) : display (XOpenDisplay (displayName)) {}
@@ -270,20 +280,8 @@ unsigned long XWindowProbe::topLevelOf (unsigned long window) const
 
 long XWindowProbe::processOf (unsigned long window) const
 {
-    const Atom atom = display != nullptr ? XInternAtom (display, "_NET_WM_PID", True) : None;
-    if (atom == None)
+    if (display == nullptr)
         return 0;
-    long pid = 0;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty (display, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success
-        && data != nullptr)
-    {
-        if (format == 32 && count == 1)
-            pid = *(const long*) data;   // format 32 comes back as longs
-        XFree (data);
-    }
-    return pid;
+    const auto values = longsOf (display, window, XInternAtom (display, "_NET_WM_PID", True), XA_CARDINAL, 1);
+    return values.size() == 1 ? (long) values[0] : 0;
 }

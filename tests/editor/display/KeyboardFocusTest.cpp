@@ -3,7 +3,7 @@
 // device, and is driven through its window's peer with the clicks and keys that the X events of
 // a user's mouse and keyboard become.
 #include "MainContentFixture.h"
-#include "XEventQueueWatch.h"
+#include "AsTheProgramsWindow.h"
 #include "XWindowProbe.h"
 #include "ZarvoLookAndFeel.h"
 
@@ -27,16 +27,7 @@ protected:
         });
         reload();
 
-        content->setTopLeftPosition (40, 40);
-        content->addToDesktop (0);
-        content->setVisible (true);
-        // As the program's window has it: X events that a round trip read ahead are handled.
-        eventQueueWatch = std::make_unique<XEventQueueWatch> (*content);
-        // The window takes the keyboard once the display has mapped it.
-        ASSERT_TRUE (pumpUntil ([&] {
-            content->grabKeyboardFocus();
-            return content->hasKeyboardFocus (false);
-        }, 10000)) << "the window never got the keyboard";
+        ASSERT_TRUE (showAsTheProgramsWindow (*content, eventQueueWatch)) << "the window never got the keyboard";
     }
 
     void TearDown() override

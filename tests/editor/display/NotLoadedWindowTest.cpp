@@ -4,7 +4,7 @@
 #include "DeviceSent.h"
 #include "DeviceTestSupport.h"
 #include "MainContentComponent.h"
-#include "XEventQueueWatch.h"
+#include "AsTheProgramsWindow.h"
 #include "ZarvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +19,7 @@ protected:
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lf);
         content = std::make_unique<MainContentComponent> (lonely);
-        content->setTopLeftPosition (40, 40);
-        content->addToDesktop (0);
-        content->setVisible (true);
-        eventQueueWatch = std::make_unique<XEventQueueWatch> (*content);
-        ASSERT_TRUE (pumpUntil ([&] {
-            content->grabKeyboardFocus();
-            return content->hasKeyboardFocus (false);
-        }, 10000)) << "the window never got the keyboard";
+        ASSERT_TRUE (showAsTheProgramsWindow (*content, eventQueueWatch)) << "the window never got the keyboard";
     }
 
     void TearDown() override
