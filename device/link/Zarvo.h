@@ -408,7 +408,9 @@ private:
     void runUpload (PartRef part);
     // The callbacks of uploads that did not go out with this connection hear so.
     void answerUnsentUploads();
+    // Under uploadsMutex.
     std::vector<std::function<void (bool)>> takeUploadCallbacks (PartRef part, int announce);
+    bool askUpload (PartRef part, int announce, std::function<void (bool)> onDone);
     // Names the pending edits of a part whose tries ran out in this connection.
     void reportGivenUp (PartRef part);
     // On the instrument given, or (-1) the one selected in the record when it runs.
@@ -500,6 +502,8 @@ private:
     // The callbacks of uploads asked for, by part and announce, until that upload ends.
     mutable std::mutex uploadsMutex;
     std::map<std::pair<PartRef, int>, std::vector<std::function<void (bool)>>> uploadCallbacks;
+    // Those of the upload out now (link thread's runUpload, and an ask that it carries already).
+    std::vector<std::function<void (bool)>> runningCallbacks;
 
     // What the last good downloads brought; a failed download leaves them as they were.
     mutable std::mutex listMutex;

@@ -39,15 +39,7 @@ bool Zarvo::sendDataPattern (DataPart part, std::function<void (bool)> onDone)
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return false;
-    const auto ref = PartRef::data (index);
-    if (onDone)
-    {
-        std::lock_guard<std::mutex> lock (uploadsMutex);
-        uploadCallbacks[{ ref, (int) part }].push_back (std::move (onDone));
-    }
-    copy.askUpload (ref, (int) part);
-    postDue();
-    return true;
+    return askUpload (PartRef::data (index), (int) part, std::move (onDone));
 }
 
 bool Zarvo::sendRhythmPattern (std::function<void (bool)> onDone)
@@ -55,13 +47,25 @@ bool Zarvo::sendRhythmPattern (std::function<void (bool)> onDone)
     const auto index = currentPattern.load();
     if (index >= patternCount)
         return false;
-    const auto ref = PartRef::rhythm (index);
-    if (onDone)
+    return askUpload (PartRef::rhythm (index), DeviceCopy::patternSettingsAnnounce, std::move (onDone));
+}
+
+bool Zarvo::askUpload (PartRef ref, int announce, std::function<void (bool)> onDone)
+{
     {
         std::lock_guard<std::mutex> lock (uploadsMutex);
-        uploadCallbacks[{ ref, DeviceCopy::patternSettingsAnnounce }].push_back (std::move (onDone));
+        // The upload out now carries the part as it stands: the caller hears how it ends, and the
+        // same bytes do not go out twice.
+        if (copy.outCarriesEverything (ref, announce))
+        {
+            if (onDone)
+                runningCallbacks.push_back (std::move (onDone));
+            return true;
+        }
+        if (onDone)
+            uploadCallbacks[{ ref, announce }].push_back (std::move (onDone));
     }
-    copy.askUpload (ref, DeviceCopy::patternSettingsAnnounce);
+    copy.askUpload (ref, announce);
     postDue();
     return true;
 }
@@ -84,7 +88,6 @@ bool Zarvo::postDue()
 
 std::vector<std::function<void (bool)>> Zarvo::takeUploadCallbacks (PartRef part, int announce)
 {
-    std::lock_guard<std::mutex> lock (uploadsMutex);
     auto waiting = uploadCallbacks.find ({ part, announce });
     if (waiting == uploadCallbacks.end())
         return {};
@@ -149,7 +152,11 @@ void Zarvo::runUpload (PartRef part)
     const auto out = copy.startUpload (part);
     if (! out)
         return;
-    const auto callbacks = takeUploadCallbacks (part, out->announce);
+    {
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        for (auto& onDone : takeUploadCallbacks (part, out->announce))
+            runningCallbacks.push_back (std::move (onDone));
+    }
 
     auto& message = which == Part::data ? (ZarvoSendDataMessage&) sendDataPatternReq : (ZarvoSendDataMessage&) sendRhythmPatternReq;
     auto reply = Answer::noReply;
@@ -215,6 +222,12 @@ void Zarvo::runUpload (PartRef part)
         if (copy.uploadUnanswered (*out, ready))
             reportGivenUp (part);
         sendChangeMessage();
+    }
+    // After the copy took the ending: an ask from here on gets an upload of its own.
+    std::vector<std::function<void (bool)>> callbacks;
+    {
+        std::lock_guard<std::mutex> lock (uploadsMutex);
+        callbacks.swap (runningCallbacks);
     }
     for (auto& onDone : callbacks)
         reportAfterExchange (onDone, ok);

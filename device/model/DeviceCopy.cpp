@@ -185,6 +185,20 @@ std::optional<int> DeviceCopy::nextAnnounce (PartRef part) const
     return s.announces.front();
 }
 
+bool DeviceCopy::outCarriesEverything (PartRef part, int announce) const
+{
+    if (! valid (part))
+        return false;
+    std::lock_guard<std::recursive_mutex> l (mutex);
+    if (! out || *out != part)
+        return false;
+    if (part.part != CopyPart::data)
+        announce = part.part == CopyPart::rhythm ? patternSettingsAnnounce : 0;
+    const auto& edits = state (part).model.edits();
+    return outAnnounce == announce
+           && std::none_of (edits.begin(), edits.end(), [this] (const EditedPart::Edit& e) { return e.order > outUpTo; });
+}
+
 std::optional<DeviceCopy::Outgoing> DeviceCopy::startUpload (PartRef part)
 {
     if (! valid (part))
@@ -197,6 +211,8 @@ std::optional<DeviceCopy::Outgoing> DeviceCopy::startUpload (PartRef part)
     // Edits made from here on owe an upload of their own, after this one.
     s.announces.erase (s.announces.begin());
     out = part;
+    outAnnounce = o.announce;
+    outUpTo = o.upload.upTo;
     return o;
 }
 

@@ -110,6 +110,9 @@ public:
     bool hasPendingEdits() const;
     // The announce the part's next upload carries, or nothing when none is due.
     std::optional<int> nextAnnounce (PartRef part) const;
+    // The part's upload out now carries every edit made so far, under this announce: asking
+    // for it again would send the same bytes twice.
+    bool outCarriesEverything (PartRef part, int announce) const;
 
     struct Outgoing
     {
@@ -203,4 +206,6 @@ private:
     std::vector<uint32_t> doubtCounts;
     std::map<int, uint8_t> selectionsOwed;
     std::optional<PartRef> out;
+    int outAnnounce = 0;
+    uint64_t outUpTo = 0;
 };

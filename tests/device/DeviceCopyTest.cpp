@@ -120,6 +120,19 @@ std::vector<Row> rows()
               EXPECT_EQ (c.due(), std::vector<PartRef> { data3 });
               EXPECT_EQ (c.pendingFields (data3).size(), 1u) << "only the later edit waits";
           } },
+        { "an upload out carries everything until the next edit: asking again then sends nothing new",
+          [=] (DeviceCopy& c) {
+              load (c, 3);
+              editByte (c, data3, level, 7);
+              const auto out = c.startUpload (data3);
+              EXPECT_TRUE (c.outCarriesEverything (data3, filter));
+              EXPECT_FALSE (c.outCarriesEverything (data3, output)) << "another block's announce";
+              editByte (c, data3, level + 1, 8);
+              EXPECT_FALSE (c.outCarriesEverything (data3, filter));
+              c.uploadTaken (*out);
+              EXPECT_FALSE (c.outCarriesEverything (data3, filter)) << "nothing out";
+          },
+          [=] (const DeviceCopy& c) { EXPECT_EQ (c.due(), std::vector<PartRef> { data3 }); } },
         { "a taken upload ends its edits",
           [=] (DeviceCopy& c) {
               load (c, 3);
