@@ -192,6 +192,9 @@ void FuzzHarness::windowSelects (uint8_t instrument)
     // device's user may change at any moment: read before and after, and where the two differ the
     // selection is meant for either (it counts as a selection in both, an intent in neither).
     const int before = (int) zarvo->currentPattern.load();
+    // The window offers no instruments to choose from in a pattern it has not had from the device.
+    if (before >= Zarvo::patternCount || ! zarvo->hasBeenLoaded (PartRef::data (before)))
+        return;
     const auto mark = device->eventsSoFar();
     const bool goesOut = zarvo->isOutputOpen();
     zarvo->selectInstrument (instrument);
