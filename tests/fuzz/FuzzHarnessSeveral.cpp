@@ -441,22 +441,29 @@ bool FuzzHarness::ensureConnected()
 
 void FuzzHarness::askAgainForWaitingEdits()
 {
-    // The object tries an edit the device left unanswered a few times and then keeps it for the
+    // The object tries an upload the device left unanswered a few times and then keeps it for the
     // next connection, or until the user asks again: the user picks the pattern and asks for its
-    // upload; for the settings block, which has no such ask, connects again.
+    // upload (a part with edits, or one whose upload was asked for without an edit and has not
+    // answered yet); for the settings block, which has no such ask, connects again.
     bool settingsWait = false;
+    std::set<std::pair<int, bool>> parts;   // pattern, data part
     for (auto& line : zarvo->describePendingEdits())
     {
         int number = 0;
         char part[16] = {};
         if (std::sscanf (line.c_str(), "pattern %d, %15s part", &number, part) != 2)
-        {
             settingsWait = true;
-            continue;
-        }
-        const int pattern = number - 1;
-        if (pattern < 0 || pattern >= Zarvo::patternCount)
-            continue;
+        else if (number >= 1 && number <= Zarvo::patternCount)
+            parts.insert ({ number - 1, std::string (part) == "data" });
+    }
+    {
+        std::lock_guard<std::mutex> lock (callbackMutex);
+        for (auto& a : asked)
+            if (a.answers == 0)
+                parts.insert ({ a.pattern, a.part == 1 });
+    }
+    for (auto [pattern, dataPart] : parts)
+    {
         settle();
         if ((int) zarvo->currentPattern.load() != pattern && zarvo->setCurrentPattern (pattern))
         {
@@ -465,7 +472,7 @@ void FuzzHarness::askAgainForWaitingEdits()
         }
         if ((int) zarvo->currentPattern.load() != pattern)
             continue;
-        uploadPart (pattern, std::string (part) == "data", DataPart::InstrumentSettings);
+        uploadPart (pattern, dataPart, DataPart::InstrumentSettings);
     }
     if (! settingsWait)
         return;
@@ -480,9 +487,10 @@ bool FuzzHarness::flushEdits()
 {
     // An unanswered upload goes out again after the next exchange the device replies to: the user
     // goes on working, which here is one exchange more, until nothing waits. An edit goes out at
-    // most three times before the user asks again; a few rounds more than that must do.
+    // most three times before the user asks again; a few rounds more than that must do. What
+    // waits: edits, and uploads asked for without an edit.
     const auto nothingWaits = [this] {
-        return zarvo->describePendingEdits().empty() && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt();
+        return ! ZarvoTestSeam (*zarvo).copy().hasPendingEdits() && ! ZarvoTestSeam (*zarvo).isSettingsBlockInDoubt();
     };
     for (int round = 0; round < 6; ++round)
     {
@@ -650,7 +658,14 @@ void FuzzHarness::checkUploadAnswers()
         const std::string which = "the upload asked for " + std::to_string (i + 1) + " of " + std::to_string (all.size()) + " (pattern "
                                   + std::to_string (a.pattern) + ", " + (a.part == 0 ? "rhythm" : "data") + " part)";
         if (a.answers != 1)
-            fail (which + ": its callback answered " + std::to_string (a.answers) + " times");
+        {
+            std::string lines;
+            for (auto& l : zarvo->describePendingEdits())
+                lines += "\n    pending: " + l;
+            for (auto& e : intent.errors())
+                lines += "\n    error: " + e;
+            fail (which + ": its callback answered " + std::to_string (a.answers) + " times" + lines);
+        }
         if (! a.ok)
             continue;
         const bool taken = std::any_of (events.begin(), events.end(), [&] (const ZarvoEmulatorCore::Event& e) {
