@@ -180,7 +180,8 @@ class Catalogue : public ::testing::Test
 protected:
     void SetUp() override
     {
-        zarvo = std::make_unique<Zarvo> (bus, fastTimings());
+        // Nothing here is about time: replies may be slow on a loaded machine.
+        zarvo = std::make_unique<Zarvo> (bus, answeringTimings());
         ASSERT_TRUE (pumpUntil ([&] { return zarvo->connectionState == ConnectionState::Connected; }));
     }
     void TearDown() override { zarvo.reset(); }
